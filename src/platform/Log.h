@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+namespace tobbel {
+
+// The program's log: debug lines and error lines, on stderr and optionally in a file.
+// Never shown to the player.
+class Log {
+ public:
+  static void Debug(std::string_view line);
+  static void Error(std::string_view line);
+
+  // Also append every line to this file; empty closes it. Returns false when it cannot open.
+  static bool SetFile(const char* path);
+  // Off: nothing on stderr (tests that provoke errors on purpose).
+  static void SetEchoToStderr(bool echo);
+
+  // A test hook that sees every line ("D " or "E " prefix); nullptr removes it.
+  using Sink = void (*)(void* context, bool isError, std::string_view line);
+  static void SetSink(Sink sink, void* context);
+};
+
+}  // namespace tobbel
