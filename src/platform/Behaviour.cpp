@@ -21,7 +21,9 @@ void Behaviour::SetEnabled(bool enabled) {
   }
 }
 
-bool Behaviour::IsActiveAndEnabled() const { return enabled_ && GetNode().ActiveInHierarchy(); }
+bool Behaviour::IsActiveAndEnabled() const {
+  return enabled_ && GetNode().ActiveInHierarchy();
+}
 
 void Behaviour::EnterActive() {
   if (!enabled_ || live_) return;

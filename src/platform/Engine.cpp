@@ -34,7 +34,9 @@ Engine& Engine::Current() {
   return *current;
 }
 
-Engine* Engine::CurrentOrNull() { return current; }
+Engine* Engine::CurrentOrNull() {
+  return current;
+}
 
 void Engine::Step() {
   time_.BeginFrame();

@@ -15,8 +15,8 @@ class GameTime {
   // Reads the source once for the new frame.
   void BeginFrame();
 
-  [[nodiscard]] double Time() const { return time_; }                // game seconds since start
-  [[nodiscard]] float DeltaTime() const { return deltaTime_; }      // game seconds this frame
+  [[nodiscard]] double Time() const { return time_; }           // game seconds since start
+  [[nodiscard]] float DeltaTime() const { return deltaTime_; }  // game seconds this frame
   [[nodiscard]] double UnscaledTime() const { return unscaledTime_; }
   [[nodiscard]] float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
   [[nodiscard]] std::uint64_t FrameCount() const { return frameCount_; }

@@ -18,6 +18,8 @@ std::optional<Key> KeyFromName(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view KeyName(Key key) { return kNames.at(static_cast<std::size_t>(key)); }
+std::string_view KeyName(Key key) {
+  return kNames.at(static_cast<std::size_t>(key));
+}
 
 }  // namespace tobbel

@@ -34,8 +34,12 @@ void Write(bool isError, std::string_view line) {
 
 }  // namespace
 
-void Log::Debug(std::string_view line) { Write(false, line); }
-void Log::Error(std::string_view line) { Write(true, line); }
+void Log::Debug(std::string_view line) {
+  Write(false, line);
+}
+void Log::Error(std::string_view line) {
+  Write(true, line);
+}
 
 bool Log::SetFile(const char* path) {
   LogState& s = State();

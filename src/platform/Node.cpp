@@ -35,7 +35,9 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
   return raw;
 }
 
-Node* Node::CreateChild(std::string name) { return AddChild(std::make_unique<Node>(std::move(name))); }
+Node* Node::CreateChild(std::string name) {
+  return AddChild(std::make_unique<Node>(std::move(name)));
+}
 
 std::unique_ptr<Node> Node::Detach() {
   if (parent_ == nullptr) return nullptr;
@@ -141,7 +143,8 @@ void Node::PropagateActivity(bool wasActive) {
 
 void Node::SetSceneRecursive(Scene* scene) {
   scene_ = scene;
-  for (const auto& child : children_) child->SetSceneRecursive(scene);
+  for (const auto& child : children_)
+    child->SetSceneRecursive(scene);
 }
 
 void Node::SetLocalEulerAngles(Vector3 degrees) {
@@ -185,7 +188,8 @@ void Node::SetEulerAngles(Vector3 worldDegrees) {
 
 Vector3 Node::LossyScale() const {
   Vector3 s = localScale_;
-  for (const Node* n = parent_; n != nullptr; n = n->parent_) s = s.Scaled(n->localScale_);
+  for (const Node* n = parent_; n != nullptr; n = n->parent_)
+    s = s.Scaled(n->localScale_);
   return s;
 }
 

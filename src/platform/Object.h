@@ -25,7 +25,8 @@ class Handle {
  public:
   Handle() = default;
   Handle(T* object)  // NOLINT(google-explicit-constructor): a handle is made from any pointer
-      : object_(object), life_(object != nullptr ? object->LifeToken() : std::weak_ptr<const void>()) {}
+      : object_(object),
+        life_(object != nullptr ? object->LifeToken() : std::weak_ptr<const void>()) {}
 
   [[nodiscard]] bool IsAlive() const { return object_ != nullptr && !life_.expired(); }
   [[nodiscard]] T* Get() const { return IsAlive() ? object_ : nullptr; }

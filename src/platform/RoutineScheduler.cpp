@@ -9,7 +9,9 @@ namespace tobbel {
 
 RoutineScheduler::RoutineScheduler(const GameTime& time) : time_(time) {}
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+  StopEverything();
+}
 
 RoutineId RoutineScheduler::Start(Behaviour& owner, Routine routine) {
   if (!routine.Valid()) return 0;
@@ -69,7 +71,8 @@ void RoutineScheduler::StopAll(const Behaviour& owner) {
 }
 
 void RoutineScheduler::StopEverything() {
-  for (auto& s : states_) Finish(*s);
+  for (auto& s : states_)
+    Finish(*s);
   Sweep();
 }
 
@@ -124,8 +127,8 @@ void RoutineScheduler::Sweep() {
 }
 
 size_t RoutineScheduler::RunningCount() const {
-  return static_cast<size_t>(std::count_if(states_.begin(), states_.end(),
-                                           [](const auto& s) { return !s->finished; }));
+  return static_cast<size_t>(
+      std::count_if(states_.begin(), states_.end(), [](const auto& s) { return !s->finished; }));
 }
 
 size_t RoutineScheduler::CountOf(const Behaviour& owner) const {

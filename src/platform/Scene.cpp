@@ -28,16 +28,23 @@ void Collect(Node& node, std::vector<Behaviour*>& out) {
   for (const auto& c : node.Components()) {
     if (auto* b = c->AsBehaviour(); b != nullptr && b->Enabled()) out.push_back(b);
   }
-  for (const auto& child : node.Children()) Collect(*child, out);
+  for (const auto& child : node.Children())
+    Collect(*child, out);
 }
 
 }  // namespace
 
-Scene::Scene() : root_(std::make_unique<Node>("")) { root_->scene_ = this; }
+Scene::Scene() : root_(std::make_unique<Node>("")) {
+  root_->scene_ = this;
+}
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+  Clear();
+}
 
-Node* Scene::Add(std::unique_ptr<Node> node) { return root_->AddChild(std::move(node)); }
+Node* Scene::Add(std::unique_ptr<Node> node) {
+  return root_->AddChild(std::move(node));
+}
 
 Node* Scene::Find(std::string_view name) const {
   for (const auto& top : root_->Children()) {
@@ -59,7 +66,8 @@ void Scene::Destroy(Component* component) {
 
 void Scene::CollectActiveBehaviours() {
   frameBehaviours_.clear();
-  for (const auto& top : root_->Children()) Collect(*top, frameBehaviours_);
+  for (const auto& top : root_->Children())
+    Collect(*top, frameBehaviours_);
 }
 
 void Scene::RunUpdate() {
@@ -86,7 +94,8 @@ void Scene::RunLateUpdate() {
 
 void Scene::TearDown(Node& node) {
   // Order: disable (stops routines), destroy callbacks, tweens, children first at each level.
-  for (size_t i = 0; i < node.Children().size(); ++i) TearDown(*node.Child(i));
+  for (size_t i = 0; i < node.Children().size(); ++i)
+    TearDown(*node.Child(i));
   Engine* engine = Engine::CurrentOrNull();
   for (size_t i = 0; i < node.Components().size(); ++i) {
     Component* c = node.Components()[i].get();

@@ -17,7 +17,7 @@ LocalDateTime SystemClock::LocalNow() const {
   localtime_r(&t, &tm);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,          tm.tm_hour,
           tm.tm_min,         tm.tm_sec,     static_cast<int>(ms)};
 }
 
