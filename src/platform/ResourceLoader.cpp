@@ -1,0 +1,128 @@
+#include "platform/ResourceLoader.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/Log.h"
+
+namespace tobbel {
+namespace {
+
+constexpr std::initializer_list<const char*> kTextExtensions = {".json"};
+constexpr std::initializer_list<const char*> kPictureExtensions = {".svg", ".png"};
+constexpr std::initializer_list<const char*> kSoundExtensions = {".wav", ".ogg"};
+
+// A lexical check: symlinks inside the shipped tree are trusted, the path text is not.
+bool StaysInsideRoot(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+      path.find('\0') != std::string_view::npos) {
+    return false;
+  }
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    if (path.substr(0, slash) == "..") return false;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return true;
+}
+
+std::optional<std::filesystem::path> FirstExisting(const std::filesystem::path& base,
+                                                   std::initializer_list<const char*> extensions) {
+  for (const char* extension : extensions) {
+    std::filesystem::path file = base;
+    file += extension;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file, error)) return file;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ResourceLoader& ResourceLoader::Shared() {
+  static ResourceLoader loader;
+  return loader;
+}
+
+void ResourceLoader::SetRoot(std::filesystem::path root) {
+  root_ = std::move(root);
+  templates_.clear();
+}
+
+std::optional<std::filesystem::path> ResourceLoader::Base(std::string_view path) const {
+  if (!StaysInsideRoot(path)) {
+    Log::Error("resource path refused: \"" + std::string(path) + "\"");
+    return std::nullopt;
+  }
+  if (root_.empty()) {
+    Log::Error("resource root not set, cannot load: " + std::string(path));
+    return std::nullopt;
+  }
+  return root_ / std::filesystem::path(std::string(path));
+}
+
+std::optional<std::filesystem::path> ResourceLoader::FindOrLog(
+    std::string_view path, std::initializer_list<const char*> extensions,
+    std::string_view kind) const {
+  const auto base = Base(path);
+  if (!base) return std::nullopt;
+  if (auto file = FirstExisting(*base, extensions)) return file;
+  Log::Error("resource missing (" + std::string(kind) + "): " + std::string(path));
+  return std::nullopt;
+}
+
+bool ResourceLoader::Exists(std::string_view path) const {
+  const auto base = Base(path);
+  return base &&
+         (FirstExisting(*base, kTextExtensions) || FirstExisting(*base, kPictureExtensions) ||
+          FirstExisting(*base, kSoundExtensions));
+}
+
+std::optional<std::string> ResourceLoader::LoadText(std::string_view path) const {
+  const auto file = FindOrLog(path, kTextExtensions, "text");
+  if (!file) return std::nullopt;
+  std::ifstream in(*file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    Log::Error("resource unreadable: " + std::string(path));
+    return std::nullopt;
+  }
+  return std::move(text).str();
+}
+
+std::optional<nlohmann::json> ResourceLoader::LoadJson(std::string_view path) const {
+  auto text = LoadText(path);
+  if (!text) return std::nullopt;
+  try {
+    return nlohmann::json::parse(*text);
+  } catch (const nlohmann::json::parse_error& e) {
+    Log::Error("resource parse error in " + std::string(path) + ": " + e.what());
+    return std::nullopt;
+  }
+}
+
+std::shared_ptr<const nlohmann::json> ResourceLoader::LoadTemplate(std::string_view path) {
+  if (auto it = templates_.find(path); it != templates_.end()) return it->second;
+  auto json = LoadJson(path);
+  if (!json) return nullptr;
+  auto shared = std::make_shared<const nlohmann::json>(std::move(*json));
+  templates_.emplace(std::string(path), shared);
+  return shared;
+}
+
+std::optional<std::filesystem::path> ResourceLoader::PicturePath(std::string_view path) const {
+  return FindOrLog(path, kPictureExtensions, "picture");
+}
+
+std::optional<std::filesystem::path> ResourceLoader::SoundPath(std::string_view path) const {
+  return FindOrLog(path, kSoundExtensions, "sound");
+}
+
+size_t ResourceLoader::UnloadUnused() {
+  return std::erase_if(templates_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+}  // namespace tobbel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tobbel {
+
+class Component;
+class ComponentRegistry;
+class Node;
+class ResourceLoader;
+
+// Makes node trees from templates. A template is a JSON node:
+//
+//   {"name": "Player", "position": [x, y, z], "rotation": [x, y, z] (Euler degrees),
+//    "scale": [x, y, z], "active": true,
+//    "components": [{"type": "Text", "text": "", "fontSize": 32}, ...],
+//    "children": [ ...nodes... ]}
+//
+// Only "name" is required; vectors may give two numbers (z keeps its default). Components are
+// made by type name through the registry and get their entry (with "type") as settings.
+//
+// Order: the whole tree is built detached first; then every component's Configure runs in tree
+// order (a node's components, then its children), so settings may name any node of the tree;
+// only then is the tree added under the parent, keeping its local placement, so behaviours see
+// OnEnable after Configure.
+//
+// Nothing here throws: a malformed member is logged (with the template and the node path) and
+// ignored, an unknown component type or a node that is not an object is skipped, a Configure
+// that throws is logged and its component kept as it is, and a missing template gives nullptr.
+class TemplateLoader {
+ public:
+  // Over the process-wide resource loader and component registry.
+  [[nodiscard]] static TemplateLoader& Shared();
+
+  TemplateLoader(ResourceLoader& resources, ComponentRegistry& registry)
+      : resources_(resources), registry_(registry) {}
+
+  // Adds the template's tree under parent (nullptr: the current scene's top level) and returns
+  // its root, or nullptr (logged) when the template cannot be had.
+  Node* Instantiate(std::string_view resourcePath, Node* parent);
+  Node* Instantiate(const char* resourcePath, Node* parent) {
+    return Instantiate(std::string_view(resourcePath), parent);
+  }
+  Node* Instantiate(const std::string& resourcePath, Node* parent) {
+    return Instantiate(std::string_view(resourcePath), parent);
+  }
+  Node* Instantiate(const nlohmann::json& tree, Node* parent);
+
+  // The configured tree, not attached anywhere: for pools and for callers that place it later.
+  [[nodiscard]] std::unique_ptr<Node> Build(std::string_view resourcePath);
+  [[nodiscard]] std::unique_ptr<Node> Build(const nlohmann::json& tree,
+                                            std::string_view source = "(inline template)");
+
+ private:
+  struct Pending {
+    Component* component;
+    const nlohmann::json* settings;
+    std::string nodePath;
+  };
+
+  std::unique_ptr<Node> BuildNode(const nlohmann::json& description, const std::string& parentPath,
+                                  std::string_view source, std::vector<Pending>& pending);
+  void AddComponents(Node& node, const nlohmann::json& list, const std::string& path,
+                     std::string_view source, std::vector<Pending>& pending);
+  Node* Attach(std::unique_ptr<Node> tree, Node* parent, std::string_view source);
+
+  ResourceLoader& resources_;
+  ComponentRegistry& registry_;
+};
+
+}  // namespace tobbel
