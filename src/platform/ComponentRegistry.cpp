@@ -1,6 +1,7 @@
 #include "platform/ComponentRegistry.h"
 
 #include "platform/AnimationPlayer.h"
+#include "platform/LayoutRect.h"
 #include "platform/Log.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Text.h"
@@ -37,6 +38,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<Text>("Text");
   registry.Register<SpriteRenderer>("SpriteRenderer");
   registry.Register<AnimationPlayer>("AnimationPlayer");
+  registry.Register<LayoutRect>("LayoutRect");
 }
 
 }  // namespace tobbel

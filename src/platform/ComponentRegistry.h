@@ -44,7 +44,7 @@ class ComponentRegistry {
 };
 
 // Registers the engine's own components under their class names: "Text", "SpriteRenderer",
-// "AnimationPlayer". Registering twice is harmless.
+// "AnimationPlayer", "LayoutRect". Registering twice is harmless.
 void RegisterEngineComponents(ComponentRegistry& registry = ComponentRegistry::Shared());
 
 }  // namespace tobbel

@@ -5,6 +5,7 @@
 
 #include "platform/AnimationPlayer.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/LayoutRect.h"
 #include "platform/Node.h"
 #include "platform/ResourceLoader.h"
 #include "platform/SpriteRenderer.h"
@@ -211,6 +212,7 @@ TEST(ComponentRegistryTest, CreatesRegisteredTypesByName) {
   EXPECT_NE(dynamic_cast<Text*>(registry.Create("Text").get()), nullptr);
   EXPECT_NE(dynamic_cast<SpriteRenderer*>(registry.Create("SpriteRenderer").get()), nullptr);
   EXPECT_NE(dynamic_cast<AnimationPlayer*>(registry.Create("AnimationPlayer").get()), nullptr);
+  EXPECT_NE(dynamic_cast<LayoutRect*>(registry.Create("LayoutRect").get()), nullptr);
   EXPECT_TRUE(registry.Has("Text"));
   EXPECT_THAT(logs.errors, IsEmpty());
 
