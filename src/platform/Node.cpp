@@ -155,14 +155,19 @@ void Node::SetLocalEulerAngles(Vector3 degrees) {
 Vector3 Node::TransformPoint(Vector3 local) const {
   Vector3 p = local;
   for (const Node* n = this; n != nullptr; n = n->parent_) {
-    p = n->localPosition_ + n->localRotation_.Rotate(p.Scaled(n->localScale_));
+    const Vector3 scaled = p.Scaled(n->localScale_);
+    // Most nodes of a 2D scene are unrotated; skip the rotation for them.
+    p = n->localPosition_ +
+        (n->localRotation_.IsIdentity() ? scaled : n->localRotation_.Rotate(scaled));
   }
   return p;
 }
 
 Vector3 Node::InverseTransformPoint(Vector3 world) const {
   const Vector3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
-  const Vector3 unrotated = localRotation_.Inverse().Rotate(inParent - localPosition_);
+  const Vector3 offset = inParent - localPosition_;
+  const Vector3 unrotated =
+      localRotation_.IsIdentity() ? offset : localRotation_.Inverse().Rotate(offset);
   auto div = [](float v, float s) { return s == 0.0F ? 0.0F : v / s; };
   return {div(unrotated.x, localScale_.x), div(unrotated.y, localScale_.y),
           div(unrotated.z, localScale_.z)};
