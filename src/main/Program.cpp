@@ -1,0 +1,129 @@
+#include "main/Program.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <variant>
+
+#include "main/MainScene.h"
+#include "main/Options.h"
+#include "main/QuitSignals.h"
+#include "platform/Engine.h"
+#include "platform/FrameLoop.h"
+#include "platform/Log.h"
+#include "platform/ResourceLoader.h"
+#include "platform/ScriptedInput.h"
+#include "platform/SystemClock.h"
+
+namespace tobbel {
+namespace {
+
+const char* CameraName(Options::Camera::Kind kind) {
+  switch (kind) {
+    case Options::Camera::Kind::Auto:
+      return "auto";
+    case Options::Camera::Kind::Synthetic:
+      return "synthetic";
+    case Options::Camera::Kind::V4l2:
+      return "v4l2";
+    case Options::Camera::Kind::Images:
+      return "images";
+  }
+  return "?";
+}
+
+void LogSettings(const Options& options) {
+  Log::Debug("start: " + Options::VersionText() + (options.Headless() ? " headless" : ""));
+  Log::Debug("data dir: " + options.DataDir().string());
+  Log::Debug("resources: " + options.Resources().string());
+  Log::Debug("server: " + options.Server() + ", update info: " + options.UpdateInfoHost() +
+             ", fallback recognition: " + options.FallbackRecognition());
+  const Options::Camera& camera = options.GetCamera();
+  Log::Debug(std::string("camera: ") + CameraName(camera.kind) +
+             (camera.location.empty() ? "" : " " + camera.location));
+}
+
+// Closes the log file however the run ends, so an in-process run leaves no file behind.
+struct LogFileScope {
+  LogFileScope() = default;
+  LogFileScope(const LogFileScope&) = delete;
+  LogFileScope& operator=(const LogFileScope&) = delete;
+  ~LogFileScope() {
+    if (open) Log::SetFile(nullptr);
+  }
+  bool open = false;
+};
+
+}  // namespace
+
+int Program::Main(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  std::variant<Options, int> read = Options::Read(args, out, err);
+  if (const int* exitCode = std::get_if<int>(&read)) return *exitCode;
+  return Run(std::get<Options>(read), err);
+}
+
+int Program::Run(const Options& options, std::ostream& err) {
+  LogFileScope logFile;
+  if (options.LogFile()) {
+    if (!Log::SetFile(options.LogFile()->c_str())) {
+      err << "tobbel: cannot open --log-file '" << options.LogFile()->string()
+          << "': " << std::strerror(errno) << '\n';
+      return Options::kUsageExitCode;
+    }
+    logFile.open = true;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(options.Resources(), ec)) {
+    err << "tobbel: resource tree '" << options.Resources().string()
+        << "' is not a directory (see --resources)\n";
+    return Options::kUsageExitCode;
+  }
+  ResourceLoader::Shared().SetRoot(options.Resources());
+
+  // Read before anything runs, so a typo in a test's script fails at once.
+  std::optional<ScriptedInput> script;
+  if (options.InputScript()) {
+    std::string error;
+    script = ScriptedInput::Load(*options.InputScript(), error);
+    if (!script) {
+      err << "tobbel: --input-script: " << error << '\n';
+      return Options::kUsageExitCode;
+    }
+  }
+
+  if (!options.Headless()) {
+    err << "tobbel: this build has no window backend yet; running headless\n";
+  }
+  LogSettings(options);
+
+  QuitSignals signals;
+  SystemClock clock;
+  Engine engine(clock);
+  if (script) engine.GetInput().SetBackend(&*script);
+  MainScene::Build(engine.GetScene());
+
+  const std::optional<double> quitAfter = options.QuitAfter();
+  // Checked before each frame; "--quit-after 0" still runs one frame, so the scene starts.
+  const auto stop = [&engine, &signals, quitAfter] {
+    if (signals.Poll()) return true;
+    const GameTime& time = engine.Time();
+    return quitAfter && time.FrameCount() > 0 && time.Time() >= *quitAfter;
+  };
+  Log::Debug("frame loop: running");
+  const std::uint64_t frames = FrameLoop::RunRealTime(engine, FrameLoop::kDefaultFps, stop);
+
+  if (signals.Which() != 0) {
+    Log::Debug("quit: signal " + std::to_string(signals.Which()));
+  } else if (engine.QuitRequested()) {
+    Log::Debug("quit: requested");
+  } else {
+    Log::Debug("quit: after " + std::to_string(engine.Time().Time()) + " s of game time");
+  }
+  Log::Debug("frames: " + std::to_string(frames));
+  engine.GetInput().SetBackend(nullptr);
+  return 0;
+}
+
+}  // namespace tobbel
