@@ -1,16 +1,22 @@
 #include "main/MainScene.h"
 
-#include <memory>
-
-#include "platform/Node.h"
+#include "platform/Log.h"
+#include "platform/ResourceLoader.h"
 #include "platform/Scene.h"
+#include "platform/TemplateLoader.h"
 
 namespace tobbel {
 
-void MainScene::Build(Scene& scene) {
-  // "Launcher" first: its behaviours run before every other node's in a frame.
-  scene.Add(std::make_unique<Node>("Launcher"));
-  scene.Add(std::make_unique<Node>("Main Camera"));
+bool MainScene::Build(Scene& scene) {
+  const std::optional<nlohmann::json> main = ResourceLoader::Shared().LoadJson("Scenes/Main");
+  if (!main || !main->contains("nodes") || !(*main)["nodes"].is_array()) {
+    Log::Error("main scene: \"Scenes/Main\" has no node list");
+    return false;
+  }
+  for (const nlohmann::json& node : (*main)["nodes"]) {
+    TemplateLoader::Shared().Instantiate(node, &scene.Root());
+  }
+  return true;
 }
 
 }  // namespace tobbel

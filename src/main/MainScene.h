@@ -4,11 +4,13 @@ namespace tobbel {
 
 class Scene;
 
-// The scene the program starts with: the top-level "Launcher", which never goes away and will
-// carry the start-up behaviour and the screen manager, then "Main Camera".
+// The scene the program starts with, from the template "Scenes/Main": a list of top-level nodes
+// under "nodes". "Launcher" comes first, so its behaviours run before every other node's in a
+// frame; it never goes away and carries the start-up behaviour. "Main Camera" follows.
 class MainScene {
  public:
-  static void Build(Scene& scene);
+  // False (logged) when the template is missing or has no node list.
+  static bool Build(Scene& scene);
 };
 
 }  // namespace tobbel

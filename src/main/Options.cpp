@@ -13,11 +13,11 @@
 namespace tobbel {
 namespace {
 
-// Build settings: where the servers and the recognition service are when nothing else is said.
-// A deployment changes these three; development runs everything on this machine.
-constexpr std::string_view kDefaultServer = "127.0.0.1";
-constexpr std::string_view kDefaultUpdateInfoHost = "127.0.0.1";
-constexpr std::string_view kDefaultFallbackRecognition = "127.0.0.1";
+// Build settings (CMake cache variables TOBBEL_DEFAULT_*): where the servers and the recognition
+// service are when nothing else is said. Development runs everything on this machine.
+constexpr std::string_view kDefaultServer = TOBBEL_DEFAULT_SERVER;
+constexpr std::string_view kDefaultUpdateInfoHost = TOBBEL_DEFAULT_UPDATE_INFO_HOST;
+constexpr std::string_view kDefaultFallbackRecognition = TOBBEL_DEFAULT_FALLBACK_RECOGNITION;
 
 // A window side beyond this is a typo, not a screen.
 constexpr int kMaxWindowSide = 16384;

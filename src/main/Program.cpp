@@ -7,9 +7,11 @@
 #include <ostream>
 #include <variant>
 
+#include "app/AppComponents.h"
 #include "main/MainScene.h"
 #include "main/Options.h"
 #include "main/QuitSignals.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
@@ -102,7 +104,13 @@ int Program::Run(const Options& options, std::ostream& err) {
   SystemClock clock;
   Engine engine(clock);
   if (script) engine.GetInput().SetBackend(&*script);
-  MainScene::Build(engine.GetScene());
+  RegisterEngineComponents();
+  AppComponents::Register(ComponentRegistry::Shared());
+  if (!MainScene::Build(engine.GetScene())) {
+    err << "tobbel: the resource tree '" << options.Resources().string()
+        << "' has no usable main scene \"Scenes/Main\"\n";
+    return 1;
+  }
 
   const std::optional<double> quitAfter = options.QuitAfter();
   // Checked before each frame; "--quit-after 0" still runs one frame, so the scene starts.

@@ -1,0 +1,12 @@
+#include "app/AppComponents.h"
+
+#include "app/FrameUtils.h"
+#include "platform/ComponentRegistry.h"
+
+namespace tobbel {
+
+void AppComponents::Register(ComponentRegistry& registry) {
+  registry.Register<FrameUtils>("FrameUtils");
+}
+
+}  // namespace tobbel
