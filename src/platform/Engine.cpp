@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/FrameRenderer.h"
+#include "platform/FrameService.h"
 
 namespace tobbel {
 namespace {
@@ -42,6 +43,7 @@ void Engine::Step() {
   time_.BeginFrame();
   input_.BeginFrame(time_.Time());
   if (input_.QuitRequested()) quitRequested_ = true;
+  for (size_t i = 0; i < services_.size(); ++i) services_[i]->Pump();
   scene_.RunUpdate();
   routines_.ResumeTimed();
   tweens_.Advance(time_.DeltaTime());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/GameTime.h"
 #include "platform/Input.h"
 #include "platform/RoutineScheduler.h"
@@ -10,10 +12,11 @@ namespace tobbel {
 
 class ClockSource;
 class FrameRenderer;
+class FrameService;
 
 // The running engine: clock faces, input, the scene, routines and tweens, stepped one frame at a
 // time in a fixed order:
-//   1 input snapshot, 2 Update, 3 timed routines, 4 tweens, 5 LateUpdate, 6 render,
+//   1 input snapshot (then the frame services), 2 Update, 3 timed routines, 4 tweens, 5 LateUpdate, 6 render,
 //   7 end-of-frame routines, then deferred destroys.
 // One engine exists at a time; game code reaches it through Current().
 class Engine {
@@ -32,6 +35,9 @@ class Engine {
   [[nodiscard]] RoutineScheduler& Routines() { return routines_; }
   [[nodiscard]] TweenSystem& Tweens() { return tweens_; }
   void SetRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+  // Pumped every frame in the order added; the caller keeps the service alive while added.
+  void AddService(FrameService* service) { services_.push_back(service); }
+  void RemoveService(FrameService* service) { std::erase(services_, service); }
 
   void Step();
 
@@ -46,6 +52,7 @@ class Engine {
   TweenSystem tweens_;
   Scene scene_;  // last: its nodes' teardown still reaches routines and tweens
   FrameRenderer* renderer_ = nullptr;
+  std::vector<FrameService*> services_;
   bool quitRequested_ = false;
 };
 

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tobbel {
+
+// Work handed to the main thread once per frame, right after the input snapshot and before any
+// Update: finished HTTP requests, for one. Whatever a service calls back runs on the main thread.
+class FrameService {
+ public:
+  virtual ~FrameService() = default;
+  virtual void Pump() = 0;
+};
+
+}  // namespace tobbel
