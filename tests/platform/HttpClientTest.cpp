@@ -1,0 +1,194 @@
+#include "platform/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/HttpTestServer.h"
+
+namespace tobbel {
+namespace {
+
+using test::HttpTestServer;
+using test::RefusingPort;
+
+// Pumps until every request has been handed to its callback. The cap only keeps a broken client
+// from hanging the run; nothing here depends on how long a transfer takes.
+void PumpUntilIdle(HttpClient& client) {
+  for (int i = 0; i < 20000 && client.Pending() > 0; ++i) {
+    client.Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(client.Pending(), 0U) << "requests never finished";
+}
+
+TEST(HttpClientTest, GetDeliversStatusAndBodyOnlyDuringPump) {
+  HttpTestServer server;
+  server.Respond("/logServer/log/ai/IPV", 200, R"({"updateCode":"0"})");
+  HttpClient client;
+  std::optional<HttpResult> got;
+  client.Get(server.Url("/logServer/log/ai/IPV?currVersion=0.1.0"),
+             [&](const HttpResult& r) { got = r; });
+  EXPECT_FALSE(got.has_value()) << "callback ran inside Get";
+  EXPECT_EQ(client.Pending(), 1U);
+
+  PumpUntilIdle(client);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_TRUE(got->success);
+  EXPECT_EQ(got->status, 200);
+  EXPECT_EQ(got->body, R"({"updateCode":"0"})");
+  EXPECT_EQ(got->error, "");
+
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1U);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].target, "/logServer/log/ai/IPV?currVersion=0.1.0");
+}
+
+TEST(HttpClientTest, PostSendsBodyAndHeadersUnchanged) {
+  HttpTestServer server;
+  HttpClient client;
+  const std::string body = "{\"info\":\"\xE4\xBD\xA0\xE5\xA5\xBD\"}";  // UTF-8 text, not re-encoded
+  std::optional<HttpResult> got;
+  client.Post(server.Url("/logServer/log/ai/Tobbel"), body,
+              {"content-type: application/json; charset=utf-8", "X-Probe: 1"},
+              [&](const HttpResult& r) { got = r; });
+  PumpUntilIdle(client);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_TRUE(got->success) << got->error;
+  EXPECT_EQ(got->body, "{}");
+
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1U);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].body, body);
+  EXPECT_EQ(requests[0].Header("content-type"), "application/json; charset=utf-8");
+  EXPECT_EQ(requests[0].Header("x-probe"), "1");
+  EXPECT_EQ(requests[0].Header("expect"), "") << "asked the server for a 100-continue round trip";
+}
+
+TEST(HttpClientTest, EmptyPostAndLargePostArriveWhole) {
+  HttpTestServer server;
+  HttpClient client;
+  const std::string large(200000, 'x');
+  int done = 0;
+  client.Post(server.Url("/empty"), "", {}, [&](const HttpResult& r) { done += r.success; });
+  client.Post(server.Url("/large"), large, {}, [&](const HttpResult& r) { done += r.success; });
+  PumpUntilIdle(client);
+  EXPECT_EQ(done, 2);
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2U);
+  std::sort(requests.begin(), requests.end(),
+            [](const auto& a, const auto& b) { return a.target < b.target; });
+  EXPECT_EQ(requests[0].target, "/empty");
+  EXPECT_EQ(requests[0].body, "");
+  EXPECT_EQ(requests[0].Header("content-length"), "0");
+  EXPECT_EQ(requests[1].body, large);
+}
+
+TEST(HttpClientTest, ErrorStatusesFailButKeepStatusAndBody) {
+  struct Case {
+    int status;
+    const char* error;
+  };
+  const Case cases[] = {{404, "HTTP 404"}, {500, "HTTP 500"}, {400, "HTTP 400"}};
+  HttpTestServer server;
+  server.Respond("/ok399", 399, "");
+  for (const Case& c : cases) {
+    server.Respond("/fail", c.status, "nope");
+    HttpClient client;
+    std::optional<HttpResult> got;
+    client.Get(server.Url("/fail"), [&](const HttpResult& r) { got = r; });
+    PumpUntilIdle(client);
+    ASSERT_TRUE(got.has_value()) << c.status;
+    EXPECT_FALSE(got->success) << c.status;
+    EXPECT_EQ(got->status, c.status);
+    EXPECT_EQ(got->error, c.error);
+    EXPECT_EQ(got->body, "nope") << c.status;
+  }
+  // Just below the error range still counts as an answer.
+  HttpClient client;
+  std::optional<HttpResult> got;
+  client.Get(server.Url("/ok399"), [&](const HttpResult& r) { got = r; });
+  PumpUntilIdle(client);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_TRUE(got->success);
+  EXPECT_EQ(got->status, 399);
+}
+
+TEST(HttpClientTest, RefusedConnectionGivesTheTransferError) {
+  RefusingPort closed;
+  HttpClient client;
+  std::optional<HttpResult> got;
+  client.Post("http://127.0.0.1:" + std::to_string(closed.Port()) + "/x", "{}", {},
+              [&](const HttpResult& r) { got = r; });
+  PumpUntilIdle(client);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_FALSE(got->success);
+  EXPECT_EQ(got->status, 0);
+  // The transfer's own message, naming where it tried to connect.
+  EXPECT_NE(got->error.find(std::to_string(closed.Port())), std::string::npos) << got->error;
+}
+
+TEST(HttpClientTest, MalformedUrlFailsInPumpNotInPost) {
+  HttpClient client;
+  std::optional<HttpResult> got;
+  client.Post("notaprotocol://nowhere", "", {}, [&](const HttpResult& r) { got = r; });
+  EXPECT_FALSE(got.has_value());
+  PumpUntilIdle(client);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_FALSE(got->success);
+  EXPECT_FALSE(got->error.empty());
+}
+
+TEST(HttpClientTest, SeveralRequestsInFlightEachGetTheirOwnAnswer) {
+  HttpTestServer server;
+  for (int i = 0; i < 5; ++i)
+    server.Respond("/r" + std::to_string(i), 200, "body" + std::to_string(i));
+  HttpClient client;
+  std::vector<std::string> bodies(5);
+  for (int i = 0; i < 5; ++i) {
+    client.Get(server.Url("/r" + std::to_string(i)),
+               [&bodies, i](const HttpResult& r) { bodies[static_cast<size_t>(i)] = r.body; });
+  }
+  EXPECT_EQ(client.Pending(), 5U);
+  PumpUntilIdle(client);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(bodies[static_cast<size_t>(i)], "body" + std::to_string(i));
+}
+
+TEST(HttpClientTest, CallbackMayStartTheNextRequest) {
+  HttpTestServer server;
+  server.Respond("/second", 200, "two");
+  HttpClient client;
+  std::vector<std::string> order;
+  client.Get(server.Url("/first"), [&](const HttpResult& r) {
+    order.push_back("first:" + r.body);
+    client.Get(server.Url("/second"),
+               [&](const HttpResult& r2) { order.push_back("second:" + r2.body); });
+    // Started from inside a callback, still not answered before a later Pump.
+    EXPECT_EQ(order.size(), 1U);
+  });
+  PumpUntilIdle(client);
+  EXPECT_EQ(order, (std::vector<std::string>{"first:{}", "second:two"}));
+}
+
+TEST(HttpClientTest, DestroyingTheClientDropsRequestsInFlight) {
+  HttpTestServer server;
+  bool called = false;
+  {
+    HttpClient client;
+    client.Get(server.Url("/a"), [&](const HttpResult&) { called = true; });
+    client.Post(server.Url("/b"), "x", {"a: b"}, [&](const HttpResult&) { called = true; });
+    client.Pump();
+  }
+  EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace tobbel
