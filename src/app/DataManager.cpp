@@ -1,0 +1,108 @@
+#include "app/DataManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/ConfigChecker.h"
+#include "app/LogUtils.h"
+#include "app/ResourcesManager.h"
+
+namespace tobbel {
+namespace {
+
+std::string Prefix() {
+  return std::string(DataManager::kConfigPath) + ": ";
+}
+
+void AddFault(std::string& faults, const std::string& line) {
+  if (!faults.empty()) faults += '\n';
+  faults += Prefix() + line;
+}
+
+}  // namespace
+
+std::optional<DicData> DataManager::Parse(std::string_view text, std::string* error) {
+  std::string faults;
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    AddFault(faults, std::string("not JSON: ") + e.what());
+  }
+
+  DicData data;
+  if (faults.empty() && !json.is_object()) AddFault(faults, "the text is not a JSON object");
+  if (faults.empty()) {
+    for (const auto& [formName, form] : json.items()) {
+      if (!form.is_object()) {
+        AddFault(faults, "form " + formName + " is not an object");
+        continue;
+      }
+      DicForm& dicForm = data[formName];
+      for (const auto& [rowKey, row] : form.items()) {
+        if (!row.is_object()) {
+          AddFault(faults, formName + " \"" + rowKey + "\" is not an object");
+          continue;
+        }
+        DicRow& dicRow = dicForm[rowKey];
+        for (const auto& [column, value] : row.items()) {
+          if (!value.is_string()) {
+            AddFault(faults, formName + " \"" + rowKey + "\" column " + column +
+                                 " is not a string (" + value.dump() + ")");
+            continue;
+          }
+          dicRow[column] = value.get<std::string>();
+        }
+      }
+    }
+  }
+
+  if (!faults.empty()) {
+    if (error != nullptr) *error = std::move(faults);
+    return std::nullopt;
+  }
+  return data;
+}
+
+void DataManager::Init() {
+  const auto text = ResourcesManager::Instance().GetFile(kConfigPath);
+  if (!text) {
+    LogUtils::LogError(Prefix() + "cannot be read; the configuration is empty");
+  } else {
+    std::string error;
+    if (auto data = Parse(*text, &error)) {
+      dicData_ = std::move(*data);
+    } else {
+      LogUtils::LogError(error);
+    }
+  }
+  for (const std::string& fault : ConfigChecker::Check(dicData_))
+    LogUtils::LogError(fault);
+}
+
+const DicForm& DataManager::GetForm(std::string_view name) const {
+  if (const auto it = dicData_.find(name); it != dicData_.end()) return it->second;
+  LogUtils::LogError(Prefix() + "form " + std::string(name) + " missing");
+  static const DicForm empty;
+  return empty;
+}
+
+std::optional<std::string_view> DataManager::GetValue(std::string_view form, std::string_view row,
+                                                      std::string_view column) const {
+  const DicForm& dicForm = GetForm(form);
+  const auto rowIt = dicForm.find(row);
+  if (rowIt == dicForm.end()) {
+    if (dicData_.contains(form)) {
+      LogUtils::LogError(Prefix() + std::string(form) + " \"" + std::string(row) + "\" missing");
+    }
+    return std::nullopt;
+  }
+  const auto valueIt = rowIt->second.find(column);
+  if (valueIt == rowIt->second.end()) {
+    LogUtils::LogError(Prefix() + std::string(form) + " \"" + std::string(row) + "\" column " +
+                       std::string(column) + " missing");
+    return std::nullopt;
+  }
+  return valueIt->second;
+}
+
+}  // namespace tobbel

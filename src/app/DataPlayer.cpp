@@ -1,0 +1,79 @@
+#include "app/DataPlayer.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "app/LogUtils.h"
+#include "app/NAME_CONFIG.h"
+#include "platform/PersistentStore.h"
+
+namespace tobbel {
+
+std::string DataPlayer::ToJson() const {
+  nlohmann::ordered_json json;
+  json["level"] = level;
+  json["starCount"] = starCount;
+  return json.dump();
+}
+
+std::optional<DataPlayer> DataPlayer::FromJson(std::string_view text, std::string* why) {
+  const auto fail = [why](std::string reason) -> std::optional<DataPlayer> {
+    if (why != nullptr) *why = std::move(reason);
+    return std::nullopt;
+  };
+  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  if (json.is_discarded()) return fail("not JSON");
+  if (!json.is_object()) return fail("not a JSON object");
+
+  DataPlayer player;
+  if (const auto it = json.find("level"); it != json.end()) {
+    if (!it->is_string()) return fail("\"level\" is not a string");
+    player.level = it->get<std::string>();
+  }
+  if (const auto it = json.find("starCount"); it != json.end()) {
+    // Unsigned values above the 32-bit limit and negatives both fail here.
+    const bool whole =
+        it->is_number_integer() && *it >= 0 && *it <= std::numeric_limits<std::int32_t>::max();
+    if (!whole) return fail("\"starCount\" is not a whole number from 0");
+    player.starCount = it->get<std::int32_t>();
+  }
+  return player;
+}
+
+DataPlayer DataPlayer::Load(PersistentStore& store, const DicData& config) {
+  if (!store.HasKey(kStoreKey)) return DataPlayer{};
+
+  std::string why;
+  const std::optional<std::string> text = store.GetString(kStoreKey);
+  std::optional<DataPlayer> player;
+  if (!text) {
+    why = "not a text";
+  } else {
+    player = FromJson(*text, &why);
+    if (player) {
+      // Without any level rows (the configuration itself failed) there is nothing to judge the
+      // record by, and a broken configuration must not cost the child its progress.
+      const auto levels = config.find(NAME_CONFIG::LEVEL);
+      if (levels == config.end() || levels->second.empty() ||
+          levels->second.contains(player->level)) {
+        return *player;
+      }
+      why = "level \"" + player->level + "\" is not in the configuration";
+    }
+  }
+
+  // Only a foreign writer could store something other than a text; a number is kept as digits.
+  std::string kept = text.value_or("");
+  if (!text) {
+    if (const auto number = store.GetInt(kStoreKey)) kept = std::to_string(*number);
+  }
+  LogUtils::LogError("playerdata unusable (" + why + "), kept as playerdata.bad, starting at " +
+                     std::string(kFirstLevel) + ": " + kept);
+  store.SetString(kBadStoreKey, kept);
+  store.DeleteKey(kStoreKey);
+  store.Save();
+  return DataPlayer{};
+}
+
+}  // namespace tobbel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/DataManager.h"
+
+namespace tobbel {
+
+class PersistentStore;
+
+// The saved progress: the level the player is working on and the stars collected toward it.
+// Stored under "playerdata" as {"level":"000001","starCount":0}.
+class DataPlayer {
+ public:
+  static constexpr std::string_view kStoreKey = "playerdata";
+  // Where a saved text that cannot be used is kept, so that nothing is silently destroyed.
+  static constexpr std::string_view kBadStoreKey = "playerdata.bad";
+  static constexpr std::string_view kFirstLevel = "000001";
+
+  std::string level = std::string(kFirstLevel);  // LEVEL row key
+  std::int32_t starCount = 0;                    // stars toward that level's STAR_COUNT
+
+  // The members "level" then "starCount", in that order.
+  [[nodiscard]] std::string ToJson() const;
+  // Members are matched by name; a missing one keeps its default and unknown ones are ignored.
+  // nullopt when the text is not a JSON object, "level" is not a string, or "starCount" is not a
+  // whole number from 0 to the 32-bit limit (a negative or fractional star count is no record of
+  // ours). `why` receives the reason.
+  [[nodiscard]] static std::optional<DataPlayer> FromJson(std::string_view text,
+                                                          std::string* why = nullptr);
+
+  // The progress to play with. No "playerdata": a fresh record. A saved text that cannot be read,
+  // or that names a level the configuration lacks (the builder could not build it), is logged as
+  // an error, moved to "playerdata.bad" (the store is saved at once) and play starts afresh at
+  // "000001" with 0 stars; the next win writes a good record again. A configuration without
+  // level rows judges no level key.
+  [[nodiscard]] static DataPlayer Load(PersistentStore& store, const DicData& config);
+
+  friend bool operator==(const DataPlayer&, const DataPlayer&) = default;
+};
+
+}  // namespace tobbel
