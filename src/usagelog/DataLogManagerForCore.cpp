@@ -1,0 +1,104 @@
+#include "usagelog/DataLogManagerForCore.h"
+
+#include "app/LogUtils.h"
+#include "platform/DeviceInfo.h"
+#include "platform/HttpClient.h"
+#include "usagelog/LogRecordBuilder.h"
+#include "usagelog/LogTime.h"
+
+namespace tobbel {
+
+DataLogManagerForCore& DataLogManagerForCore::Ins() {
+  static DataLogManagerForCore* const instance = new DataLogManagerForCore();  // never deleted
+  return *instance;
+}
+
+DataLogManagerForCore::DataLogManagerForCore() : DataLogManagerForCore(HttpClient::Shared()) {}
+
+DataLogManagerForCore::DataLogManagerForCore(HttpClient& http) : http_(http) {
+  UpdateAddresses();
+}
+
+void DataLogManagerForCore::SendMsm(DATALOG_MSM_FOR_CORE msm, std::vector<LogValue> para) {
+  const LocalDateTime now = LogTime::Now();
+  if (isLock) {
+    ListTask.push_back({msm, std::move(para), now});
+    return;
+  }
+  SendMsm(msm, now, para);
+}
+
+void DataLogManagerForCore::IsLock(bool value) {
+  isLock = value;
+  if (!isLock) SentList();
+}
+
+void DataLogManagerForCore::SentList() {
+  while (!ListTask.empty()) {
+    const SendTaskForCore task = std::move(ListTask.front());
+    ListTask.pop_front();
+    SendMsm(task.msm, task.time, task.para);
+  }
+}
+
+void DataLogManagerForCore::SendMsm(DATALOG_MSM_FOR_CORE msm, const LocalDateTime& time,
+                                    const std::vector<LogValue>& para) {
+  LogRecordBuilder::Record record;
+  switch (msm) {
+    case DATALOG_MSM_FOR_CORE::APP_VISIT:
+      timestamp = std::to_string(LogTime::SecondsSinceYearOne(LogTime::Now()));
+      mac = GetMacAddress();
+      record = LogRecordBuilder::Visit(device_ != nullptr ? *device_ : DeviceInfo::Shared());
+      break;
+    case DATALOG_MSM_FOR_CORE::EVENT:
+      record = LogRecordBuilder::Event(para);
+      break;
+    default:
+      return;
+  }
+  LogRecordBuilder::AppendTail(record, mac, timestamp, time);
+  // UTF-8 without a byte-order mark and without spaces; a malformed byte in a device text
+  // becomes U+FFFD instead of losing the record.
+  const std::string json = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (isTestLocal) {
+    LogUtils::Log("Http Post: " + json);
+    return;
+  }
+  // No retry: a lost record costs only the log line.
+  http_.Post(serverAdress_, json, {kContentType}, &DataLogManagerForCore::OnComplete);
+}
+
+void DataLogManagerForCore::OnComplete(const HttpResult& result) {
+  if (!result.success) LogUtils::Log("End Http Post Error: " + result.error);
+}
+
+void DataLogManagerForCore::UpdateServerInfo() {
+  http_.Post(serverAdressUpdate_, "", {kContentType}, [](const HttpResult&) {});
+}
+
+std::string DataLogManagerForCore::GetMacAddress() const {
+  for (const NetworkInterface& i : interfaces_()) {
+    if (i.name == "en0" || !i.hardwareAddress.empty()) return i.hardwareAddress;
+  }
+  return "";
+}
+
+void DataLogManagerForCore::SetServerHosts(std::string server, std::string updateInfoHost) {
+  server_ = std::move(server);
+  updateInfoHost_ = std::move(updateInfoHost);
+  UpdateAddresses();
+}
+
+void DataLogManagerForCore::SetServerPorts(int logPort, int updateInfoPort) {
+  logPort_ = logPort;
+  updateInfoPort_ = updateInfoPort;
+  UpdateAddresses();
+}
+
+void DataLogManagerForCore::UpdateAddresses() {
+  serverAdress_ = "http://" + server_ + ":" + std::to_string(logPort_) + "/logServer/log/ai/Tobbel";
+  serverAdressUpdate_ = "http://" + updateInfoHost_ + ":" + std::to_string(updateInfoPort_) +
+                        "/logServer/log/ai/UpdateInfo";
+}
+
+}  // namespace tobbel

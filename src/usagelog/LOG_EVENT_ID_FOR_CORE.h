@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+namespace tobbel {
+
+// The usage-log event ids. Each constant's value is its own name, which is what the server
+// receives; the macro spells both, so they cannot drift apart.
+class LOG_EVENT_ID_FOR_CORE {
+ public:
+#define TOBBEL_LOG_EVENT_ID(name) static constexpr std::string_view name = #name
+  TOBBEL_LOG_EVENT_ID(LOGE_START);
+  TOBBEL_LOG_EVENT_ID(LOGE_PREVACY);
+  TOBBEL_LOG_EVENT_ID(LOGE_CONNECTED);  // defined, never logged
+  TOBBEL_LOG_EVENT_ID(LOGE_CAMERA_PERMISION);
+  TOBBEL_LOG_EVENT_ID(LOGE_LOGIN_VIDEO);
+  TOBBEL_LOG_EVENT_ID(LOGE_LOGIN);
+  TOBBEL_LOG_EVENT_ID(LOGE_GAME_LEVEL_2);
+  TOBBEL_LOG_EVENT_ID(LOGE_GAME_START_ROUND);
+  TOBBEL_LOG_EVENT_ID(LOGE_GAME_OVER_WIN);
+  TOBBEL_LOG_EVENT_ID(LOGE_GAME_OVER_ALL);
+  TOBBEL_LOG_EVENT_ID(LOGE_RESTART);
+  TOBBEL_LOG_EVENT_ID(LOGE_START_BTN);
+  TOBBEL_LOG_EVENT_ID(LOGE_ACTION);
+  TOBBEL_LOG_EVENT_ID(LOGE_EXCEPTION);
+#undef TOBBEL_LOG_EVENT_ID
+};
+
+}  // namespace tobbel
