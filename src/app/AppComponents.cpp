@@ -1,12 +1,14 @@
 #include "app/AppComponents.h"
 
 #include "app/FrameUtils.h"
+#include "app/Launcher.h"
 #include "platform/ComponentRegistry.h"
 
 namespace tobbel {
 
 void AppComponents::Register(ComponentRegistry& registry) {
   registry.Register<FrameUtils>("FrameUtils");
+  registry.Register<Launcher>("Launcher");
 }
 
 }  // namespace tobbel

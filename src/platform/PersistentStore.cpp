@@ -46,6 +46,7 @@ PersistentStore& PersistentStore::Shared() {
 void PersistentStore::Open(std::filesystem::path directory) {
   directory_ = std::move(directory);
   values_ = nlohmann::json::object();
+  if (directory_.empty()) return;  // no data directory: a store in memory only
   const std::filesystem::path file = FilePath();
   std::ifstream in(file, std::ios::binary);
   if (!in) return;  // a first start: nothing stored yet

@@ -1,0 +1,76 @@
+#include "app/GameManager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/ENUM_EVENT.h"
+#include "app/EventRegister.h"
+#include "app/Listener.h"
+#include "platform/PersistentStore.h"
+#include "platform/ResourceLoader.h"
+#include "support/LogCapture.h"
+
+namespace tobbel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EventCounter : public Object {
+ public:
+  void On(const EventData&) { ++count; }
+  int count = 0;
+};
+
+class GameManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tobbel-gm-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
+    PersistentStore::Shared().Open(dir_);
+    GameManager::ResetForTests();
+  }
+  void TearDown() override {
+    GameManager::ResetForTests();
+    PersistentStore::Shared().Open({});
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_F(GameManagerTest, FreshStartIsTheFirstLevelWithoutStars) {
+  EXPECT_EQ(GameManager::Instance().voPlayer.level, "000001");
+  EXPECT_EQ(GameManager::Instance().voPlayer.starCount, 0);
+}
+
+TEST_F(GameManagerTest, SavedProgressIsReadAtNextStart) {
+  GameManager& game = GameManager::Instance();
+  game.voPlayer.level = "000002";
+  game.voPlayer.starCount = 2;
+  game.SaveData();
+  EXPECT_EQ(PersistentStore(dir_).GetString("playerdata"), R"({"level":"000002","starCount":2})");
+
+  GameManager::ResetForTests();
+  PersistentStore::Shared().Open(dir_);  // as a new run would
+  EXPECT_EQ(GameManager::Instance().voPlayer.level, "000002");
+  EXPECT_EQ(GameManager::Instance().voPlayer.starCount, 2);
+}
+
+TEST_F(GameManagerTest, StartPostsViewInfoShowAndLeavesProgressAlone) {
+  EventCounter counter;
+  const Listener listener = Listener::Of(&counter, &EventCounter::On);
+  EventRegister::AddEventListoner(ENUM_EVENT::VIEW_INFO_SHOW, listener);
+  test::LogCapture capture;
+  GameManager& game = GameManager::Instance();
+  game.Start("000002");
+  game.Start();
+  EventRegister::RemoveEventListoner(ENUM_EVENT::VIEW_INFO_SHOW, listener);
+  EXPECT_EQ(counter.count, 2);
+  EXPECT_EQ(game.voPlayer.level, "000001");
+  EXPECT_THAT(capture.debug, ::testing::Contains(::testing::HasSubstr("000002")));
+  EXPECT_FALSE(PersistentStore::Shared().HasKey("playerdata"));
+}
+
+}  // namespace
+}  // namespace tobbel
