@@ -8,16 +8,24 @@
 #include <variant>
 
 #include "app/AppComponents.h"
+#include "app/ConfigChecker.h"
+#include "app/DataManager.h"
+#include "app/NativeAndroidAPI.h"
 #include "main/MainScene.h"
 #include "main/Options.h"
 #include "main/QuitSignals.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/DeviceInfo.h"
 #include "platform/Engine.h"
 #include "platform/FrameLoop.h"
+#include "platform/HttpClient.h"
 #include "platform/Log.h"
+#include "platform/PersistentStore.h"
 #include "platform/ResourceLoader.h"
 #include "platform/ScriptedInput.h"
 #include "platform/SystemClock.h"
+#include "platform/ToastOverlay.h"
+#include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel {
 namespace {
@@ -100,10 +108,26 @@ int Program::Run(const Options& options, std::ostream& err) {
   }
   LogSettings(options);
 
+  // The configuration is read once and checked whole before anything plays: a broken shipped
+  // file stops here with every fault named, never deep in play.
+  const std::vector<std::string> faults = ConfigChecker::Check(DataManager::Instance().Data());
+  if (!faults.empty()) {
+    for (const std::string& fault : faults)
+      err << "tobbel: " << fault << '\n';
+    err << "tobbel: the configuration has " << faults.size() << " fault(s); not starting\n";
+    return 1;
+  }
+  PersistentStore::Shared().Open(options.DataDir());
+  DeviceInfo::Shared().SetVersionName(TOBBEL_VERSION);
+  DataLogManagerForCore::Ins().SetServerHosts(options.Server(), options.UpdateInfoHost());
+
   QuitSignals signals;
   SystemClock clock;
   Engine engine(clock);
   if (script) engine.GetInput().SetBackend(&*script);
+  engine.AddService(&HttpClient::Shared());
+  ToastOverlay toast(engine.Time());
+  NativeAndroidAPI::SetActivity(&toast);
   RegisterEngineComponents();
   AppComponents::Register(ComponentRegistry::Shared());
   if (!MainScene::Build(engine.GetScene())) {
@@ -131,6 +155,8 @@ int Program::Run(const Options& options, std::ostream& err) {
   }
   Log::Debug("frames: " + std::to_string(frames));
   engine.GetInput().SetBackend(nullptr);
+  engine.RemoveService(&HttpClient::Shared());
+  NativeAndroidAPI::SetActivity(nullptr);
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ToastOverlay.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel {
 namespace {
@@ -141,6 +142,23 @@ TEST_F(LauncherTest, LowMemoryNoticeIsLogged) {
   }
   EXPECT_THAT(capture.errors, Contains("OnLowMemory"));
   EXPECT_THAT(capture.errors, Not(Contains("Socket test receive usetime: ")));
+}
+
+TEST_F(LauncherTest, StartQueuesTheVisitRecordThenLoge_StartWhileLocked) {
+  DataLogManagerForCore& log = DataLogManagerForCore::Ins();
+  ASSERT_TRUE(log.IsLock());
+  const size_t before = log.ListTask.size();
+  {
+    test::LogCapture capture;
+    test::EngineFixture fx;
+    fx.Add("Launcher")->AddComponent<Launcher>();
+    fx.Frames(2);
+  }
+  ASSERT_EQ(log.ListTask.size(), before + 2);
+  EXPECT_EQ(log.ListTask[before].msm, DATALOG_MSM_FOR_CORE::APP_VISIT);
+  EXPECT_EQ(log.ListTask[before + 1].msm, DATALOG_MSM_FOR_CORE::EVENT);
+  ASSERT_EQ(log.ListTask[before + 1].para.size(), 1U);
+  EXPECT_EQ(log.ListTask[before + 1].para[0].Text(), "LOGE_START");
 }
 
 }  // namespace

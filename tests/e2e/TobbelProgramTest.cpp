@@ -138,5 +138,44 @@ TEST_F(TobbelProgram, LogFileGetsTheLogLines) {
   EXPECT_THAT(text, HasSubstr("D quit: after"));
 }
 
+TEST_F(TobbelProgram, SecondBackPressQuits) {
+  const std::string script = Write("keys.txt", "0.5 Escape\n1.0 Escape\n");
+  const auto r = ChildProcess::Run(kTobbel, Headless({"--input-script", script}));
+  EXPECT_EQ(r.exitCode, 0) << Describe(r);
+  EXPECT_THAT(r.err, HasSubstr("D Native ShowSystemTips: msg 再按一次返回退出\n"));
+  EXPECT_THAT(r.err, HasSubstr("D quit\n"));
+}
+
+TEST_F(TobbelProgram, BrokenConfigurationStopsBeforeTheScene) {
+  const fs::path resources = dir / "resources";
+  fs::copy(TOBBEL_RESOURCES_DIR, resources, fs::copy_options::recursive);
+  const fs::path config = resources / "Data" / "Config.json";
+  std::ifstream in(config);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string from = "\"RANGE_M\": \"";
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at + from.size(), "x");  // a range that does not parse
+  std::ofstream(config) << text;
+
+  const auto r = ChildProcess::Run(
+      kTobbel, Headless({"--resources", resources.string(), "--quit-after", "0"}));
+  EXPECT_NE(r.exitCode, 0) << Describe(r);
+  EXPECT_THAT(r.err, HasSubstr("LEVEL"));
+  EXPECT_THAT(r.err, HasSubstr("RANGE_M"));
+  EXPECT_THAT(r.err, Not(HasSubstr("frame loop")));
+}
+
+TEST_F(TobbelProgram, UnreadableSavedProgressIsKeptAside) {
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "store.json") << R"({"playerdata": "{not json"})";
+  const auto r = ChildProcess::Run(kTobbel, Headless({"--quit-after", "0.1"}));
+  ASSERT_EQ(r.exitCode, 0) << Describe(r);
+  std::ifstream in(dir / "data" / "store.json");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_THAT(text, HasSubstr("\"playerdata.bad\": \"{not json\""));
+}
+
 }  // namespace
 }  // namespace tobbel
