@@ -43,7 +43,8 @@ void Engine::Step() {
   time_.BeginFrame();
   input_.BeginFrame(time_.Time());
   if (input_.QuitRequested()) quitRequested_ = true;
-  for (size_t i = 0; i < services_.size(); ++i) services_[i]->Pump();
+  for (size_t i = 0; i < services_.size(); ++i)
+    services_[i]->Pump();
   scene_.RunUpdate();
   routines_.ResumeTimed();
   tweens_.Advance(time_.DeltaTime());

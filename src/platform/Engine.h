@@ -16,8 +16,8 @@ class FrameService;
 
 // The running engine: clock faces, input, the scene, routines and tweens, stepped one frame at a
 // time in a fixed order:
-//   1 input snapshot (then the frame services), 2 Update, 3 timed routines, 4 tweens, 5 LateUpdate, 6 render,
-//   7 end-of-frame routines, then deferred destroys.
+//   1 input snapshot (then the frame services), 2 Update, 3 timed routines, 4 tweens, 5 LateUpdate,
+//   6 render, 7 end-of-frame routines, then deferred destroys.
 // One engine exists at a time; game code reaches it through Current().
 class Engine {
  public:
