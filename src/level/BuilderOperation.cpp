@@ -1,0 +1,189 @@
+#include "level/BuilderOperation.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "app/LogUtils.h"
+#include "app/NAME_CONFIG.h"
+#include "app/OPERATION_PARAM_KEY.h"
+#include "level/ConfigLookup.h"
+#include "level/OperandMath.h"
+#include "platform/Random.h"
+
+namespace tobbel {
+namespace {
+
+constexpr std::array<std::string_view, 7> kSingleTypes = {"1", "2", "6", "10", "11", "14", "15"};
+constexpr std::array<std::string_view, 4> kCombinedTypes = {"3", "9", "12", "16"};
+// Their additive window is capped by the lowest value reached, so their "-" stays below it.
+constexpr std::array<std::string_view, 2> kCappedTypes = {"6", "15"};
+// Every combined type takes its operator pairs from this row.
+constexpr std::string_view kCombinedOperatorsRow = "9";
+// A redrawn operand repeats a used one only after this many redraws all hit used values.
+constexpr int kRedraws = 10;
+
+bool Contains(const auto& list, auto key) {
+  return std::find(list.begin(), list.end(), key) != list.end();
+}
+
+int Draw(int lo, int hi) {
+  return Random::Shared().Range(lo, hi);
+}
+
+// hi of an inclusive draw; stays in range where the top value would wrap.
+int Above(std::int32_t top) {
+  return top == std::numeric_limits<std::int32_t>::max() ? top : top + 1;
+}
+
+void Reseed() {
+  Random::Shared().InitState(BuilderOperation::randomseed);
+  ++BuilderOperation::randomseed;
+}
+
+// An operand or target from [lo, hi) not yet used in the row, if ten redraws find one.
+std::int32_t DrawUnused(int lo, int hi, std::vector<std::int32_t>& used) {
+  std::int32_t value = Draw(lo, hi);
+  for (int k = 0; k < kRedraws && Contains(used, value); ++k)
+    value = Draw(lo, hi);
+  used.push_back(value);
+  return value;
+}
+
+DataGrid* CellAt(DataStage& stage, std::int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= stage.GridMap.size()) return nullptr;
+  auto& cell = stage.GridMap[static_cast<size_t>(index)];
+  return cell ? &*cell : nullptr;
+}
+
+// Writes a drawn operator and operand; a position without a cell (only a broken layout makes
+// one) keeps the draws in order and drops the result.
+void SetCell(DataStage& stage, std::int32_t index, std::string_view ope, std::int32_t value) {
+  if (DataGrid* cell = CellAt(stage, index)) {
+    cell->Ope = ope;
+    cell->Value = value;
+  }
+}
+
+}  // namespace
+
+void BuilderOperation::RandomOpe(std::string_view opeType, std::int32_t optionCount,
+                                 DataStage& stage, std::int32_t curGridIndex) const {
+  if (Contains(kSingleTypes, opeType)) {
+    RandomForSinge(stage, curGridIndex, optionCount, opeType);
+  } else if (Contains(kCombinedTypes, opeType)) {
+    RandomForCombine(stage, curGridIndex, optionCount);
+  }
+}
+
+void BuilderOperation::RandomForSinge(DataStage& stage, std::int32_t firstIndex, std::int32_t count,
+                                      std::string_view type) const {
+  Reseed();
+  OperatorLists ops = Operators(type);
+
+  const std::int32_t r0 = stage.RangeValue[0];
+  const std::int32_t m0 = stage.RangeValue_Mul[0];
+  const int mulHi = Above(stage.RangeValue_Mul[1]);
+  int cap = Above(stage.RangeValue[1]);
+  if (Contains(kCappedTypes, type)) cap = std::min(cap, static_cast<int>(stage.CurHp));
+  // A window at most ten values wide inside [R0, cap). When CurHp is not above R0 the window is
+  // empty and every draw from it gives R0.
+  const int t = Draw(r0, cap);
+  int lo = std::max(t - 5, static_cast<int>(r0));
+  int hi = lo + 10;
+  if (hi > cap) {
+    hi = cap;
+    lo = std::max(cap - 10, static_cast<int>(r0));
+  }
+
+  std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
+  std::vector<std::int32_t> used;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::string op = RandomOpeType(ops.newOps, ops.pool);
+    std::int32_t a = 0;
+    if (op == "*" || op == "/") {
+      a = Draw(m0, mulHi);
+    } else if (op == "+" || op == "-") {
+      a = DrawUnused(lo, hi, used);
+    }
+    // Any other operator keeps the operand 0 and leaves the hero's value unchanged.
+    SetCell(stage, firstIndex + i, op, a);
+    lowest = std::min(lowest, OperandMath::Apply(stage.CurHp, op, a));
+  }
+  // A row without options (only a broken OPTIONS_COUNT gives one) reaches nothing new.
+  if (count > 0) stage.CurHp = lowest;
+}
+
+void BuilderOperation::RandomForCombine(DataStage& stage, std::int32_t firstIndex,
+                                        std::int32_t count) const {
+  OperatorLists ops = Operators(kCombinedOperatorsRow);
+
+  const std::int32_t r0 = stage.RangeValue[0];
+  const std::int32_t r1 = stage.RangeValue[1];
+  const std::int32_t m0 = stage.RangeValue_Mul[0];
+  const int mulHi = Above(stage.RangeValue_Mul[1]);
+  // Targets stay below R1 (not R1 + 1), which leaves room for the pairs that draw above them.
+  const int t = Draw(r0, Above(r1));
+  int lo = std::max(t - 5, static_cast<int>(r0));
+  int hi = lo + 10;
+  if (hi > r1) {
+    hi = r1;
+    lo = std::max(r1 - 10, r0);
+  }
+
+  std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
+  std::vector<std::int32_t> used;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t first = firstIndex + i;
+    const std::int32_t second = first + 3;
+    std::int32_t v = stage.CurHp;
+    const std::string op = RandomOpeType(ops.newOps, ops.pool);
+    Reseed();
+    const std::int32_t target = DrawUnused(lo, hi, used);
+    if (op == "+|+") {
+      const std::int32_t a = Draw(r0, target);
+      SetCell(stage, first, "+", a);
+      SetCell(stage, second, "+", target - a);
+      v = OperandMath::Apply(v, "+", target);
+    } else if (op == "-|+" || op == "+|-") {
+      const std::int32_t g = Draw(target + 1, Above(r1));
+      const bool minusFirst = op == "-|+";
+      SetCell(stage, first, minusFirst ? "-" : "+", minusFirst ? g - target : g);
+      SetCell(stage, second, minusFirst ? "+" : "-", minusFirst ? g : g - target);
+      v = OperandMath::Apply(v, "+", target);
+    } else {
+      // Any other pair: each part on its own, additive parts below the target.
+      const std::vector<std::string> parts = ConfigLookup::List(op, '|');
+      for (size_t k = 0; k < parts.size() && k < 2; ++k) {
+        const std::string& part = parts[k];
+        const std::int32_t a = part == "+" || part == "-" ? Draw(r0, target) : Draw(m0, mulHi);
+        SetCell(stage, k == 0 ? first : second, part, a);
+        v = OperandMath::Apply(v, part, a);
+      }
+    }
+    lowest = std::min(lowest, v);
+  }
+  if (count > 0) stage.CurHp = lowest;
+}
+
+std::string BuilderOperation::RandomOpeType(std::vector<std::string>& newOps,
+                                            std::vector<std::string>& pool) {
+  if (!newOps.empty()) {
+    const auto at = newOps.begin() + Draw(0, static_cast<int>(newOps.size()));
+    std::string op = std::move(*at);
+    newOps.erase(at);
+    pool.push_back(op);
+    return op;
+  }
+  if (!pool.empty()) return pool[static_cast<size_t>(Draw(0, static_cast<int>(pool.size())))];
+  LogUtils::Log("Random Operation One Error");
+  return "+";
+}
+
+BuilderOperation::OperatorLists BuilderOperation::Operators(std::string_view type) const {
+  const DicRow* row = ConfigLookup::Row(config_, NAME_CONFIG::OPERATION, type);
+  return {ConfigLookup::List(ConfigLookup::Column(row, OPERATION_PARAM_KEY::OPERATION_N), ','),
+          ConfigLookup::List(ConfigLookup::Column(row, OPERATION_PARAM_KEY::OPERATION), ',')};
+}
+
+}  // namespace tobbel
