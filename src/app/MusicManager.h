@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/AudioClip.h"
+#include "platform/AudioSource.h"
+#include "platform/Object.h"
+
+namespace tobbel {
+
+class Node;
+
+// Plays the game's sounds by name on three kinds of channel: one looping background music, ten
+// short effects used in turn (an eleventh cuts the oldest), and one voice line at a time.
+//
+// The twelve sources sit on one node "Music" under the scene's "Main Camera" (at the top level
+// when the scene has no camera), so every sound is heard at the listener. The node is made at
+// creation; if it is gone (a new engine in tests, the camera destroyed) the next call makes it
+// afresh in the current scene, and the effect turn starts again at channel 0. Without a running
+// engine the calls do nothing.
+//
+// Sounds are "Music/bg/", "Music/effect/" and "Music/dialog/" plus the name; a missing one
+// plays silent (see AudioClipLookup). Main thread only; made at first use, never destroyed.
+class MusicManager {
+ public:
+  static constexpr int kEffectChannels = 10;
+  static constexpr const char* kBgmFolder = "Music/bg/";
+  static constexpr const char* kEffectFolder = "Music/effect/";
+  static constexpr const char* kDialogFolder = "Music/dialog/";
+
+  [[nodiscard]] static MusicManager& Ins();
+
+  MusicManager(const MusicManager&) = delete;
+  MusicManager& operator=(const MusicManager&) = delete;
+
+  Handle<AudioSource> ASBgm;
+  std::array<Handle<AudioSource>, kEffectChannels> ASEffect;
+  Handle<AudioSource> ASDialog;
+  std::int32_t CurEffectIndex = 0;
+
+  // Keeps the music going when that name already plays; otherwise starts it, looping.
+  void PlayBgm(const std::string& name);
+  // On channel CurEffectIndex, from the start; then the turn moves on.
+  void PlayEffect(const std::string& name);
+  void PlayEffect(const AudioClip& clip);
+  // Cuts off a voice line still playing.
+  void PlayDialog(const std::string& name);
+  void PlayDialog(const AudioClip& clip);
+  void StopDialog();
+
+  // The node carrying the sources, made in the current scene when missing; nullptr without an
+  // engine.
+  Node* MusicNode();
+
+ private:
+  MusicManager();
+  // The source once the node is there; nullptr without an engine.
+  [[nodiscard]] AudioSource* Source(const Handle<AudioSource>& source);
+
+  Handle<Node> node_;
+};
+
+}  // namespace tobbel
