@@ -6,6 +6,7 @@
 #include "app/EventRegister.h"
 #include "app/GameManager.h"
 #include "app/LogUtils.h"
+#include "app/MusicManager.h"
 #include "app/NativeAndroidAPI.h"
 #include "platform/Engine.h"
 #include "platform/ResourceLoader.h"
@@ -20,7 +21,7 @@ void Launcher::Start() {
   log.SendMsm(DATALOG_MSM_FOR_CORE::APP_VISIT, {});
   log.SendMsm(DATALOG_MSM_FOR_CORE::EVENT, {std::string(LOG_EVENT_ID_FOR_CORE::LOGE_START)});
   Screen::SetSleepTimeout(Screen::kNeverSleep);
-  // The background music "yx_bg" starts here once the sound players exist.
+  MusicManager::Ins().PlayBgm("yx_bg");
 }
 
 void Launcher::Update() {

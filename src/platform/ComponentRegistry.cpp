@@ -1,6 +1,7 @@
 #include "platform/ComponentRegistry.h"
 
 #include "platform/AnimationPlayer.h"
+#include "platform/AudioSource.h"
 #include "platform/LayoutRect.h"
 #include "platform/Log.h"
 #include "platform/SpriteRenderer.h"
@@ -38,6 +39,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<Text>("Text");
   registry.Register<SpriteRenderer>("SpriteRenderer");
   registry.Register<AnimationPlayer>("AnimationPlayer");
+  registry.Register<AudioSource>("AudioSource");
   registry.Register<LayoutRect>("LayoutRect");
 }
 

@@ -8,6 +8,7 @@
 #include "app/EventRegister.h"
 #include "app/GameManager.h"
 #include "app/Listener.h"
+#include "app/MusicManager.h"
 #include "app/NativeAndroidAPI.h"
 #include "platform/ResourceLoader.h"
 #include "platform/ToastOverlay.h"
@@ -151,8 +152,12 @@ TEST_F(LauncherTest, StartQueuesTheVisitRecordThenLoge_StartWhileLocked) {
   {
     test::LogCapture capture;
     test::EngineFixture fx;
+    fx.Add("Main Camera");
     fx.Add("Launcher")->AddComponent<Launcher>();
     fx.Frames(2);
+    ASSERT_TRUE(MusicManager::Ins().ASBgm.IsAlive());
+    EXPECT_EQ(MusicManager::Ins().ASBgm->ClipName(), "yx_bg");
+    EXPECT_TRUE(MusicManager::Ins().ASBgm->IsPlaying());
   }
   ASSERT_EQ(log.ListTask.size(), before + 2);
   EXPECT_EQ(log.ListTask[before].msm, DATALOG_MSM_FOR_CORE::APP_VISIT);
