@@ -1,8 +1,10 @@
 #include "stage/StageComponents.h"
 
 #include "platform/ComponentRegistry.h"
+#include "stage/FollowCamera.h"
 #include "stage/SEffect.h"
 #include "stage/SFengche.h"
+#include "stage/SNumbers.h"
 #include "stage/SPlayerCamBox.h"
 
 namespace tobbel {
@@ -11,6 +13,8 @@ void StageComponents::Register(ComponentRegistry& registry) {
   registry.Register<SEffect>("SEffect");
   registry.Register<SFengche>("SFengche");
   registry.Register<SPlayerCamBox>("SPlayerCamBox");
+  registry.Register<SNumbers>("SNumbers");
+  registry.Register<FollowCamera>("FollowCamera");
 }
 
 }  // namespace tobbel
