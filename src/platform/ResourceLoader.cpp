@@ -1,5 +1,6 @@
 #include "platform/ResourceLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -47,37 +48,54 @@ ResourceLoader& ResourceLoader::Shared() {
 }
 
 void ResourceLoader::SetRoot(std::filesystem::path root) {
-  root_ = std::move(root);
+  roots_.clear();
   templates_.clear();
+  AddRoot(std::move(root));
 }
 
-std::optional<std::filesystem::path> ResourceLoader::Base(std::string_view path) const {
+void ResourceLoader::AddRoot(std::filesystem::path root) {
+  if (root.empty() || std::find(roots_.begin(), roots_.end(), root) != roots_.end()) return;
+  roots_.push_back(std::move(root));
+}
+
+const std::filesystem::path& ResourceLoader::Root() const {
+  static const std::filesystem::path none;
+  return roots_.empty() ? none : roots_.front();
+}
+
+bool ResourceLoader::Accepts(std::string_view path) const {
   if (!StaysInsideRoot(path)) {
     Log::Error("resource path refused: \"" + std::string(path) + "\"");
-    return std::nullopt;
+    return false;
   }
-  if (root_.empty()) {
+  if (roots_.empty()) {
     Log::Error("resource root not set, cannot load: " + std::string(path));
-    return std::nullopt;
+    return false;
   }
-  return root_ / std::filesystem::path(std::string(path));
+  return true;
+}
+
+std::optional<std::filesystem::path> ResourceLoader::Find(
+    std::string_view path, std::initializer_list<const char*> extensions) const {
+  const std::filesystem::path relative{std::string(path)};
+  for (const std::filesystem::path& root : roots_) {
+    if (auto file = FirstExisting(root / relative, extensions)) return file;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::filesystem::path> ResourceLoader::FindOrLog(
     std::string_view path, std::initializer_list<const char*> extensions,
     std::string_view kind) const {
-  const auto base = Base(path);
-  if (!base) return std::nullopt;
-  if (auto file = FirstExisting(*base, extensions)) return file;
+  if (!Accepts(path)) return std::nullopt;
+  if (auto file = Find(path, extensions)) return file;
   Log::Error("resource missing (" + std::string(kind) + "): " + std::string(path));
   return std::nullopt;
 }
 
 bool ResourceLoader::Exists(std::string_view path) const {
-  const auto base = Base(path);
-  return base &&
-         (FirstExisting(*base, kTextExtensions) || FirstExisting(*base, kPictureExtensions) ||
-          FirstExisting(*base, kSoundExtensions));
+  return Accepts(path) && (Find(path, kTextExtensions) || Find(path, kPictureExtensions) ||
+                           Find(path, kSoundExtensions));
 }
 
 std::optional<std::string> ResourceLoader::LoadText(std::string_view path) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,10 @@ namespace tobbel {
 // ".json" for text and templates, ".svg" then ".png" for pictures, ".wav" then ".ogg" for sounds.
 // Paths that leave the root (a ".." step, an absolute path) are refused with a logged error.
 //
+// Further roots (the sounds the build generates) are searched after the first, in the order
+// added: the first root holding a file of the kind wins, whatever its extension, so the shipped
+// tree always overrides a generated file of the same path.
+//
 // Parsed templates are cached and shared; UnloadUnused drops the ones nobody holds any more (the
 // low-memory notice calls it). Main thread only.
 class ResourceLoader {
@@ -24,13 +29,19 @@ class ResourceLoader {
   [[nodiscard]] static ResourceLoader& Shared();
 
   ResourceLoader() = default;
-  explicit ResourceLoader(std::filesystem::path root) : root_(std::move(root)) {}
+  explicit ResourceLoader(std::filesystem::path root) { SetRoot(std::move(root)); }
   ResourceLoader(const ResourceLoader&) = delete;
   ResourceLoader& operator=(const ResourceLoader&) = delete;
 
-  // Changing the root drops the template cache: cached entries belong to the old tree.
+  // Makes the root the only one. Changing the root drops the template cache: cached entries
+  // belong to the old tree.
   void SetRoot(std::filesystem::path root);
-  [[nodiscard]] const std::filesystem::path& Root() const { return root_; }
+  // Searched after the roots before it. The cache stays: what it holds came from an earlier
+  // root, which still wins. An empty path or a root already searched is ignored.
+  void AddRoot(std::filesystem::path root);
+  // The first root; empty when none is set.
+  [[nodiscard]] const std::filesystem::path& Root() const;
+  [[nodiscard]] const std::vector<std::filesystem::path>& Roots() const { return roots_; }
 
   // True when a file of any kind exists for the path. A probe: absence is not logged.
   [[nodiscard]] bool Exists(std::string_view path) const;
@@ -52,14 +63,18 @@ class ResourceLoader {
   [[nodiscard]] size_t CachedTemplateCount() const { return templates_.size(); }
 
  private:
-  // The path under the root without extension; nullopt (logged) when the path is refused.
-  [[nodiscard]] std::optional<std::filesystem::path> Base(std::string_view path) const;
-  // The existing file for the path with the first extension that exists; logs when none does.
+  // Whether the path may be looked up at all; logs when it is refused or no root is set.
+  [[nodiscard]] bool Accepts(std::string_view path) const;
+  // The file for an accepted path: the first root with a file of one of the extensions, tried
+  // in their order; nullopt when no root has one.
+  [[nodiscard]] std::optional<std::filesystem::path> Find(
+      std::string_view path, std::initializer_list<const char*> extensions) const;
+  // Find, logging when nothing is found.
   [[nodiscard]] std::optional<std::filesystem::path> FindOrLog(
       std::string_view path, std::initializer_list<const char*> extensions,
       std::string_view kind) const;
 
-  std::filesystem::path root_;
+  std::vector<std::filesystem::path> roots_;
   std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> templates_;
 };
 
