@@ -2,6 +2,7 @@
 
 #include "platform/ComponentRegistry.h"
 #include "stage/FollowCamera.h"
+#include "stage/SBoss.h"
 #include "stage/SEffect.h"
 #include "stage/SFengche.h"
 #include "stage/SNumbers.h"
@@ -15,6 +16,7 @@ void StageComponents::Register(ComponentRegistry& registry) {
   registry.Register<SPlayerCamBox>("SPlayerCamBox");
   registry.Register<SNumbers>("SNumbers");
   registry.Register<FollowCamera>("FollowCamera");
+  registry.Register<SBoss>("SBoss");
 }
 
 }  // namespace tobbel
