@@ -1,0 +1,381 @@
+#include "stage/StageManager.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "app/DataManager.h"
+#include "app/ENUM_EVENT.h"
+#include "app/EventData.h"
+#include "app/EventRegister.h"
+#include "app/Listener.h"
+#include "app/LogUtils.h"
+#include "app/MusicManager.h"
+#include "app/NAME_CONFIG.h"
+#include "app/ResourcesManager.h"
+#include "app/THEME_PARAM_KEY.h"
+#include "level/OperandMath.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/Random.h"
+#include "platform/TemplateLoader.h"
+#include "stage/Player.h"
+#include "stage/ViewPlatform.h"
+#include "stage/ViewRegistry.h"
+#include "usagelog/DataLogManagerForCore.h"
+#include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+
+namespace tobbel {
+
+namespace {
+
+constexpr const char* kCameraName = "Main Camera";
+constexpr const char* kVCamName = "VCam";
+constexpr const char* kSkyName = "sky";
+constexpr const char* kFirstLevel = "000001";
+
+using Handler = void (StageManager::*)(const EventData&);
+struct Subscription {
+  std::string_view name;
+  Handler handler;
+};
+const Subscription kSubscriptions[] = {
+    {ENUM_EVENT::ACTION_UP, &StageManager::OnActionMove},
+    {ENUM_EVENT::ACTION_DOWN, &StageManager::OnActionMove},
+    {ENUM_EVENT::ACTION_LEFT, &StageManager::OnActionMove},
+    {ENUM_EVENT::ACTION_RIGHT, &StageManager::OnActionMove},
+    {ENUM_EVENT::DOEFFECT_BEGIN, &StageManager::OnDoEffect},
+    {ENUM_EVENT::DOEFFECT_OVER, &StageManager::OnDoEffect},
+    {ENUM_EVENT::GAME_OVER_WIN, &StageManager::OnGameOver},
+    {ENUM_EVENT::GAME_OVER_FAIL, &StageManager::OnGameOver},
+    {ENUM_EVENT::PLAYER_BIND_POS, &StageManager::OnPlayerBindPos},
+};
+
+void LogEvent(std::vector<LogValue> para) {
+  DataLogManagerForCore::Ins().SendMsm(DATALOG_MSM_FOR_CORE::EVENT, std::move(para));
+}
+
+}  // namespace
+
+void StageManager::Init() {
+  if (Engine* engine = Engine::CurrentOrNull()) CanCamera = engine->GetScene().Find(kCameraName);
+}
+
+void StageManager::Start(std::shared_ptr<DataStage> stage) {
+  if (stage == nullptr) {
+    LogUtils::LogError("stage start without a level");
+    return;
+  }
+  MusicManager::Ins().PlayBgm("yx_gamebg");
+  PlayerRow = -1;
+  CurStageData = std::move(stage);
+
+  Engine& engine = Engine::Current();
+  engine.Tweens().KillAll();
+  if (Node* old = CanScene.Get()) engine.GetScene().Destroy(old);
+  CanScene = engine.GetScene().Add(std::make_unique<Node>("Stage"));
+
+  CurPlayer = std::make_shared<Player>(CanScene.Get());
+  CurPlayer->DoHp(CurStageData->CurHp, false);
+  vcam_ = CurPlayer->GetTrans()->FindInSubtree(kVCamName);
+  if (!vcam_) LogUtils::LogError("stage: the hero has no follow-camera rig \"VCam\"");
+  CurPlayer->SetTo(CurStageData->Gap * static_cast<float>(PlayerSide));
+
+  BuildStage();
+
+  EventData hearts(ENUM_EVENT::HEART_CHANGE);
+  hearts.Data = CurStageData->CurHeart;
+  EventRegister::Dispatch(hearts);
+
+  StartOpening();
+
+  if (!IsRegisterEvent) {
+    RegisterListeners();
+    IsRegisterEvent = true;
+  }
+  IsGameOver = false;
+}
+
+void StageManager::Quit() {
+  if (IsRegisterEvent) {
+    for (const Subscription& s : kSubscriptions)
+      EventRegister::RemoveEventListoner(s.name, Listener::Of(this, s.handler));
+    IsRegisterEvent = false;
+  }
+  if (Node* root = CanScene.Get()) Engine::Current().GetScene().Destroy(root);
+  CanScene = {};
+}
+
+void StageManager::RegisterListeners() {
+  for (const Subscription& s : kSubscriptions)
+    EventRegister::AddEventListoner(s.name, Listener::Of(this, s.handler));
+}
+
+void StageManager::BuildStage() {
+  DataStage& stage = *CurStageData;
+  Node* root = CanScene.Get();
+
+  const auto background = DataManager::Instance().GetValue(NAME_CONFIG::THEME, stage.Theme,
+                                                           THEME_PARAM_KEY::BACKGROUND);
+  if (background) {
+    const std::string path = "Background/" + stage.Theme + "/" + std::string(*background);
+    const auto tree = ResourcesManager::Instance().GetTemplate(path);
+    Node* bg = tree != nullptr ? TemplateLoader::Shared().Instantiate(*tree, root) : nullptr;
+    if (bg != nullptr) {
+      bg->SetLocalPosition(Vector3::Zero());
+      // The sky covers the level's height plus four rows.
+      if (Node* sky = bg->FindInSubtree(kSkyName)) {
+        sky->SetLocalScale(
+            {1.0F, stage.Platform_H * static_cast<float>(stage.MaxLevel + 4) / kSkyHeight, 1.0F});
+      }
+    } else {
+      LogUtils::LogError("stage: no background " + path);
+    }
+  }
+
+  Platforms.assign(stage.GridMap.size(), nullptr);
+  for (std::size_t i = 0; i < stage.GridMap.size(); ++i) {
+    auto& cell = stage.GridMap[i];
+    if (!cell) continue;
+    Platforms[i] = ViewRegistry::Shared().Create(cell->SName, *cell, root, stage.Theme);
+  }
+}
+
+void StageManager::StartOpening() {
+  // The camera the level started with may have gone with an earlier scene (a rebuilt main
+  // scene): look it up again rather than fly nothing.
+  if (!CanCamera) CanCamera = Engine::Current().GetScene().Find(kCameraName);
+  const Handle<StageManager> self(this);
+  auto end = [self] {
+    if (self) self.Get()->OnOpeningEnd();
+  };
+  TweenSystem& tweens = Engine::Current().Tweens();
+  Node* camera = CanCamera.Get();
+  if (camera == nullptr) {
+    // Without a camera the level still opens after the flight's time.
+    LogUtils::LogError("stage: no camera \"Main Camera\"");
+    tweens.Value(0.0F, 1.0F, kOpeningSeconds, {}, CanScene.Get()).OnComplete(std::move(end));
+    return;
+  }
+  const float top = CurStageData->Platform_H * static_cast<float>(CurStageData->MaxLevel);
+  camera->SetLocalPosition({0.0F, top, kCameraDepth});
+  tweens.LocalMoveY(camera, kCameraEndHeight, kOpeningSeconds)
+      .SetEase(Ease::InOutQuart)
+      .OnComplete(std::move(end));
+}
+
+void StageManager::OnOpeningEnd() {
+  CalBossValue(PlayerRow, false);
+  for (const auto& view : Platforms) {
+    if (view != nullptr) view->ShowHp(kRevealSecondsPerRow * static_cast<float>(view->Vo.Row));
+  }
+  IsCanMove = true;
+  CurPlayer->SetIdle();
+  CurStageData->StartTime = Engine::Current().Time().LocalNow();
+  LogEvent({LOG_EVENT_ID_FOR_CORE::LOGE_GAME_START_ROUND});
+  EventRegister::Dispatch(ENUM_EVENT::GAME_START_GO);
+  if (CurStageData->ID == kFirstLevel) MusicManager::Ins().PlayEffect("yx_start0");
+  if (Node* rig = vcam_.Get()) {
+    rig->SetActive(true);
+    Vector3 p = rig->Position();
+    p.x = 0.0F;
+    rig->SetPosition(p);
+  }
+}
+
+void StageManager::OnActionMove(const EventData& event) {
+  LogEvent({LOG_EVENT_ID_FOR_CORE::LOGE_ACTION,
+            CurStageData != nullptr ? CurStageData->ID : std::string(), event.Name});
+  if (!IsCanMove || IsGameOver || CurStageData == nullptr || CurPlayer == nullptr) return;
+  if (event.Name == ENUM_EVENT::ACTION_UP) {
+    MoveUp();
+  } else if (event.Name == ENUM_EVENT::ACTION_LEFT) {
+    MoveSide(true);
+  } else if (event.Name == ENUM_EVENT::ACTION_RIGHT) {
+    MoveSide(false);
+  }
+  // ACTION_DOWN is only logged.
+}
+
+void StageManager::MoveUp() {
+  MusicManager::Ins().PlayEffect("yx_vimojump");
+  if (!IsBossRow(PlayerRow + 1) && CellAt(HeroIndex() + 3) == nullptr) {
+    CurPlayer->DoJump();  // in place; the next move may start at once
+    return;
+  }
+  PlayerRow += 1;
+  IsCanMove = false;
+  if (IsBossRow(PlayerRow)) {
+    CalBossValue(PlayerRow, true);
+    CurPlayer->MoveTo(PlayerPosition(), true, true, true, nullptr, kMoveSeconds);
+    // The fight begins while the hero is still on its way up.
+    InterAction::IntoBoss(CurStageData, CurPlayer, Platforms, 3 * PlayerRow + 1);
+    return;
+  }
+  const std::int32_t index = HeroIndex();
+  const Handle<StageManager> self(this);
+  CurPlayer->MoveTo(
+      PlayerPosition(), true, true, true,
+      [self, index] {
+        StageManager* stage = self.Get();
+        if (stage == nullptr) return;
+        MusicManager::Ins().PlayEffect("yx_touchnum");
+        InterAction::IntoPlatform(*stage->CurStageData, *stage->CurPlayer, stage->Platforms, index);
+      },
+      kMoveSeconds);
+}
+
+void StageManager::MoveSide(bool isleft) {
+  IsCanMove = false;
+  const bool atEdge = isleft ? PlayerSide == -1 : PlayerSide == 1;
+  const float gap = CurStageData->Platform_W * 0.5F;
+  enum class Answer { Bump, Teeter, Step };
+  Answer answer = Answer::Step;
+  if (PlayerRow == -1) {
+    answer = atEdge ? Answer::Bump : Answer::Step;
+  } else if (IsBossRow(PlayerRow)) {
+    answer = atEdge ? Answer::Teeter : Answer::Step;
+  } else if (const DataGrid* cell = CellAt(HeroIndex());
+             cell != nullptr && cell->Type == TYPE_GRID::PLATFORM_COMBINE) {
+    answer = Answer::Bump;  // a combined pair is left only upward
+  } else if (atEdge || CellAt(HeroIndex() + (isleft ? -1 : 1)) == nullptr) {
+    answer = Answer::Teeter;
+  }
+  switch (answer) {
+    case Answer::Bump:
+      CurPlayer->Zhuangqiang(isleft, gap);
+      break;
+    case Answer::Teeter:
+      CurPlayer->DiaoXiaQuLa(isleft, gap);
+      break;
+    case Answer::Step:
+      Step(isleft);
+      break;
+  }
+}
+
+void StageManager::Step(bool isleft) {
+  MusicManager::Ins().PlayEffect("yx_vimostep");
+  PlayerSide += isleft ? -1 : 1;
+  const Handle<StageManager> self(this);
+  // A step never applies a cell's operation: only landing from below does.
+  CurPlayer->MoveTo(
+      PlayerPosition(), true, true, true,
+      [self] {
+        if (StageManager* stage = self.Get()) stage->IsCanMove = true;
+      },
+      kMoveSeconds);
+}
+
+void StageManager::OnDoEffect(const EventData& event) {
+  if (event.Name == ENUM_EVENT::DOEFFECT_BEGIN) {
+    IsCanMove = false;
+  } else if (!IsGameOver) {
+    IsCanMove = true;
+  }
+}
+
+void StageManager::OnGameOver(const EventData&) {
+  if (Node* rig = vcam_.Get()) rig->SetActive(false);
+  IsCanMove = false;
+  IsGameOver = true;
+}
+
+void StageManager::OnPlayerBindPos(const EventData& event) {
+  if (PlayerRow != -1) return;
+  // Only a column the hero can stand on is taken; anything else would put it off the level.
+  if (!event.Data || *event.Data < -1 || *event.Data > 1) {
+    LogUtils::Log("player bind pos ignored: no column -1, 0 or 1");
+    return;
+  }
+  PlayerSide = *event.Data;
+  if (CurPlayer != nullptr && CurStageData != nullptr)
+    CurPlayer->SetTo(CurStageData->Gap * static_cast<float>(PlayerSide));
+}
+
+void StageManager::CalBossValue(std::int32_t row, bool isShowHp) {
+  const DataStage& stage = *CurStageData;
+  if (row >= stage.MaxLevel - 1) return;
+  const auto above = std::find_if(stage.BossRows.begin(), stage.BossRows.end(),
+                                  [row](std::int32_t r) { return r > row; });
+  if (above == stage.BossRows.end()) return;
+  const std::int32_t m = *above;
+
+  // Every value the hero can bring to the monster, one per path through the rows in between.
+  std::vector<std::int32_t> values{stage.CurHp};
+  bool combined = false;
+  for (std::int32_t r = row + 1; r < m; r += combined ? 2 : 1) {
+    std::vector<std::int32_t> next;
+    next.reserve(values.size() * 3);
+    for (const std::int32_t v : values) {
+      for (std::int32_t c = 0; c < 3; ++c) {
+        const DataGrid* cell = CellAt(3 * r + c);
+        if (cell == nullptr) continue;
+        std::int32_t w = OperandMath::Apply(v, cell->Ope, cell->Value);
+        if (cell->Type == TYPE_GRID::PLATFORM_COMBINE) {
+          if (const DataGrid* partner = CellAt(3 * r + c + 3))
+            w = OperandMath::Apply(w, partner->Ope, partner->Value);
+          combined = true;
+        }
+        next.push_back(w);
+      }
+    }
+    values = std::move(next);
+  }
+
+  // The three largest distinct values above zero, ascending.
+  std::int32_t s0 = 0;
+  std::int32_t s1 = 0;
+  std::int32_t s2 = 0;
+  for (const std::int32_t v : values) {
+    if (v == s0 || v == s1 || v == s2 || v <= s0) continue;
+    if (v > s2) {
+      s0 = s1;
+      s1 = s2;
+      s2 = v;
+    } else if (v > s1) {
+      s0 = s1;
+      s1 = v;
+    } else {
+      s0 = v;
+    }
+  }
+  LogUtils::Log("boss---------: " + std::to_string(s0) + "   " + std::to_string(s1) + "   " +
+                std::to_string(s2));
+
+  std::int32_t strength = s2 - 1;
+  if (!combined) {
+    std::int32_t lo = s0;
+    if (lo == 0) lo = s1;
+    if (lo == 0) lo = s2 - 1;
+    strength = Random::Shared().Range(lo, s2);
+  }
+
+  const std::int32_t index = 3 * m + 1;
+  DataGrid* monster = CellAt(index);
+  if (monster == nullptr) return;
+  monster->Value = strength;
+  LogUtils::Log("boss---------: " + std::to_string(strength));
+  if (isShowHp && static_cast<std::size_t>(index) < Platforms.size()) {
+    if (const auto& view = Platforms[static_cast<std::size_t>(index)]) view->DoBossHp();
+  }
+}
+
+Vector3 StageManager::PlayerPosition() const {
+  return {CurStageData->Gap * static_cast<float>(PlayerSide),
+          CurStageData->Platform_H * static_cast<float>(PlayerRow + 1), 0.0F};
+}
+
+bool StageManager::IsBossRow(std::int32_t row) const {
+  const auto& rows = CurStageData->BossRows;
+  return std::find(rows.begin(), rows.end(), row) != rows.end();
+}
+
+DataGrid* StageManager::CellAt(std::int64_t index) const {
+  auto& grid = CurStageData->GridMap;
+  if (index < 0 || index >= static_cast<std::int64_t>(grid.size())) return nullptr;
+  auto& cell = grid[static_cast<std::size_t>(index)];
+  return cell ? &*cell : nullptr;
+}
+
+}  // namespace tobbel

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "app/SubManager.h"
+#include "level/DataStage.h"
+#include "platform/Object.h"
+#include "platform/Vector3.h"
+#include "stage/InterAction.h"
+
+namespace tobbel {
+
+struct EventData;
+class Node;
+class Player;
+
+// Runs a level from the moment its record is built until it ends: makes the level's scene (the
+// background, one view per cell, the hero), flies the camera down over the level, works out each
+// monster's strength just in time and turns the four movement events into hero moves under the
+// movement rules. Landing and fights are handed to InterAction.
+//
+// Lifetime: one instance for the whole process, made at the first level start. The listeners are
+// registered at the first Start and stay for the life of the process; the record, the scene, the
+// views and the hero are replaced at every Start. The record, the hero and the views are shared
+// so that a fight still running when the next level starts keeps what it works on alive; their
+// nodes go with the old root and the calls on them then do nothing.
+//
+// Main thread only. IsCanMove is the only guard against overlapping moves.
+class StageManager : public SubManager<StageManager>, public Object {
+ public:
+  // Opening flight: from level with the top of the level down to this height, in 6 s.
+  static constexpr float kCameraEndHeight = 4.0F;
+  static constexpr float kCameraDepth = -10.0F;
+  static constexpr float kOpeningSeconds = 6.0F;
+  // Every move of the hero from one place to the next.
+  static constexpr float kMoveSeconds = 0.5F;
+  // The numbers light up row by row, this far apart.
+  static constexpr float kRevealSecondsPerRow = 0.5F;
+  // The sky picture is this high at scale 1.
+  static constexpr float kSkyHeight = 10.8F;
+
+  Handle<Node> CanScene;   // root "Stage" of the current level; made anew at each Start
+  Handle<Node> CanCamera;  // "Main Camera", found in Init
+  std::shared_ptr<DataStage> CurStageData;
+  ViewPlatformList Platforms;  // one view per GridMap entry, null where the grid is empty
+  std::shared_ptr<Player> CurPlayer;
+  bool IsRegisterEvent = false;
+  bool IsCanMove = false;
+  bool IsGameOver = false;
+  std::int32_t PlayerSide = 0;  // column minus 1; kept from one level to the next
+  std::int32_t PlayerRow = -1;  // -1 is the ground
+
+  // Starts the level: music, a new scene, the hero, the cells, the hearts, the opening flight.
+  // Moves stay refused (IsCanMove is still false from the last level's end) until the flight
+  // ends.
+  void Start(std::shared_ptr<DataStage> stage);
+  // Takes the listeners out and destroys the level's scene. Nothing in the game calls it.
+  void Quit();
+  // The background with its sky, and one view per cell under the level's root.
+  void BuildStage();
+  // Works out the strength of the next monster above `row` from the hero's value now: from the
+  // third-best (or second-best, or best minus one) reachable value up to just below the best, or
+  // one below the best after a combined question. Shows it at once when isShowHp.
+  void CalBossValue(std::int32_t row, bool isShowHp);
+
+  void OnActionMove(const EventData& event);
+  void OnDoEffect(const EventData& event);
+  void OnGameOver(const EventData& event);
+  void OnPlayerBindPos(const EventData& event);
+
+  // Where the hero stands, in the level's units.
+  [[nodiscard]] Vector3 PlayerPosition() const;
+  [[nodiscard]] bool IsBossRow(std::int32_t row) const;
+  // The hero's follow-camera rig, found in the hero's tree at Start.
+  [[nodiscard]] Node* VCam() const { return vcam_.Get(); }
+
+ private:
+  friend class SubManager<StageManager>;
+  StageManager() = default;
+  void Init() override;
+
+  void RegisterListeners();
+  void StartOpening();
+  void OnOpeningEnd();
+  void MoveUp();
+  void MoveSide(bool isleft);
+  void Step(bool isleft);
+  // The cell at a grid index, or null when the index is off the grid or the position is empty.
+  [[nodiscard]] DataGrid* CellAt(std::int64_t index) const;
+  [[nodiscard]] std::int32_t HeroIndex() const { return 3 * PlayerRow + PlayerSide + 1; }
+
+  Handle<Node> vcam_;
+};
+
+}  // namespace tobbel

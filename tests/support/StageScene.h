@@ -1,0 +1,293 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/DataManager.h"
+#include "app/EventData.h"
+#include "app/EventRegister.h"
+#include "app/Launcher.h"
+#include "app/Listener.h"
+#include "level/BuilderMap.h"
+#include "level/BuilderOperation.h"
+#include "level/DataStage.h"
+#include "platform/AudioBackendScope.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Random.h"
+#include "platform/RecordingAudioBackend.h"
+#include "platform/ResourceLoader.h"
+#include "platform/SpriteRenderer.h"
+#include "stage/FollowCamera.h"
+#include "stage/Player.h"
+#include "stage/SBoss.h"
+#include "stage/SNumbers.h"
+#include "stage/StageComponents.h"
+#include "stage/StageManager.h"
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
+#include "usagelog/DataLogManagerForCore.h"
+
+namespace tobbel::test {
+
+// One posted event as a listener saw it, with the game time of the post.
+struct SeenEvent {
+  std::string name;
+  std::optional<std::int32_t> data;
+  double time = 0.0;
+  LocalDateTime local;  // the local clock at the post
+};
+
+// Listens to the given events for as long as it lives and keeps them in posting order.
+class EventLog : public Object {
+ public:
+  explicit EventLog(std::vector<std::string_view> names) : names_(std::move(names)) {
+    for (std::string_view n : names_)
+      EventRegister::AddEventListoner(n, Listener::Of(this, &EventLog::OnEvent));
+  }
+  ~EventLog() override {
+    for (std::string_view n : names_)
+      EventRegister::RemoveEventListoner(n, Listener::Of(this, &EventLog::OnEvent));
+  }
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
+
+  void OnEvent(const EventData& event) {
+    Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr) {
+      seen.push_back({event.Name, event.Data, 0.0, {}});
+      return;
+    }
+    seen.push_back({event.Name, event.Data, engine->Time().Time(), engine->Time().LocalNow()});
+  }
+  [[nodiscard]] std::vector<SeenEvent> Named(std::string_view name) const {
+    std::vector<SeenEvent> out;
+    for (const SeenEvent& e : seen) {
+      if (e.name == name) out.push_back(e);
+    }
+    return out;
+  }
+  [[nodiscard]] std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (const SeenEvent& e : seen)
+      out.push_back(e.name);
+    return out;
+  }
+
+  std::vector<SeenEvent> seen;
+
+ private:
+  std::vector<std::string_view> names_;
+};
+
+// A level scene on the fixed-step engine, as the program sets it up: the shipped resources, the
+// engine's and the stage's component types, the nodes "Launcher" (with its behaviour, which
+// carries the fights) and "Main Camera", a recording sound backend and a fresh stage controller
+// (whose Init finds this camera). The usage log stays locked, so its records wait in ListTask.
+//
+// Lifetime: the stage controller is made anew for every scene and dropped with it, so no
+// listener or level outlives the test that made it.
+struct StageScene : EngineFixture {
+  RecordingAudioBackend audio;
+  AudioBackendScope audioScope{audio};
+  LogCapture logs;  // the stage writes a debug line per monster; keep them off the test output
+  Launcher* launcher = nullptr;
+  Node* camera = nullptr;
+
+  StageScene() {
+    ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
+    // Other tests point the configuration at tables of their own: read the shipped one again.
+    DataManager::ResetForTests();
+    ComponentRegistry& registry = ComponentRegistry::Shared();
+    RegisterEngineComponents(registry);
+    StageComponents::Register(registry);
+    // The stage's behaviours the templates name, in case the start-up registration does not
+    // (yet) list them; registering twice is harmless.
+    registry.Register<SNumbers>("SNumbers");
+    registry.Register<SBoss>("SBoss");
+    registry.Register<FollowCamera>("FollowCamera");
+
+    launcher = Add("Launcher")->AddComponent<Launcher>();
+    camera = Add("Main Camera");
+    camera->SetLocalPosition({0.0F, 0.0F, StageManager::kCameraDepth});
+    Frames(1);  // the Launcher starts
+
+    StageManager::ResetForTests();
+    DataLogManagerForCore::Ins().IsLock(true);
+    DataLogManagerForCore::Ins().ListTask.clear();
+    audio.ClearRecords();
+  }
+  ~StageScene() { StageManager::ResetForTests(); }
+  StageScene(const StageScene&) = delete;
+  StageScene& operator=(const StageScene&) = delete;
+
+  [[nodiscard]] static StageManager& Stage() { return StageManager::Instance(); }
+
+  // Builds a shipped level on a fixed draw sequence, so a test plays the same level whatever
+  // ran before it in the process. The builder is made here over the tables read now (the
+  // game's builder keeps the tables it was first made with).
+  static std::shared_ptr<DataStage> BuildLevel(std::string_view key, std::uint32_t seed) {
+    BuilderOperation::randomseed = seed;
+    Random::Shared().InitState(seed + 1);
+    std::shared_ptr<DataStage> stage;
+    BuilderMap(DataManager::Instance()).Build(key, stage);
+    return stage;
+  }
+
+  // A level drawn by hand on the shipped theme "grass" (GAP 3, GRID_W 2.4, GRID_H 2.2): `rows`
+  // rows, the monsters on `bossRows` (the last one the boss), the hero at 5 with 3 hearts.
+  static std::shared_ptr<DataStage> SketchLevel(std::string id, std::int32_t rows,
+                                                std::vector<std::int32_t> bossRows) {
+    auto stage = std::make_shared<DataStage>();
+    stage->Theme = "grass";
+    stage->ID = std::move(id);
+    stage->InitHP = stage->CurHp = 5;
+    stage->InitHeart = stage->CurHeart = 3;
+    stage->QuesCount = static_cast<std::int32_t>(bossRows.size());
+    stage->Gap = 3.0F;
+    stage->Platform_W = 2.4F;
+    stage->Platform_H = 2.2F;
+    stage->MaxLevel = rows;
+    stage->GridMap.resize(static_cast<std::size_t>(std::max(12 * stage->QuesCount, 3 * rows)));
+    stage->BossRows = std::move(bossRows);
+    for (std::size_t i = 0; i < stage->BossRows.size(); ++i) {
+      const bool last = i + 1 == stage->BossRows.size();
+      SetCell(*stage, stage->BossRows[i], 1, last ? TYPE_GRID::BOSS : TYPE_GRID::MONSTER, "", 0);
+    }
+    return stage;
+  }
+  static DataGrid& SetCell(DataStage& stage, std::int32_t row, std::int32_t col, TYPE_GRID type,
+                           std::string ope, std::int32_t value) {
+    DataGrid cell;
+    cell.Ope = std::move(ope);
+    cell.Value = value;
+    cell.Row = row;
+    cell.Col = col;
+    cell.Type = type;
+    cell.IsCanMove = type != TYPE_GRID::PLATFORM_COMBINE && type != TYPE_GRID::PLATFORM_COMBINE_SUB;
+    auto& slot = stage.GridMap[static_cast<std::size_t>(3 * row + col)];
+    slot = std::move(cell);
+    return *slot;
+  }
+
+  // Puts the hero at once on a row and side, as if it had got there.
+  static void PlaceHero(std::int32_t row, std::int32_t side) {
+    StageManager& stage = Stage();
+    stage.PlayerRow = row;
+    stage.PlayerSide = side;
+    stage.CurPlayer->MoveTo(stage.PlayerPosition(), false, false, false, nullptr, 0.0F);
+  }
+
+  // Ends the opening flight at once (its completion runs as if the 6 seconds had passed).
+  void SkipOpening() { engine.Tweens().Kill(camera, true); }
+
+  // Runs frames until the stage accepts a move again, at most `seconds` of game time; false
+  // when it did not.
+  bool UntilCanMove(double seconds) {
+    const int frames = static_cast<int>(seconds * 60.0) + 1;
+    for (int i = 0; i < frames; ++i) {
+      if (Stage().IsCanMove) return true;
+      Frames(1);
+    }
+    return Stage().IsCanMove;
+  }
+
+  static void Post(std::string_view name) { EventRegister::Dispatch(name); }
+  static void Post(std::string_view name, std::int32_t data) {
+    EventData e(name);
+    e.Data = data;
+    EventRegister::Dispatch(e);
+  }
+
+  // The usage-log records waiting in the queue, each as its parameter texts.
+  [[nodiscard]] static std::vector<std::vector<std::string>> LogRecords() {
+    std::vector<std::vector<std::string>> out;
+    for (const SendTaskForCore& task : DataLogManagerForCore::Ins().ListTask) {
+      if (task.msm != DATALOG_MSM_FOR_CORE::EVENT) continue;
+      std::vector<std::string> texts;
+      for (const LogValue& v : task.para)
+        texts.push_back(v.Text());
+      out.push_back(std::move(texts));
+    }
+    return out;
+  }
+  [[nodiscard]] static std::vector<std::vector<std::string>> LogRecords(std::string_view id) {
+    std::vector<std::vector<std::string>> out;
+    for (auto& r : LogRecords()) {
+      if (!r.empty() && r[0] == id) out.push_back(std::move(r));
+    }
+    return out;
+  }
+
+  // The last step of every clip asked to play ("yx_fight"), in order.
+  [[nodiscard]] std::vector<std::string> Sounds() const {
+    std::vector<std::string> out;
+    for (const AudioRecord& r : audio.Records()) {
+      if (r.action != AudioRecord::Action::Play) continue;
+      const auto slash = r.clip.rfind('/');
+      out.push_back(slash == std::string::npos ? r.clip : r.clip.substr(slash + 1));
+    }
+    return out;
+  }
+
+  // What a number display reads, left to right: its visible slots, ' ' for a blank one.
+  [[nodiscard]] static std::string Shown(const SNumbers& numbers) {
+    std::string out;
+    const auto& slots = numbers.Slots();
+    for (std::size_t i = slots.size(); i-- > 0;) {
+      if (!slots[i]->GetNode().ActiveSelf()) continue;
+      out += CharOf(numbers, slots[i]->Sprite());
+    }
+    return out;
+  }
+
+  // A local time shifted by whole milliseconds.
+  [[nodiscard]] static LocalDateTime Shifted(const LocalDateTime& t, std::int64_t ms) {
+    using namespace std::chrono;
+    const sys_days day = year{t.year} / month{static_cast<unsigned>(t.month)} /
+                         std::chrono::day{static_cast<unsigned>(t.day)};
+    const auto at = sys_time<milliseconds>(day) + hours(t.hour) + minutes(t.minute) +
+                    seconds(t.second) + milliseconds(t.millisecond) + milliseconds(ms);
+    const sys_days d = floor<days>(at);
+    const year_month_day ymd{d};
+    const hh_mm_ss hms{at - d};
+    return {static_cast<int>(ymd.year()),
+            static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day())),
+            static_cast<int>(hms.hours().count()),
+            static_cast<int>(hms.minutes().count()),
+            static_cast<int>(hms.seconds().count()),
+            static_cast<int>(hms.subseconds().count())};
+  }
+  // Milliseconds from a to b.
+  [[nodiscard]] static std::int64_t Between(const LocalDateTime& a, const LocalDateTime& b) {
+    using namespace std::chrono;
+    auto ms = [](const LocalDateTime& t) {
+      const sys_days day = year{t.year} / month{static_cast<unsigned>(t.month)} /
+                           std::chrono::day{static_cast<unsigned>(t.day)};
+      return (sys_time<milliseconds>(day) + hours(t.hour) + minutes(t.minute) + seconds(t.second) +
+              milliseconds(t.millisecond))
+          .time_since_epoch()
+          .count();
+    };
+    return ms(b) - ms(a);
+  }
+
+ private:
+  static char CharOf(const SNumbers& numbers, const std::string& sprite) {
+    if (sprite.empty()) return ' ';
+    for (std::size_t k = 0; k < SNumbers::kDigitCount; ++k) {
+      if (numbers.NumSprits[k] == sprite) return static_cast<char>('0' + k);
+    }
+    for (std::size_t k = 0; k < SNumbers::kSignCount; ++k) {
+      if (numbers.OpeSprits[k] == sprite) return SNumbers::kSigns[k];
+    }
+    return '?';
+  }
+};
+
+}  // namespace tobbel::test
