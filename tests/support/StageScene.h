@@ -22,9 +22,7 @@
 #include "platform/RecordingAudioBackend.h"
 #include "platform/ResourceLoader.h"
 #include "platform/SpriteRenderer.h"
-#include "stage/FollowCamera.h"
 #include "stage/Player.h"
-#include "stage/SBoss.h"
 #include "stage/SNumbers.h"
 #include "stage/StageComponents.h"
 #include "stage/StageManager.h"
@@ -105,11 +103,6 @@ struct StageScene : EngineFixture {
     ComponentRegistry& registry = ComponentRegistry::Shared();
     RegisterEngineComponents(registry);
     StageComponents::Register(registry);
-    // The stage's behaviours the templates name, in case the start-up registration does not
-    // (yet) list them; registering twice is harmless.
-    registry.Register<SNumbers>("SNumbers");
-    registry.Register<SBoss>("SBoss");
-    registry.Register<FollowCamera>("FollowCamera");
 
     launcher = Add("Launcher")->AddComponent<Launcher>();
     camera = Add("Main Camera");
