@@ -1,10 +1,15 @@
 #include "app/GameManager.h"
 
+#include <memory>
+#include <utility>
+
 #include "app/DataManager.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
 #include "app/LogUtils.h"
+#include "level/BuilderMap.h"
 #include "platform/PersistentStore.h"
+#include "stage/StageManager.h"
 
 namespace tobbel {
 
@@ -18,8 +23,11 @@ void GameManager::Start() {
 
 void GameManager::Start(std::string_view mapid) {
   EventRegister::Dispatch(ENUM_EVENT::VIEW_INFO_SHOW);
-  // The level builder and the stage controller take the level from here once they exist.
-  LogUtils::Log("level start: " + std::string(mapid) + " (no level builder in this build)");
+  LogUtils::Log("level start: " + std::string(mapid));
+  // The builder never fails: an unknown key is logged and the first level is built instead.
+  std::shared_ptr<DataStage> stage;
+  BuilderMap::Instance().Build(mapid, stage);
+  StageManager::Instance().Start(std::move(stage));
 }
 
 void GameManager::SaveData() {

@@ -66,6 +66,11 @@ void StageManager::Start(std::shared_ptr<DataStage> stage) {
     LogUtils::LogError("stage start without a level");
     return;
   }
+  if (Engine::CurrentOrNull() == nullptr) {
+    // Tools and tests may build a level without a running scene; there is nothing to show it on.
+    LogUtils::LogError("stage start without a running engine: " + stage->ID);
+    return;
+  }
   MusicManager::Ins().PlayBgm("yx_gamebg");
   PlayerRow = -1;
   CurStageData = std::move(stage);

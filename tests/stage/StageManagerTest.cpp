@@ -10,6 +10,7 @@
 
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
+#include "app/GameManager.h"
 #include "platform/AnimationPlayer.h"
 #include "platform/Ease.h"
 #include "platform/Node.h"
@@ -323,6 +324,19 @@ TEST_F(StageManagerTest, QuitTakesTheListenersAndTheSceneAway) {
 }
 
 // ---- level start and opening ----
+
+TEST_F(StageManagerTest, TheGameManagerBuildsTheNamedLevelAndTheStageStartsIt) {
+  test::EventLog shows({ENUM_EVENT::VIEW_INFO_SHOW, ENUM_EVENT::HEART_CHANGE});
+  const std::string progress = GameManager::Instance().voPlayer.level;
+  GameManager::Instance().Start("000002");
+  ASSERT_NE(Stage().CurStageData, nullptr);
+  EXPECT_EQ(Stage().CurStageData->ID, "000002");
+  EXPECT_EQ(Stage().CurStageData->CurHp, Stage().CurStageData->InitHP);
+  EXPECT_TRUE(Stage().CanScene);
+  // The HUD is shown first, in the same call that builds and starts the level.
+  EXPECT_THAT(shows.Names(), ElementsAre("VIEW_INFO_SHOW", "HEART_CHANGE"));
+  EXPECT_EQ(GameManager::Instance().voPlayer.level, progress) << "the progress is left alone";
+}
 
 TEST_F(StageManagerTest, StartBuildsTheSceneAndFliesTheCameraDownBeforeMovesOpen) {
   const auto level = TwoQuestions("000001");
