@@ -226,7 +226,7 @@ class Recipe:
         if self.instruments:
             if self.tempo is None:
                 raise RecipeError(f"{path}: music needs a tempo")
-            beats = {name: sum(b for _, b in part) for name, part in self.parts.items()}
+            beats = {name: round(sum(b for _, b in part), 6) for name, part in self.parts.items()}
             if len(set(beats.values())) != 1 or not next(iter(beats.values())):
                 raise RecipeError(f"{path}: every instrument must play the same, non-zero "
                                   f"number of beats so the piece loops: {beats}")
@@ -245,6 +245,9 @@ class Maker:
         return os.path.join(self.work, f"part{self.count}.wav")
 
     def run(self, command):
+        if command[0] == self.sox:
+            # Repeatable: noise and dither from a fixed seed, so a recipe always makes one file.
+            command = [self.sox, "-R"] + command[1:]
         result = subprocess.run(command, capture_output=True, text=True)
         if result.returncode != 0:
             raise RecipeError(f"{' '.join(command)} failed: {result.stderr.strip()}")
@@ -317,11 +320,14 @@ class Maker:
 
     def finish(self, recipe, mixed, output):
         partial = output + ".partial.wav"
-        # Noise and sweeps can leave a constant offset, which would waste headroom and click at
-        # start and stop: a gentle high-pass takes it out before levelling.
+        # Noise and sweeps can leave a constant offset, which would waste headroom: a gentle
+        # high-pass takes it out. Its own settling leaves the last samples off zero, so both ends
+        # get a last 2 ms fade: no sound clicks as it starts or stops, nor music where it loops.
+        # The end is faded as a start of the reversed sound: after reverb sox misjudges lengths.
+        edge = ["fade", "h", "0.002"]
         self.run([self.sox, mixed, "-r", str(recipe.rate), "-c", "1", "-e", "signed-integer",
-                  "-b", "16", partial] + recipe.master +
-                 ["highpass", "20", "gain", "-n", f"{recipe.level}"])
+                  "-b", "16", partial] + recipe.master + ["highpass", "20"] + edge +
+                 ["reverse"] + edge + ["reverse", "gain", "-n", f"{recipe.level}"])
         os.replace(partial, output)  # whole or not at all: a stopped build leaves no half file
 
 
