@@ -25,6 +25,11 @@ int Draw(int lo, int hi) {
   return Random::Shared().Range(lo, hi);
 }
 
+// hi of a draw that includes `top`; stays in range where top + 1 would wrap.
+int UpTo(std::int32_t top) {
+  return top == std::numeric_limits<std::int32_t>::max() ? top : top + 1;
+}
+
 // The leading digits as a number; 0 when there are none.
 std::int32_t Whole(std::string_view text) {
   std::int32_t value = 0;
@@ -122,9 +127,7 @@ bool BuilderMap::Build(std::string_view key, std::shared_ptr<DataStage>& stage) 
 std::int32_t BuilderMap::RandomCount(std::string_view info) {
   const Parts parts = SplitDash(info);
   if (!parts.isPair) return Whole(parts.first);
-  const std::int32_t last = Whole(parts.second);
-  return Draw(Whole(parts.first),
-              last == std::numeric_limits<std::int32_t>::max() ? last : last + 1);
+  return Draw(Whole(parts.first), UpTo(Whole(parts.second)));
 }
 
 std::array<std::int32_t, 2> BuilderMap::SplitRange(std::string_view info) {
@@ -145,7 +148,7 @@ void BuilderMap::BuildQues(DataStage& stage) const {
   for (std::int32_t q = 0; q < questions; ++q) {
     const std::int32_t row = base / kColumns;
     // Cut to the three columns: only an OPTIONS_COUNT the config checker refuses is wider.
-    std::int32_t c = std::clamp(Draw(fewest, stage.OptionCount[1] + 1), 0, kColumns);
+    std::int32_t c = std::clamp(Draw(fewest, UpTo(stage.OptionCount[1])), 0, kColumns);
     const std::string type = RandomOpeType(newTypes, pool, true);
     std::int32_t e = Draw(0, 4 - c);
     std::int32_t monsterRow = 0;

@@ -27,13 +27,31 @@ bool Contains(const auto& list, auto key) {
   return std::find(list.begin(), list.end(), key) != list.end();
 }
 
-int Draw(int lo, int hi) {
-  return Random::Shared().Range(lo, hi);
+// Bounds are worked out in 64 bits and brought back into range here, so that ranges near the
+// 32-bit limits (only a broken configuration has them) cannot overflow.
+std::int32_t Draw(std::int64_t lo, std::int64_t hi) {
+  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  return Random::Shared().Range(static_cast<int>(std::clamp(lo, kMin, kMax)),
+                                static_cast<int>(std::clamp(hi, kMin, kMax)));
 }
 
-// hi of an inclusive draw; stays in range where the top value would wrap.
-int Above(std::int32_t top) {
-  return top == std::numeric_limits<std::int32_t>::max() ? top : top + 1;
+// A window of at most ten values inside [low, cap): around a drawn point, pushed down
+// against the cap.
+struct Window {
+  std::int64_t lo = 0;
+  std::int64_t hi = 0;
+};
+Window DrawWindow(std::int64_t low, std::int64_t drawTop, std::int64_t cap) {
+  const std::int64_t t = Draw(low, drawTop);
+  Window w;
+  w.lo = std::max(t - 5, low);
+  w.hi = w.lo + 10;
+  if (w.hi > cap) {
+    w.hi = cap;
+    w.lo = std::max(cap - 10, low);
+  }
+  return w;
 }
 
 void Reseed() {
@@ -42,7 +60,7 @@ void Reseed() {
 }
 
 // An operand or target from [lo, hi) not yet used in the row, if ten redraws find one.
-std::int32_t DrawUnused(int lo, int hi, std::vector<std::int32_t>& used) {
+std::int32_t DrawUnused(std::int64_t lo, std::int64_t hi, std::vector<std::int32_t>& used) {
   std::int32_t value = Draw(lo, hi);
   for (int k = 0; k < kRedraws && Contains(used, value); ++k)
     value = Draw(lo, hi);
@@ -81,20 +99,13 @@ void BuilderOperation::RandomForSinge(DataStage& stage, std::int32_t firstIndex,
   Reseed();
   OperatorLists ops = Operators(type);
 
-  const std::int32_t r0 = stage.RangeValue[0];
-  const std::int32_t m0 = stage.RangeValue_Mul[0];
-  const int mulHi = Above(stage.RangeValue_Mul[1]);
-  int cap = Above(stage.RangeValue[1]);
-  if (Contains(kCappedTypes, type)) cap = std::min(cap, static_cast<int>(stage.CurHp));
-  // A window at most ten values wide inside [R0, cap). When CurHp is not above R0 the window is
-  // empty and every draw from it gives R0.
-  const int t = Draw(r0, cap);
-  int lo = std::max(t - 5, static_cast<int>(r0));
-  int hi = lo + 10;
-  if (hi > cap) {
-    hi = cap;
-    lo = std::max(cap - 10, static_cast<int>(r0));
-  }
+  const std::int64_t r0 = stage.RangeValue[0];
+  const std::int64_t m0 = stage.RangeValue_Mul[0];
+  const std::int64_t mulHi = std::int64_t{stage.RangeValue_Mul[1]} + 1;
+  std::int64_t cap = std::int64_t{stage.RangeValue[1]} + 1;
+  if (Contains(kCappedTypes, type)) cap = std::min(cap, std::int64_t{stage.CurHp});
+  // When CurHp is not above R0 the window is empty and every draw from it gives R0.
+  const Window window = DrawWindow(r0, cap, cap);
 
   std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
   std::vector<std::int32_t> used;
@@ -104,7 +115,7 @@ void BuilderOperation::RandomForSinge(DataStage& stage, std::int32_t firstIndex,
     if (op == "*" || op == "/") {
       a = Draw(m0, mulHi);
     } else if (op == "+" || op == "-") {
-      a = DrawUnused(lo, hi, used);
+      a = DrawUnused(window.lo, window.hi, used);
     }
     // Any other operator keeps the operand 0 and leaves the hero's value unchanged.
     SetCell(stage, firstIndex + i, op, a);
@@ -118,18 +129,12 @@ void BuilderOperation::RandomForCombine(DataStage& stage, std::int32_t firstInde
                                         std::int32_t count) const {
   OperatorLists ops = Operators(kCombinedOperatorsRow);
 
-  const std::int32_t r0 = stage.RangeValue[0];
-  const std::int32_t r1 = stage.RangeValue[1];
-  const std::int32_t m0 = stage.RangeValue_Mul[0];
-  const int mulHi = Above(stage.RangeValue_Mul[1]);
+  const std::int64_t r0 = stage.RangeValue[0];
+  const std::int64_t r1 = stage.RangeValue[1];
+  const std::int64_t m0 = stage.RangeValue_Mul[0];
+  const std::int64_t mulHi = std::int64_t{stage.RangeValue_Mul[1]} + 1;
   // Targets stay below R1 (not R1 + 1), which leaves room for the pairs that draw above them.
-  const int t = Draw(r0, Above(r1));
-  int lo = std::max(t - 5, static_cast<int>(r0));
-  int hi = lo + 10;
-  if (hi > r1) {
-    hi = r1;
-    lo = std::max(r1 - 10, r0);
-  }
+  const Window window = DrawWindow(r0, r1 + 1, r1);
 
   std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
   std::vector<std::int32_t> used;
@@ -139,14 +144,14 @@ void BuilderOperation::RandomForCombine(DataStage& stage, std::int32_t firstInde
     std::int32_t v = stage.CurHp;
     const std::string op = RandomOpeType(ops.newOps, ops.pool);
     Reseed();
-    const std::int32_t target = DrawUnused(lo, hi, used);
+    const std::int32_t target = DrawUnused(window.lo, window.hi, used);
     if (op == "+|+") {
       const std::int32_t a = Draw(r0, target);
       SetCell(stage, first, "+", a);
       SetCell(stage, second, "+", target - a);
       v = OperandMath::Apply(v, "+", target);
     } else if (op == "-|+" || op == "+|-") {
-      const std::int32_t g = Draw(target + 1, Above(r1));
+      const std::int32_t g = Draw(std::int64_t{target} + 1, r1 + 1);
       const bool minusFirst = op == "-|+";
       SetCell(stage, first, minusFirst ? "-" : "+", minusFirst ? g - target : g);
       SetCell(stage, second, minusFirst ? "+" : "-", minusFirst ? g : g - target);

@@ -158,5 +158,39 @@ TEST(BuilderMapBuildTest, EmptyConfigurationBuildsAnEmptyLevel) {
   EXPECT_FALSE(log.errors.empty());
 }
 
+// Values the config checker refuses still build a level of the right size, with every cell
+// inside the grid, and no crash or undefined arithmetic on the way (the sanitizer build runs
+// this too).
+TEST(BuilderMapBuildTest, RefusedValuesStillBuildAWholeGrid) {
+  const struct {
+    const char* column;
+    const char* value;
+  } cases[] = {
+      {"OPTIONS_COUNT", "4-9"},    {"OPTIONS_COUNT", "0"},
+      {"OPTIONS_COUNT", "3-1"},    {"RANGE", "9-2"},
+      {"RANGE", "2147483647"},     {"RANGE_M", "0"},
+      {"RANGE_M", "0-2147483647"}, {"QUES_COUNT", "x"},
+      {"PLAYER_DEFAULT", "-5"},    {"OPERATION_TYPE", "7-8"},
+      {"OPERATION_TYPE", ""},      {"THEME", "moon"},
+  };
+  for (const auto& c : cases) {
+    const DataManager config(test::Config(
+        test::LevelRow({{"OPERATION_TYPE", "1-2-6-9-10-11-14-15"}, {c.column, c.value}})));
+    test::Seed(31);
+    test::LogCapture log;
+    for (int build = 0; build < 20; ++build) {
+      const auto stage = BuildLevel(config);
+      ASSERT_EQ(stage->GridMap.size(), 12U * static_cast<size_t>(std::max(stage->QuesCount, 0)))
+          << c.column << " " << c.value;
+      for (size_t i = 0; i < stage->GridMap.size(); ++i) {
+        if (!stage->GridMap[i]) continue;
+        EXPECT_GE(stage->GridMap[i]->Col, 0);
+        EXPECT_LE(stage->GridMap[i]->Col, 2);
+        EXPECT_EQ(static_cast<size_t>(stage->GridMap[i]->Row * 3 + stage->GridMap[i]->Col), i);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tobbel
