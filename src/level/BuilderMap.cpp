@@ -75,20 +75,25 @@ void MakeCell(DataStage& stage, std::int32_t row, std::int32_t col, std::string_
 }  // namespace
 
 BuilderMap& BuilderMap::Instance() {
-  static BuilderMap builder(DataManager::Instance());
+  static BuilderMap builder;
   return builder;
 }
 
+const DataManager& BuilderMap::Config() const {
+  return config_ != nullptr ? *config_ : DataManager::Instance();
+}
+
 bool BuilderMap::Build(std::string_view key, std::shared_ptr<DataStage>& stage) const {
+  const DataManager& config = Config();
   auto made = std::make_shared<DataStage>();
   DataStage& s = *made;
 
-  const DicRow* level = ConfigLookup::Row(config_, NAME_CONFIG::LEVEL, key);
+  const DicRow* level = ConfigLookup::Row(config, NAME_CONFIG::LEVEL, key);
   if (level == nullptr) {
     LogUtils::LogError("BuilderMap: no level \"" + std::string(key) + "\", building \"" +
                        std::string(kFirstLevel) + "\" instead");
     key = kFirstLevel;
-    level = ConfigLookup::Row(config_, NAME_CONFIG::LEVEL, key);
+    level = ConfigLookup::Row(config, NAME_CONFIG::LEVEL, key);
     if (level == nullptr) LogUtils::LogError("BuilderMap: no level \"000001\" either");
   }
   const auto column = [level](std::string_view name) { return ConfigLookup::Column(level, name); };
@@ -107,7 +112,7 @@ bool BuilderMap::Build(std::string_view key, std::shared_ptr<DataStage>& stage) 
   s.RangeValue_Mul = SplitRange(column(LEVEL_PARAM_KEY::RANGE_M));
   s.CurHp = s.InitHP;
 
-  const DicRow* theme = ConfigLookup::Row(config_, NAME_CONFIG::THEME, s.Theme);
+  const DicRow* theme = ConfigLookup::Row(config, NAME_CONFIG::THEME, s.Theme);
   if (theme == nullptr) {
     LogUtils::LogError("BuilderMap: level \"" + s.ID + "\" names no known theme (\"" + s.Theme +
                        "\")");
@@ -136,7 +141,7 @@ std::array<std::int32_t, 2> BuilderMap::SplitRange(std::string_view info) {
 }
 
 void BuilderMap::BuildQues(DataStage& stage) const {
-  const BuilderOperation operation(config_);
+  const BuilderOperation operation(Config());
   const std::int32_t questions = std::max(stage.QuesCount, 0);
   stage.GridMap.assign(static_cast<size_t>(questions) * kEntriesPerQuestion, std::nullopt);
   stage.BossRows.clear();
@@ -224,7 +229,7 @@ std::string BuilderMap::RandomOpeType(std::vector<std::string>& newTypes,
 }
 
 bool BuilderMap::IsCombine(std::string_view type) const {
-  const DicRow* row = ConfigLookup::Row(config_, NAME_CONFIG::OPERATION, type);
+  const DicRow* row = ConfigLookup::Row(Config(), NAME_CONFIG::OPERATION, type);
   return ConfigLookup::Column(row, OPERATION_PARAM_KEY::IS_COMBINE) == "1";
 }
 

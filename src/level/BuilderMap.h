@@ -17,8 +17,8 @@ namespace tobbel {
 // The same key gives a different level at every build, since the shared generator moves on.
 //
 // Holds nothing between builds but the tables it reads. The game's builder (Instance) reads the
-// game's tables; tools and tests make their own builder over other tables, which is why the
-// constructor is public.
+// game's tables, looked up at every call so that it never keeps a stale reference; tools and
+// tests make their own builder over other tables, which is why the constructor is public.
 class BuilderMap {
  public:
   // The level every unknown key falls back to.
@@ -27,7 +27,7 @@ class BuilderMap {
   [[nodiscard]] static BuilderMap& Instance();
 
   // Reads these tables, which must outlive the builder.
-  explicit BuilderMap(const DataManager& config) : config_(config) {}
+  explicit BuilderMap(const DataManager& config) : config_(&config) {}
 
   // Gives a newly made record of the level `key` through `stage` and returns true; never false.
   // An unknown key is logged as an error and level "000001" is built instead. Missing columns
@@ -55,7 +55,10 @@ class BuilderMap {
   [[nodiscard]] bool IsCombine(std::string_view type) const;
 
  private:
-  const DataManager& config_;
+  BuilderMap() = default;
+  [[nodiscard]] const DataManager& Config() const;
+
+  const DataManager* config_ = nullptr;  // null: the game's tables
 };
 
 }  // namespace tobbel

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "level/LevelConfig.h"
+#include "platform/ResourceLoader.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {
@@ -190,6 +191,25 @@ TEST(BuilderMapBuildTest, RefusedValuesStillBuildAWholeGrid) {
       }
     }
   }
+}
+
+// The game's builder looks the tables up at every build, so a fresh configuration (tests make
+// one per case) is what it reads, never a freed one.
+TEST(BuilderMapInstanceTest, ReadsTheGameTablesAsTheyAreNow) {
+  test::LogCapture log;
+  std::shared_ptr<DataStage> stage;
+  ResourceLoader::Shared().SetRoot(TOBBEL_TEST_FIXTURES "/config/valid");
+  DataManager::ResetForTests();
+  BuilderMap::Instance().Build("000001", stage);
+  EXPECT_EQ(stage->InitHP, 5);
+  EXPECT_EQ(stage->StarCount, 2);
+
+  ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
+  DataManager::ResetForTests();
+  BuilderMap::Instance().Build("000001", stage);
+  EXPECT_EQ(stage->StarCount, 3);
+  EXPECT_EQ(stage->Theme, "grass");
+  DataManager::ResetForTests();
 }
 
 }  // namespace
