@@ -1,0 +1,72 @@
+#include "screens/SGM.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/ENUM_EVENT.h"
+#include "app/EventRegister.h"
+#include "app/Listener.h"
+#include "support/EngineFixture.h"
+
+namespace tobbel {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+// Writes the name of every movement event it hears.
+class MoveLog : public Object {
+ public:
+  void On(const EventData& e) { names.push_back(e.Name); }
+  std::vector<std::string> names;
+};
+
+class Keys : public InputBackend {
+ public:
+  std::vector<Key> down;
+  void Poll(double, InputFrame& frame) override {
+    for (Key k : down)
+      frame.pressed.set(static_cast<size_t>(k));
+    down.clear();
+  }
+};
+
+TEST(SGMTest, KeyboardStandsInForTheBody) {
+  struct Case {
+    std::vector<Key> keys;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {{Key::W}, {"ACTION_UP"}},        {{Key::Up}, {"ACTION_UP"}},
+      {{Key::S}, {"ACTION_DOWN"}},      {{Key::A, Key::Left}, {"ACTION_LEFT"}},
+      {{Key::Right}, {"ACTION_RIGHT"}}, {{Key::Down, Key::Up}, {"ACTION_UP", "ACTION_DOWN"}},
+      {{Key::Return, Key::Space}, {}},
+  };
+  MoveLog log;
+  const Listener listener = Listener::Of(&log, &MoveLog::On);
+  for (std::string_view name : {ENUM_EVENT::ACTION_UP, ENUM_EVENT::ACTION_DOWN,
+                                ENUM_EVENT::ACTION_LEFT, ENUM_EVENT::ACTION_RIGHT}) {
+    EventRegister::AddEventListoner(name, listener);
+  }
+  test::EngineFixture fx;
+  Keys keys;
+  fx.engine.GetInput().SetBackend(&keys);
+  fx.Add("Launcher")->AddComponent<SGM>();
+  fx.Frames(1);
+  for (const Case& c : cases) {
+    log.names.clear();
+    keys.down = c.keys;
+    fx.Frames(1);
+    EXPECT_THAT(log.names, ElementsAreArray(c.events)) << "first key " << KeyName(c.keys[0]);
+  }
+  log.names.clear();
+  SGM::OnD(4);
+  EXPECT_TRUE(log.names.empty());
+  fx.engine.GetInput().SetBackend(nullptr);
+  for (std::string_view name : {ENUM_EVENT::ACTION_UP, ENUM_EVENT::ACTION_DOWN,
+                                ENUM_EVENT::ACTION_LEFT, ENUM_EVENT::ACTION_RIGHT}) {
+    EventRegister::RemoveEventListoner(name, listener);
+  }
+}
+
+}  // namespace
+}  // namespace tobbel
