@@ -252,14 +252,13 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, AdditionBestPlayTest,
                                             ::testing::Values(3U, 500U, 9000U)),
                          [](const auto& param) { return LevelName(param); });
 
-// Every shipped level. Uncapped subtractions and single-cell rows can leave even the best path
-// at zero or below, where no monster strength is promised to lose; above zero the best path
-// must win.
+// Every shipped level. The shipped levels keep every path at zero or above (the level tool checks
+// it), and there the best path beats every monster, whose strength stays below the best value.
 class BestPlayTest : public LevelPlayTest,
                      public ::testing::WithParamInterface<std::tuple<std::string, std::uint32_t>> {
 };
 
-TEST_P(BestPlayTest, TheBestColumnsBeatEveryMonsterTheyCanReachAboveZero) {
+TEST_P(BestPlayTest, TheBestColumnsWinEveryFightAndTheLevel) {
   const std::string key = std::get<0>(GetParam());
   const std::shared_ptr<DataStage> level = BuildLevel(key, std::get<1>(GetParam()));
   Stage().Start(level);
@@ -269,24 +268,17 @@ TEST_P(BestPlayTest, TheBestColumnsBeatEveryMonsterTheyCanReachAboveZero) {
   ASSERT_FALSE(fights.empty());
   for (const Fight& f : fights) {
     EXPECT_EQ(f.hero, f.planned) << "the moves took the planned path to row " << f.row;
-    if (f.hero > 0) {
-      EXPECT_GT(f.hero, f.monster) << "fight on row " << f.row;
-    }
+    EXPECT_GE(f.hero, 0) << "a shipped level left the sensible range on row " << f.row;
+    EXPECT_GT(f.hero, f.monster) << "fight on row " << f.row;
   }
-  const int lost = Lost();
-  std::vector<std::int32_t> expectedHearts{level->InitHeart};
-  expectedHearts.insert(expectedHearts.end(), static_cast<std::size_t>(lost), -1);
-  EXPECT_THAT(HeartChanges(), ElementsAreArray(expectedHearts));
-  EXPECT_EQ(level->CurHeart, level->InitHeart - lost);
+  EXPECT_EQ(Lost(), 0);
+  EXPECT_THAT(HeartChanges(), ElementsAre(level->InitHeart));
+  EXPECT_EQ(level->CurHeart, level->InitHeart);
   ExpectActionsLogged(key);
-  const bool win = lost < level->InitHeart;
-  ExpectMilestones(fights, win);
-  if (win) {
-    EXPECT_EQ(fights.size(), static_cast<std::size_t>(level->QuesCount));
-    ExpectWin(*level, key, lost);
-  } else {
-    EXPECT_EQ(events.Named(ENUM_EVENT::GAME_OVER_FAIL).size(), 1U);
-  }
+  ExpectMilestones(fights, true);
+  EXPECT_EQ(fights.size(), static_cast<std::size_t>(level->QuesCount));
+  ExpectWin(*level, key, 0);
+  EXPECT_TRUE(events.Named(ENUM_EVENT::GAME_OVER_FAIL).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, BestPlayTest,
