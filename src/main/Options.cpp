@@ -74,7 +74,7 @@ struct Options::Flag {
 };
 
 std::span<const Options::Flag> Options::Flags() {
-  static const std::array<Flag, 15> flags = {{
+  static const std::array<Flag, 16> flags = {{
       {"--headless", "", "no window and no audio device; real-time 60 fps loop",
        [](Options& o, std::string_view, std::string&) {
          o.headless_ = true;
@@ -172,6 +172,17 @@ std::span<const Options::Flag> Options::Flags() {
            return false;
          }
          o.window_ = size;
+         return true;
+       }},
+      {"--screenshot-at", "SECONDS:FILE",
+       "save the window's frame at that game time as a PNG (may be repeated)",
+       [](Options& o, std::string_view v, std::string& expected) {
+         expected = "SECONDS:FILE such as 2.5:shot.png";
+         const std::size_t colon = v.find(':');
+         if (colon == std::string_view::npos || colon + 1 == v.size()) return false;
+         double seconds = 0.0;
+         if (!ParseWhole(v.substr(0, colon), seconds) || !std::isfinite(seconds)) return false;
+         o.screenshots_.push_back({seconds, std::filesystem::path(v.substr(colon + 1))});
          return true;
        }},
       {"--version", "", "print the version and exit",

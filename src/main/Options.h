@@ -8,12 +8,14 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace tobbel {
 
 // The program's command line. Every flag takes "--flag value" or "--flag=value"; a flag given
-// twice keeps its last value. A word after a value-taking flag that itself starts with "--" is
-// taken as a forgotten value, not as the value, so "--server --debug" is an error.
+// twice keeps its last value (--screenshot-at adds one more each time). A word after a value-taking
+// flag that itself starts with "--" is taken as a forgotten value, not as the value, so "--server
+// --debug" is an error.
 class Options {
  public:
   enum class Action { Run, Help, Version };
@@ -27,6 +29,12 @@ class Options {
     };
     Kind kind = Kind::Auto;
     std::string location;
+  };
+
+  // --screenshot-at SECONDS:FILE: the window's frame saved as a PNG at that game time.
+  struct Screenshot {
+    double seconds = 0.0;
+    std::filesystem::path file;
   };
 
   struct WindowSize {
@@ -76,6 +84,8 @@ class Options {
   // With both --fullscreen and --window the window size is the one used on leaving fullscreen.
   [[nodiscard]] bool Fullscreen() const { return fullscreen_; }
   [[nodiscard]] WindowSize Window() const { return window_; }
+  // Every --screenshot-at, in the order given (the flag adds one each time).
+  [[nodiscard]] const std::vector<Screenshot>& Screenshots() const { return screenshots_; }
 
  private:
   struct Flag;
@@ -97,6 +107,7 @@ class Options {
   std::optional<std::filesystem::path> logFile_;
   bool fullscreen_ = false;
   WindowSize window_;
+  std::vector<Screenshot> screenshots_;
 };
 
 }  // namespace tobbel

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <variant>
@@ -22,9 +23,11 @@
 #include "platform/Log.h"
 #include "platform/PersistentStore.h"
 #include "platform/ResourceLoader.h"
+#include "platform/ScreenComponents.h"
 #include "platform/ScriptedInput.h"
 #include "platform/SystemClock.h"
 #include "platform/ToastOverlay.h"
+#include "platform/sdl/SdlBackend.h"
 #include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel {
@@ -103,8 +106,9 @@ int Program::Run(const Options& options, std::ostream& err) {
     }
   }
 
-  if (!options.Headless()) {
-    err << "tobbel: this build has no window backend yet; running headless\n";
+  if (options.Headless() && !options.Screenshots().empty()) {
+    err << "tobbel: --screenshot-at needs the window; it cannot be used with --headless\n";
+    return Options::kUsageExitCode;
   }
   LogSettings(options);
 
@@ -124,11 +128,30 @@ int Program::Run(const Options& options, std::ostream& err) {
   QuitSignals signals;
   SystemClock clock;
   Engine engine(clock);
-  if (script) engine.GetInput().SetBackend(&*script);
   engine.AddService(&HttpClient::Shared());
   ToastOverlay toast(engine.Time());
+  // Without --headless the window is the front end: when it cannot open (no display) the run
+  // stops with exit 1 rather than falling back to headless unasked, which a player would take
+  // for a hang.
+  std::unique_ptr<SdlBackend> window;
+  if (options.Headless()) {
+    if (script) engine.GetInput().SetBackend(&*script);
+  } else {
+    SdlBackend::Settings settings;
+    settings.window = {options.Window().width, options.Window().height, options.Fullscreen()};
+    for (const Options::Screenshot& shot : options.Screenshots())
+      settings.screenshots.push_back({shot.seconds, shot.file});
+    std::string error;
+    window = SdlBackend::Open(engine, &toast, script ? &*script : nullptr, settings, error);
+    if (!window) {
+      err << "tobbel: cannot open the window: " << error
+          << " (is there a display? --headless runs without one)\n";
+      return 1;
+    }
+  }
   NativeAndroidAPI::SetActivity(&toast);
   RegisterEngineComponents();
+  ScreenComponents::Register();
   AppComponents::Register(ComponentRegistry::Shared());
   if (!MainScene::Build(engine.GetScene())) {
     err << "tobbel: the resource tree '" << options.Resources().string()
@@ -154,6 +177,7 @@ int Program::Run(const Options& options, std::ostream& err) {
     Log::Debug("quit: after " + std::to_string(engine.Time().Time()) + " s of game time");
   }
   Log::Debug("frames: " + std::to_string(frames));
+  window.reset();
   engine.GetInput().SetBackend(nullptr);
   engine.RemoveService(&HttpClient::Shared());
   NativeAndroidAPI::SetActivity(nullptr);

@@ -1,0 +1,258 @@
+#include "platform/sdl/DrawListBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/Image.h"
+#include "platform/LayoutRect.h"
+#include "platform/Node.h"
+#include "platform/RawImage.h"
+#include "platform/Scene.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Text.h"
+#include "platform/Toggle.h"
+#include "platform/sdl/PictureSizes.h"
+
+namespace tobbel {
+namespace {
+
+constexpr float kDegreesPerRadian = 180.0F / std::numbers::pi_v<float>;
+
+// Fonts beyond this would only make huge textures of a typo.
+constexpr int kMaxFontPixels = 512;
+
+int FontPixels(float size) {
+  return std::clamp(static_cast<int>(std::lround(size)), 0, kMaxFontPixels);
+}
+
+}  // namespace
+
+void DrawListBuilder::Build(Scene& scene, int width, int height, std::string_view toast) {
+  commands_.clear();
+  sprites_.clear();
+  worldTexts_.clear();
+  canvases_.clear();
+  windowHeight_ = static_cast<float>(height);
+
+  const Node* cameraNode = scene.Find(kCameraName);
+  view_ = Camera::ViewThrough(cameraNode, width, height);
+  const Camera* camera = cameraNode != nullptr ? cameraNode->GetComponent<Camera>() : nullptr;
+  background_ = camera != nullptr ? camera->BackgroundColor() : Camera().BackgroundColor();
+
+  for (const auto& child : scene.Root().Children())
+    WalkWorld(*child);
+  std::stable_sort(sprites_.begin(), sprites_.end(),
+                   [](const SortedSprite& a, const SortedSprite& b) { return a.order < b.order; });
+  for (const SortedSprite& sprite : sprites_)
+    commands_.push_back(sprite.command);
+  commands_.insert(commands_.end(), worldTexts_.begin(), worldTexts_.end());
+
+  for (Node* canvasNode : canvases_) {
+    const Canvas::Fit fit = canvasNode->GetComponent<Canvas>()->FitTo(width, height);
+    Frame root;
+    root.originX = static_cast<float>(width) * 0.5F;
+    root.originY = static_cast<float>(height) * 0.5F;
+    root.scaleX = fit.scale;
+    root.scaleY = fit.scale;
+    root.rect = {{-fit.size.x * 0.5F, -fit.size.y * 0.5F}, {fit.size.x * 0.5F, fit.size.y * 0.5F}};
+    hidden_.clear();
+    AddCanvasItems(*canvasNode, root);
+    for (const auto& child : canvasNode->Children())
+      WalkCanvas(*child, root);
+  }
+
+  if (!toast.empty()) {
+    const Canvas::Fit fit = Canvas().FitTo(width, height);
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::Toast;
+    command.source = toast;
+    command.centerX = static_cast<float>(width) * 0.5F;
+    command.centerY = static_cast<float>(height) * kToastHeightFraction;
+    command.width = static_cast<float>(width) * 0.8F;
+    command.fontPixels = FontPixels(kToastFontSize * fit.scale);
+    commands_.push_back(command);
+  }
+}
+
+void DrawListBuilder::WalkWorld(Node& node) {
+  if (!node.ActiveSelf()) return;
+  if (node.GetComponent<Canvas>() != nullptr) {
+    canvases_.push_back(&node);
+    return;
+  }
+  AddWorldSprite(node);
+  AddWorldText(node);
+  for (const auto& child : node.Children())
+    WalkWorld(*child);
+}
+
+void DrawListBuilder::AddWorldSprite(Node& node) {
+  const auto* sprite = node.GetComponent<SpriteRenderer>();
+  if (sprite == nullptr || sprite->Sprite().empty()) return;
+  const std::optional<PictureSizes::Size> natural = sizes_.NaturalSize(sprite->Sprite());
+  if (!natural) return;
+
+  const Vector3 position = node.Position();
+  const Vector3 scale = node.LossyScale();
+  const float pixels = view_.pixelsPerUnit / kPicturePixelsPerUnit;
+  DrawCommand command;
+  command.source = sprite->Sprite();
+  command.centerX = view_.ScreenX(position.x);
+  command.centerY = view_.ScreenY(position.y);
+  command.width = static_cast<float>(natural->width) * std::fabs(scale.x) * pixels;
+  command.height = static_cast<float>(natural->height) * std::fabs(scale.y) * pixels;
+  command.angle = -node.EulerAngles().z;
+  command.flipX = (scale.x < 0.0F) != sprite->FlipX();
+  command.flipY = scale.y < 0.0F;
+  command.color = sprite->GetColor();
+  if (command.width <= 0.0F || command.height <= 0.0F || !OnWindow(command)) return;
+  sprites_.push_back(
+      {sprite->SortingOrder(), static_cast<std::uint32_t>(sprites_.size()), command});
+}
+
+void DrawListBuilder::AddWorldText(Node& node) {
+  const auto* text = node.GetComponent<Text>();
+  if (text == nullptr || text->Value().empty()) return;
+  const Vector3 position = node.Position();
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::Text;
+  command.source = text->Value();
+  command.centerX = view_.ScreenX(position.x);
+  command.centerY = view_.ScreenY(position.y);
+  command.angle = -node.EulerAngles().z;
+  command.fontPixels = FontPixels(static_cast<float>(text->FontSize()) / kWorldTextPixelsPerUnit *
+                                  view_.pixelsPerUnit * std::fabs(node.LossyScale().y));
+  // A rough extent for the window test: as wide as ten glyphs.
+  command.width = 0.0F;
+  command.height = static_cast<float>(command.fontPixels);
+  DrawCommand bounds = command;
+  bounds.width = static_cast<float>(command.fontPixels) * 10.0F;
+  if (command.fontPixels < 1 || !OnWindow(bounds)) return;
+  worldTexts_.push_back(command);
+}
+
+void DrawListBuilder::WalkCanvas(Node& node, const Frame& parent) {
+  if (!node.ActiveSelf()) return;
+  if (std::find(hidden_.begin(), hidden_.end(), &node) != hidden_.end()) return;
+
+  Canvas::Vec2 offset;
+  Frame frame;
+  if (const auto* layout = node.GetComponent<LayoutRect>()) {
+    const Canvas::Placement placement = Canvas::Place(parent.rect, *layout);
+    offset = placement.pivot;
+    frame.rect = placement.rect;
+  } else {
+    // A plain node sits at its local position and passes its parent's area on.
+    const Vector3 local = node.LocalPosition();
+    offset = {local.x, local.y};
+    frame.rect = {{parent.rect.min.x - offset.x, parent.rect.min.y - offset.y},
+                  {parent.rect.max.x - offset.x, parent.rect.max.y - offset.y}};
+  }
+  const float cosA = std::cos(parent.angle);
+  const float sinA = std::sin(parent.angle);
+  const float dx = offset.x * parent.scaleX;
+  const float dy = offset.y * parent.scaleY;
+  frame.originX = parent.originX + (cosA * dx) - (sinA * dy);
+  frame.originY = parent.originY + (sinA * dx) + (cosA * dy);
+  frame.angle = parent.angle + (node.LocalEulerAngles().z / kDegreesPerRadian);
+  frame.scaleX = parent.scaleX * node.LocalScale().x;
+  frame.scaleY = parent.scaleY * node.LocalScale().y;
+
+  AddCanvasItems(node, frame);
+  for (const auto& child : node.Children())
+    WalkCanvas(*child, frame);
+}
+
+void DrawListBuilder::AddCanvasItems(Node& node, const Frame& frame) {
+  if (const auto* toggle = node.GetComponent<Toggle>();
+      toggle != nullptr && !toggle->IsOn() && !toggle->Graphic().empty()) {
+    if (const Node* graphic = node.Find(toggle->Graphic())) hidden_.push_back(graphic);
+  }
+
+  if (const auto* image = node.GetComponent<Image>();
+      image != nullptr && image->Enabled() && !image->Sprite().empty()) {
+    Canvas::Rect rect = frame.rect;
+    bool drawable = true;
+    if (image->PreserveAspect()) {
+      const std::optional<PictureSizes::Size> natural = sizes_.NaturalSize(image->Sprite());
+      drawable = natural.has_value() && natural->width > 0 && natural->height > 0;
+      if (drawable) {
+        const float fit = std::min(rect.Width() / static_cast<float>(natural->width),
+                                   rect.Height() / static_cast<float>(natural->height));
+        const float w = static_cast<float>(natural->width) * fit;
+        const float h = static_cast<float>(natural->height) * fit;
+        const float cx = (rect.min.x + rect.max.x) * 0.5F;
+        const float cy = (rect.min.y + rect.max.y) * 0.5F;
+        rect = {{cx - (w * 0.5F), cy - (h * 0.5F)}, {cx + (w * 0.5F), cy + (h * 0.5F)}};
+      }
+    }
+    DrawCommand command = Place(frame, rect);
+    command.source = image->Sprite();
+    command.color = image->GetColor();
+    if (drawable && command.width > 0.0F && command.height > 0.0F) commands_.push_back(command);
+  }
+
+  if (const auto* raw = node.GetComponent<RawImage>();
+      raw != nullptr && raw->Enabled() && (raw->HasPixels() || !raw->Texture().empty())) {
+    DrawCommand command = Place(frame, frame.rect);
+    if (raw->HasPixels()) {
+      command.kind = DrawCommand::Kind::Pixels;
+      command.pixels = raw;
+    } else {
+      command.source = raw->Texture();
+    }
+    command.color = raw->GetColor();
+    if (command.width > 0.0F && command.height > 0.0F) commands_.push_back(command);
+  }
+
+  if (const auto* sprite = node.GetComponent<SpriteRenderer>();
+      sprite != nullptr && !sprite->Sprite().empty()) {
+    if (const std::optional<PictureSizes::Size> natural = sizes_.NaturalSize(sprite->Sprite())) {
+      const float halfW = static_cast<float>(natural->width) * 0.5F;
+      const float halfH = static_cast<float>(natural->height) * 0.5F;
+      DrawCommand command = Place(frame, {{-halfW, -halfH}, {halfW, halfH}});
+      command.source = sprite->Sprite();
+      command.color = sprite->GetColor();
+      command.flipX = command.flipX != sprite->FlipX();
+      if (command.width > 0.0F && command.height > 0.0F) commands_.push_back(command);
+    }
+  }
+
+  if (const auto* text = node.GetComponent<Text>(); text != nullptr && !text->Value().empty()) {
+    DrawCommand command = Place(frame, frame.rect);
+    command.kind = DrawCommand::Kind::Text;
+    command.source = text->Value();
+    command.fontPixels = FontPixels(static_cast<float>(text->FontSize()) * std::fabs(frame.scaleY));
+    // Wrapped at the rectangle's width when it has one; texts are never mirrored.
+    command.flipX = false;
+    command.flipY = false;
+    if (command.fontPixels >= 1) commands_.push_back(command);
+  }
+}
+
+DrawCommand DrawListBuilder::Place(const Frame& frame, const Canvas::Rect& rect) const {
+  const float cx = (rect.min.x + rect.max.x) * 0.5F * frame.scaleX;
+  const float cy = (rect.min.y + rect.max.y) * 0.5F * frame.scaleY;
+  const float cosA = std::cos(frame.angle);
+  const float sinA = std::sin(frame.angle);
+  DrawCommand command;
+  command.centerX = frame.originX + (cosA * cx) - (sinA * cy);
+  command.centerY = windowHeight_ - (frame.originY + (sinA * cx) + (cosA * cy));
+  command.width = std::fabs(frame.scaleX) * rect.Width();
+  command.height = std::fabs(frame.scaleY) * rect.Height();
+  command.angle = -frame.angle * kDegreesPerRadian;
+  command.flipX = frame.scaleX < 0.0F;
+  command.flipY = frame.scaleY < 0.0F;
+  return command;
+}
+
+bool DrawListBuilder::OnWindow(const DrawCommand& command) const {
+  // The circle around the (possibly rotated) rectangle against the window.
+  const float radius = 0.5F * std::hypot(command.width, command.height);
+  return command.centerX + radius >= 0.0F &&
+         command.centerX - radius <= static_cast<float>(view_.width) &&
+         command.centerY + radius >= 0.0F && command.centerY - radius <= windowHeight_;
+}
+
+}  // namespace tobbel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <map>
+
+#include "platform/InputBackend.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace tobbel {
+
+// The window's input: keyboard keys and game-controller buttons (SdlKeyMap), the left mouse
+// button and touch fingers as touches, the window's close as a quit, SDL's low-memory notice.
+// A key is held while any key or button that maps to it is down; losing the window's focus lets
+// go of everything, so no key sticks. With a script (--input-script) its presses come on top.
+class SdlInput final : public InputBackend {
+ public:
+  explicit SdlInput(InputBackend* script = nullptr) : script_(script) {}
+  ~SdlInput() override;
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  // Drains SDL's event queue into the frame, then adds the script's.
+  void Poll(double gameTime, InputFrame& frame) override;
+  // One event's effect on the frame being gathered (Poll feeds every queued event here).
+  void Handle(const SDL_Event& event, InputFrame& frame);
+
+ private:
+  void Press(Key key, InputFrame& frame);
+  void Release(Key key);
+
+  InputBackend* script_;
+  std::array<int, kKeyCount> down_{};                // keys and buttons down per game key
+  std::map<int, _SDL_GameController*> controllers_;  // by joystick instance id
+  bool mouseDown_ = false;
+  int fingers_ = 0;
+};
+
+}  // namespace tobbel

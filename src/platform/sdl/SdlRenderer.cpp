@@ -1,0 +1,175 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "platform/GameTime.h"
+#include "platform/Log.h"
+#include "platform/RawImage.h"
+#include "platform/ToastOverlay.h"
+#include "platform/sdl/FontFile.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace tobbel {
+namespace {
+
+constexpr std::uint64_t kKeepPixelFrames = 60;
+
+Uint8 Channel(float value) {
+  return static_cast<Uint8>(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F));
+}
+
+void Tint(SDL_Texture* texture, const DrawCommand::Color& color) {
+  SDL_SetTextureColorMod(texture, Channel(color[0]), Channel(color[1]), Channel(color[2]));
+  SDL_SetTextureAlphaMod(texture, Channel(color[3]));
+}
+
+void Copy(SDL_Renderer* renderer, SDL_Texture* texture, const DrawCommand& command, float width,
+          float height) {
+  const SDL_FRect target = {command.centerX - (width * 0.5F), command.centerY - (height * 0.5F),
+                            width, height};
+  int flip = SDL_FLIP_NONE;
+  if (command.flipX) flip |= SDL_FLIP_HORIZONTAL;
+  if (command.flipY) flip |= SDL_FLIP_VERTICAL;
+  if (command.angle == 0.0F && flip == SDL_FLIP_NONE) {
+    SDL_RenderCopyF(renderer, texture, nullptr, &target);
+  } else {
+    SDL_RenderCopyExF(renderer, texture, nullptr, &target, command.angle, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SdlWindow& window, Scene& scene, const GameTime& time,
+                         const ToastOverlay* toast, ScreenshotSchedule screenshots)
+    : window_(window),
+      scene_(scene),
+      time_(time),
+      toast_(toast),
+      screenshots_(std::move(screenshots)),
+      pictures_(window.Renderer()),
+      fonts_(FontFile::Find().value_or(std::filesystem::path())),
+      texts_(window.Renderer(), fonts_),
+      builder_(pictures_) {}
+
+SdlRenderer::~SdlRenderer() {
+  for (const auto& [id, pixels] : pixelTextures_)
+    SDL_DestroyTexture(pixels.texture);
+}
+
+void SdlRenderer::Render() {
+  const auto start = std::chrono::steady_clock::now();
+  SDL_Renderer* renderer = window_.Renderer();
+  int width = 0;
+  int height = 0;
+  window_.OutputSize(width, height);
+  builder_.Build(scene_, width, height, toast_ != nullptr ? toast_->Visible() : std::string_view());
+
+  const Camera::Color& sky = builder_.Background();
+  SDL_SetRenderDrawColor(renderer, Channel(sky[0]), Channel(sky[1]), Channel(sky[2]), 255);
+  SDL_RenderClear(renderer);
+  for (const DrawCommand& command : builder_.Commands())
+    Draw(command);
+  TakeDueScreenshots();
+  SDL_RenderPresent(renderer);
+  EndFrame();
+  stats_.Add(
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+}
+
+void SdlRenderer::Draw(const DrawCommand& command) {
+  switch (command.kind) {
+    case DrawCommand::Kind::Picture:
+      if (SDL_Texture* texture = pictures_.Texture(command.source, command.width, command.height)) {
+        Tint(texture, command.color);
+        Copy(window_.Renderer(), texture, command, command.width, command.height);
+      }
+      break;
+    case DrawCommand::Kind::Pixels:
+      if (SDL_Texture* texture = PixelsTexture(*command.pixels)) {
+        Tint(texture, command.color);
+        Copy(window_.Renderer(), texture, command, command.width, command.height);
+      }
+      break;
+    case DrawCommand::Kind::Text:
+      DrawText(command);
+      break;
+    case DrawCommand::Kind::Toast:
+      DrawToast(command);
+      break;
+  }
+}
+
+void SdlRenderer::DrawText(const DrawCommand& command) {
+  const int wrap = static_cast<int>(command.width);
+  const TextCache::Rendered* text = texts_.Get(command.source, command.fontPixels, wrap);
+  if (text == nullptr) return;
+  Tint(text->texture, command.color);
+  Copy(window_.Renderer(), text->texture, command, static_cast<float>(text->width),
+       static_cast<float>(text->height));
+}
+
+void SdlRenderer::DrawToast(const DrawCommand& command) {
+  const TextCache::Rendered* text =
+      texts_.Get(command.source, command.fontPixels, static_cast<int>(command.width));
+  if (text == nullptr) return;
+  const auto padX = static_cast<float>(command.fontPixels) * 0.8F;
+  const auto padY = static_cast<float>(command.fontPixels) * 0.4F;
+  const auto w = static_cast<float>(text->width);
+  const auto h = static_cast<float>(text->height);
+  const SDL_FRect box = {command.centerX - (w * 0.5F) - padX, command.centerY - (h * 0.5F) - padY,
+                         w + (2.0F * padX), h + (2.0F * padY)};
+  SDL_Renderer* renderer = window_.Renderer();
+  SDL_SetRenderDrawColor(renderer, 20, 20, 28, 200);
+  SDL_RenderFillRectF(renderer, &box);
+  Tint(text->texture, command.color);
+  Copy(renderer, text->texture, command, w, h);
+}
+
+SDL_Texture* SdlRenderer::PixelsTexture(const RawImage& image) {
+  PixelTexture& entry = pixelTextures_[image.Id()];
+  entry.lastUsed = frame_;
+  if (entry.texture != nullptr && entry.version == image.PixelsVersion()) return entry.texture;
+  if (entry.texture == nullptr || entry.width != image.PixelWidth() ||
+      entry.height != image.PixelHeight()) {
+    if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
+    entry.texture =
+        SDL_CreateTexture(window_.Renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                          image.PixelWidth(), image.PixelHeight());
+    entry.width = image.PixelWidth();
+    entry.height = image.PixelHeight();
+    if (entry.texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+  }
+  SDL_UpdateTexture(entry.texture, nullptr, image.Pixels().data(), image.PixelWidth() * 4);
+  entry.version = image.PixelsVersion();
+  return entry.texture;
+}
+
+void SdlRenderer::TakeDueScreenshots() {
+  while (const ScreenshotSchedule::Shot* shot = screenshots_.NextDue(time_.Time())) {
+    std::string error;
+    if (window_.SavePng(shot->file, error)) {
+      Log::Debug("screenshot: " + shot->file.string() + " at " + std::to_string(time_.Time()) +
+                 " s");
+    } else {
+      Log::Error("screenshot " + shot->file.string() + " failed: " + error);
+    }
+  }
+}
+
+void SdlRenderer::EndFrame() {
+  ++frame_;
+  pictures_.EndFrame();
+  texts_.EndFrame();
+  std::erase_if(pixelTextures_, [this](const auto& entry) {
+    if (frame_ - entry.second.lastUsed <= kKeepPixelFrames) return false;
+    SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
+}
+
+}  // namespace tobbel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "platform/FrameRenderer.h"
+#include "platform/sdl/DrawListBuilder.h"
+#include "platform/sdl/FontCache.h"
+#include "platform/sdl/FrameStats.h"
+#include "platform/sdl/PictureCache.h"
+#include "platform/sdl/ScreenshotSchedule.h"
+#include "platform/sdl/TextCache.h"
+
+struct SDL_Texture;
+
+namespace tobbel {
+
+class GameTime;
+class RawImage;
+class Scene;
+class SdlWindow;
+class ToastOverlay;
+
+// Frame step 6 on the desktop: draws the scene's draw list (DrawListBuilder) on the window,
+// takes the screenshots that are due, and presents. Times every frame from the start of drawing
+// to the end of presenting.
+class SdlRenderer final : public FrameRenderer {
+ public:
+  // toast may be null. Everything passed in must outlive the renderer.
+  SdlRenderer(SdlWindow& window, Scene& scene, const GameTime& time, const ToastOverlay* toast,
+              ScreenshotSchedule screenshots);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  void Render() override;
+
+  [[nodiscard]] const FrameStats& Stats() const { return stats_; }
+  [[nodiscard]] const ScreenshotSchedule& Screenshots() const { return screenshots_; }
+
+ private:
+  struct PixelTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    std::uint64_t version = 0;
+    std::uint64_t lastUsed = 0;
+  };
+
+  void Draw(const DrawCommand& command);
+  void DrawText(const DrawCommand& command);
+  void DrawToast(const DrawCommand& command);
+  [[nodiscard]] SDL_Texture* PixelsTexture(const RawImage& image);
+  void TakeDueScreenshots();
+  void EndFrame();
+
+  SdlWindow& window_;
+  Scene& scene_;
+  const GameTime& time_;
+  const ToastOverlay* toast_;
+  ScreenshotSchedule screenshots_;
+  PictureCache pictures_;
+  FontCache fonts_;
+  TextCache texts_;
+  DrawListBuilder builder_;
+  std::map<std::uint64_t, PixelTexture> pixelTextures_;  // by RawImage::Id
+  FrameStats stats_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace tobbel

@@ -1,0 +1,65 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace tobbel {
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const Settings& settings, std::string& error) {
+  std::unique_ptr<SdlWindow> window(new SdlWindow());
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window->window_ = SDL_CreateWindow("Tobbel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     settings.width, settings.height, flags);
+  if (window->window_ == nullptr) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  window->renderer_ = SDL_CreateRenderer(window->window_, -1, 0);
+  if (window->renderer_ == nullptr) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(window->renderer_, SDL_BLENDMODE_BLEND);
+  return window;
+}
+
+SdlWindow::~SdlWindow() {
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+std::string SdlWindow::RendererName() const {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.name == nullptr) return "unknown";
+  return info.name;
+}
+
+void SdlWindow::OutputSize(int& width, int& height) const {
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
+    SDL_GetWindowSize(window_, &width, &height);
+  }
+}
+
+bool SdlWindow::SavePng(const std::filesystem::path& file, std::string& error) const {
+  int width = 0;
+  int height = 0;
+  OutputSize(width, height);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+  if (surface == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, surface->pixels,
+                                 surface->pitch) == 0;
+  if (!ok) error = SDL_GetError();
+  if (ok && IMG_SavePNG(surface, file.c_str()) != 0) {
+    ok = false;
+    error = IMG_GetError();
+  }
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+}  // namespace tobbel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace tobbel {
+
+class FontCache;
+
+// Textures of texts: white letters with a thin dark outline, so a text reads on any
+// background; lines are centred. A texture is made once per text, size and wrap width, and let
+// go when not drawn for kKeepFrames frames (a counting label makes a new text each step).
+class TextCache {
+ public:
+  static constexpr std::uint64_t kKeepFrames = 120;
+
+  struct Rendered {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    std::uint64_t lastUsed = 0;
+  };
+
+  TextCache(SDL_Renderer* renderer, FontCache& fonts) : renderer_(renderer), fonts_(fonts) {}
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // wrapWidth: pixels, 0 for no wrapping. nullptr when there is no font or nothing to show.
+  [[nodiscard]] const Rendered* Get(std::string_view text, int fontPixels, int wrapWidth);
+  void EndFrame();
+  [[nodiscard]] std::size_t Size() const { return entries_.size(); }
+
+  // The outline's thickness for a font size.
+  [[nodiscard]] static int OutlinePixels(int fontPixels);
+
+ private:
+  using Key = std::tuple<std::string, int, int>;
+  using KeyView = std::tuple<std::string_view, int, int>;
+  struct Less {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return KeyView(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
+             KeyView(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+    }
+  };
+
+  [[nodiscard]] Rendered Render(std::string_view text, int fontPixels, int wrapWidth);
+
+  SDL_Renderer* renderer_;
+  FontCache& fonts_;
+  std::map<Key, Rendered, Less> entries_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace tobbel

@@ -1,0 +1,224 @@
+// Draws scenes into a window of SDL's dummy video driver (no display needed) and checks the
+// pixels of the saved frames.
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "PngPicture.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/GameTime.h"
+#include "platform/Image.h"
+#include "platform/LayoutRect.h"
+#include "platform/ResourceLoader.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Text.h"
+#include "platform/ToastOverlay.h"
+#include "platform/sdl/PictureCache.h"
+#include "platform/sdl/SdlLibrary.h"
+#include "platform/sdl/SdlWindow.h"
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
+
+namespace tobbel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::PngPicture;
+using Rgb = PngPicture::Rgb;
+
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kSky{140, 199, 242};  // the default camera's background
+
+// 200 x 100: the left half red, the right half blue, so a mirror shows.
+constexpr const char* kHalfSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)"
+    R"(<rect x="0" y="0" width="100" height="100" fill="#ff0000"/>)"
+    R"(<rect x="100" y="0" width="100" height="100" fill="#0000ff"/></svg>)";
+
+struct SdlRendererTest : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("tobbel-sdl-render-" + std::to_string(getpid()));
+  fs::path previousRoot = ResourceLoader::Shared().Root();
+  test::EngineFixture f;
+  ToastOverlay toast{f.engine.Time()};
+  std::unique_ptr<SdlLibrary> library;
+  std::unique_ptr<SdlWindow> window;
+  int shots = 0;
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    fs::create_directories(dir / "res" / "Pic");
+    std::ofstream(dir / "res" / "Pic" / "half.svg") << kHalfSvg;
+    ResourceLoader::Shared().SetRoot(dir / "res");
+    std::string error;
+    library = SdlLibrary::Start(error);
+    ASSERT_TRUE(library) << error;
+    window = SdlWindow::Open({1080, 1080, false}, error);
+    ASSERT_TRUE(window) << error;
+    // A 40 x 20 green PNG.
+    SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(green, nullptr, SDL_MapRGBA(green->format, 0, 255, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(green, (dir / "res" / "Pic" / "green.png").c_str()), 0);
+    SDL_FreeSurface(green);
+  }
+  void TearDown() override {
+    window.reset();
+    library.reset();
+    ResourceLoader::Shared().SetRoot(previousRoot);
+    fs::remove_all(dir);
+  }
+
+  Node* Sprite(const std::string& path, Vector3 at, int order = 0) {
+    Node* node = f.Add("sprite");
+    node->SetLocalPosition(at);
+    auto* sprite = node->AddComponent<SpriteRenderer>();
+    sprite->SetSprite(path);
+    sprite->SetSortingOrder(order);
+    return node;
+  }
+  // Runs frames with a fresh renderer and returns the last one as saved.
+  PngPicture Shoot(int frames = 1) {
+    const fs::path file = dir / ("shot" + std::to_string(++shots) + ".png");
+    // The engine's first frame is at time 0; each later one 1/60 s on.
+    const GameTime& time = f.engine.Time();
+    const int steps = time.FrameCount() == 0 ? frames - 1 : frames;
+    const double at = time.Time() + (steps / 60.0) - (1.0 / 120.0);
+    SdlRenderer renderer(*window, f.engine.GetScene(), f.engine.Time(), &toast,
+                         ScreenshotSchedule({{at, file}}));
+    f.engine.SetRenderer(&renderer);
+    f.Frames(frames);
+    f.engine.SetRenderer(nullptr);
+    std::string error;
+    std::optional<PngPicture> picture = PngPicture::Load(file, error);
+    EXPECT_TRUE(picture) << error;
+    return picture ? *picture : PngPicture();
+  }
+};
+
+TEST_F(SdlRendererTest, SvgSpriteAtItsWorldPlaceAndMirrored) {
+  Node* node = Sprite("Pic/half", {1, -1, 0});
+  PngPicture plain = Shoot();
+  ASSERT_EQ(plain.Width(), 1080);
+  ASSERT_EQ(plain.Height(), 1080);
+  // At 1080 pixels high a world unit is 100 pixels: centred at (640, 640), 200 x 100.
+  EXPECT_TRUE(Near(plain.At(590, 640), kRed, 8)) << ToString(plain.At(590, 640));
+  EXPECT_TRUE(Near(plain.At(690, 640), kBlue, 8)) << ToString(plain.At(690, 640));
+  EXPECT_TRUE(Near(plain.At(640, 700), kSky, 2)) << ToString(plain.At(640, 700));
+  EXPECT_TRUE(Near(plain.At(520, 640), kSky, 2)) << ToString(plain.At(520, 640));
+  EXPECT_TRUE(Near(plain.At(560, 600), kRed, 8)) << ToString(plain.At(560, 600));
+
+  node->SetLocalScale({-1, 1, 1});
+  PngPicture mirrored = Shoot();
+  EXPECT_TRUE(Near(mirrored.At(590, 640), kBlue, 8)) << ToString(mirrored.At(590, 640));
+  EXPECT_TRUE(Near(mirrored.At(690, 640), kRed, 8)) << ToString(mirrored.At(690, 640));
+}
+
+TEST_F(SdlRendererTest, HigherSortingOrderDrawnOver) {
+  Sprite("Pic/half", {0, 0, 0}, 2);
+  Node* cover = Sprite("Pic/green", {0, 0, 0}, 1);
+  cover->SetLocalScale({10, 10, 1});  // 400 x 200 pixels, under the half picture
+  PngPicture picture = Shoot();
+  EXPECT_TRUE(Near(picture.At(500, 540), kRed, 8)) << ToString(picture.At(500, 540));
+  EXPECT_TRUE(Near(picture.At(540, 620), kGreen, 8)) << ToString(picture.At(540, 620));
+  cover->GetComponent<SpriteRenderer>()->SetSortingOrder(3);
+  PngPicture covered = Shoot();
+  EXPECT_TRUE(Near(covered.At(500, 540), kGreen, 8)) << ToString(covered.At(500, 540));
+}
+
+TEST_F(SdlRendererTest, CameraMovesTheViewAndTintsTheSky) {
+  Node* camera = f.Add("Main Camera");
+  camera->SetLocalPosition({0, 2, -10});
+  camera->AddComponent<Camera>()->SetBackgroundColor({0, 0, 0, 1});
+  Sprite("Pic/green", {0, 2, 0})->SetLocalScale({2.5F, 5, 1});  // 100 x 100 px
+  PngPicture picture = Shoot();
+  EXPECT_TRUE(Near(picture.At(540, 540), kGreen, 8)) << ToString(picture.At(540, 540));
+  EXPECT_TRUE(Near(picture.At(540, 600), {0, 0, 0}, 2)) << ToString(picture.At(540, 600));
+}
+
+TEST_F(SdlRendererTest, CanvasImageAndTextOverTheWorld) {
+  Sprite("Pic/half", {-4.4F, 4.9F, 0}, 100);  // in the top-left corner of the world view
+  Node* canvas = f.Add("Canvas");
+  canvas->AddComponent<Canvas>();
+  Node* corner = canvas->CreateChild("corner");
+  auto* rect = corner->AddComponent<LayoutRect>();
+  rect->SetAnchorMin({0, 1});
+  rect->SetAnchorMax({0, 1});
+  rect->SetPivot({0, 1});
+  rect->SetSize({480, 270});  // a quarter of the reference, 270 x 152 pixels in the window
+  corner->AddComponent<Image>()->SetSprite("Pic/green");
+  Node* label = canvas->CreateChild("label");
+  label->AddComponent<LayoutRect>()->SetSize({800, 200});
+  auto* text = label->AddComponent<Text>();
+  text->SetValue("再按一次 Back");
+  text->SetFontSize(80);
+  PngPicture picture = Shoot();
+  EXPECT_TRUE(Near(picture.At(10, 10), kGreen, 8)) << ToString(picture.At(10, 10));
+  EXPECT_TRUE(Near(picture.At(260, 140), kGreen, 8)) << ToString(picture.At(260, 140));
+  EXPECT_TRUE(Near(picture.At(290, 10), kSky, 2)) << ToString(picture.At(290, 10));
+  // The text: white letters with dark outlines around the centre.
+  EXPECT_GT(picture.CountNear({255, 255, 255}, 10, 290, 480, 790, 600), 200);
+  EXPECT_GT(picture.CountNear({30, 30, 40}, 20, 290, 480, 790, 600), 200);
+  EXPECT_EQ(picture.CountNear({255, 255, 255}, 10, 0, 700, 1080, 1080), 0);
+}
+
+TEST_F(SdlRendererTest, ToastOnTopNearTheBottom) {
+  Sprite("Pic/green", {0, -4.4F, 0})->SetLocalScale({27, 10, 1});  // 1080 x 200 at y 880..1080
+  toast.Show("再按一次返回退出");
+  PngPicture picture = Shoot();
+  const int toastY = static_cast<int>(1080 * DrawListBuilder::kToastHeightFraction);
+  EXPECT_GT(picture.CountNear({255, 255, 255}, 10, 340, toastY - 30, 740, toastY + 30), 200);
+  EXPECT_TRUE(Near(picture.At(540, 1070), kGreen, 8));
+}
+
+TEST_F(SdlRendererTest, MissingPictureDrawsNothingAndIsReportedOnce) {
+  test::LogCapture log;
+  Sprite("Pic/none", {0, 0, 0});
+  PngPicture picture = Shoot(5);
+  EXPECT_EQ(picture.ColourCount(), 1U);
+  std::size_t reports = 0;
+  for (const std::string& line : log.errors)
+    reports += line.find("Pic/none") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(reports, 1U);
+}
+
+TEST_F(SdlRendererTest, SvgRastersFollowTheDrawnSizeInQuarterOctaves) {
+  PictureCache cache(window->Renderer());
+  ASSERT_EQ(cache.NaturalSize("Pic/half").value().width, 200);
+  EXPECT_EQ(cache.RasterCount(), 1U);  // the natural size
+  EXPECT_NE(cache.Texture("Pic/half", 200, 100), nullptr);
+  EXPECT_NE(cache.Texture("Pic/half", 160, 80), nullptr);  // 0.8: one step down, 0.84
+  EXPECT_EQ(cache.RasterCount(), 2U);
+  EXPECT_NE(cache.Texture("Pic/half", 165, 82), nullptr);  // the same step
+  EXPECT_EQ(cache.RasterCount(), 2U);
+  EXPECT_NE(cache.Texture("Pic/half", 400, 200), nullptr);
+  EXPECT_EQ(cache.RasterCount(), 3U);
+  // A PNG has only its own size.
+  EXPECT_NE(cache.Texture("Pic/green", 400, 200), nullptr);
+  EXPECT_EQ(cache.RasterCount(), 4U);
+  for (std::uint64_t i = 0; i <= PictureCache::kKeepFrames + 60; ++i)
+    cache.EndFrame();
+  EXPECT_EQ(cache.RasterCount(), 0U);
+  EXPECT_EQ(cache.NaturalSize("Pic/half").value().height, 100);
+}
+
+TEST(PictureCache, RasterScaleNeverBelowTheDrawnScaleNorAQuarterOctaveAbove) {
+  for (const float scale : {0.1F, 0.5F, 0.6F, 0.8F, 1.0F, 1.01F, 1.2F, 2.0F, 3.3F}) {
+    const float raster = PictureCache::RasterScale(scale);
+    EXPECT_GE(raster, scale * 0.9999F) << scale;
+    EXPECT_LT(raster, scale * 1.1893F) << scale;
+  }
+  EXPECT_FLOAT_EQ(PictureCache::RasterScale(1.0F), 1.0F);
+  EXPECT_FLOAT_EQ(PictureCache::RasterScale(0.5F), 0.5F);
+  EXPECT_FLOAT_EQ(PictureCache::RasterScale(0.0F), 1.0F);
+}
+
+}  // namespace
+}  // namespace tobbel

@@ -1,0 +1,200 @@
+// Runs the built tobbel executable with its window: on SDL's dummy drivers, on a virtual X
+// display (Xvfb) with scripted moves, and without any display.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "PngPicture.h"
+#include "XvfbServer.h"
+#include "e2e/ChildProcess.h"
+
+namespace tobbel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ChildProcess;
+using test::PngPicture;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string kTobbel = std::string(TOBBEL_BIN_DIR) + "/tobbel";
+
+std::string Describe(const ChildProcess::Result& r) {
+  return "exit " + std::to_string(r.exitCode) + ", signal " + std::to_string(r.signal) +
+         (r.killedByGuard ? ", killed by the guard" : "") + "\nstderr:\n" + r.err;
+}
+
+// Each test runs in its own process (ctest), so the environment it sets reaches only its own
+// children.
+struct WindowProgram : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("tobbel-window-" + std::to_string(getpid()));
+  void SetUp() override {
+    fs::create_directories(dir);
+    for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_RENDER_DRIVER", "DISPLAY",
+                             "WAYLAND_DISPLAY"}) {
+      unsetenv(name);
+    }
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+    return (dir / name).string();
+  }
+  std::string Shot(const std::string& name) { return (dir / name).string(); }
+  std::vector<std::string> Args(std::vector<std::string> more) {
+    more.insert(more.begin(), {"--data-dir", (dir / "data").string()});
+    return more;
+  }
+  static PngPicture Load(const std::string& file) {
+    std::string error;
+    std::optional<PngPicture> picture = PngPicture::Load(file, error);
+    EXPECT_TRUE(picture) << file << ": " << error;
+    return picture ? *picture : PngPicture();
+  }
+};
+
+TEST_F(WindowProgram, RunsOnSdlsDummyVideoAndAudio) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string script = Write("keys.txt", "0.3 Escape\n");
+  const auto r = ChildProcess::Run(
+      kTobbel,
+      Args({"--window", "800x600", "--input-script", script, "--quit-after", "1", "--screenshot-at",
+            "0.1:" + Shot("start.png"), "--screenshot-at", "0.6:" + Shot("toast.png")}));
+  ASSERT_EQ(r.exitCode, 0) << Describe(r);
+  EXPECT_THAT(r.err, HasSubstr("D window: 800x600, dummy video"));
+  EXPECT_THAT(r.err, Not(HasSubstr("audio: none"))) << "the dummy audio device opens";
+  EXPECT_THAT(r.err, HasSubstr("D Native ShowSystemTips: msg 再按一次返回退出"));
+  EXPECT_THAT(r.err, HasSubstr("D quit: after"));
+  EXPECT_THAT(r.err, HasSubstr("D render: "));
+  EXPECT_THAT(r.err, Not(HasSubstr("not taken")));
+  for (const char* name : {"start.png", "toast.png"}) {
+    const PngPicture picture = Load(Shot(name));
+    EXPECT_EQ(picture.Width(), 800) << name;
+    EXPECT_EQ(picture.Height(), 600) << name;
+  }
+  // The toast's box and letters over the scene.
+  EXPECT_GT(Load(Shot("toast.png")).ColourCount(), 10U);
+}
+
+// Where the first level puts things: the hero starts on the ground at the world's origin, the
+// first row of platforms stands kPlatformHeight above it, a side step is kGap; after the
+// opening flight (kOpeningSeconds) the camera rests kCameraHeight above the ground.
+constexpr float kOpeningSeconds = 6.0F;
+constexpr float kCameraHeight = 4.0F;
+constexpr float kPlatformHeight = 2.2F;
+constexpr float kGap = 3.0F;
+constexpr PngPicture::Rgb kHeroShirt{0xFF, 0x7A, 0x00};
+constexpr PngPicture::Rgb kGrass{0x4C, 0xC8, 0x3C};
+
+// Window pixels of a world point in the default 1280 x 720 window, the camera at rest.
+int ScreenX(float x) {
+  return static_cast<int>(640.0F + (x * 720.0F / 10.8F));
+}
+int ScreenY(float y) {
+  return static_cast<int>(360.0F - ((y - kCameraHeight) * 720.0F / 10.8F));
+}
+// Hero-coloured pixels in the hero's box standing at world x.
+int HeroPixels(const PngPicture& picture, float x) {
+  return picture.CountNear(kHeroShirt, 24, ScreenX(x - 0.6F), ScreenY(1.4F), ScreenX(x + 0.6F),
+                           ScreenY(0.0F));
+}
+
+TEST_F(WindowProgram, XvfbWindowPlaysScriptedMovesAndTakesScreenshots) {
+  std::string error;
+  const auto xvfb = test::XvfbServer::Start(error);
+  ASSERT_TRUE(xvfb) << error;
+  setenv("DISPLAY", xvfb->Display().c_str(), 1);
+  // Moves during the opening flight go nowhere; then one step right, and a back press (its
+  // toast). The keyboard's arrows and WASD are the debug panel's stand-in for the body moves.
+  const std::string script =
+      Write("keys.txt", "1.0 Up\n2.0 W\n3.0 Return\n6.6 Right\n8.0 Escape\n");
+  const auto r = ChildProcess::Run(
+      kTobbel, Args({"--input-script", script, "--quit-after", "8.8", "--screenshot-at",
+                     "0.1:" + Shot("start.png"), "--screenshot-at", "6.5:" + Shot("landed.png"),
+                     "--screenshot-at", "7.5:" + Shot("right.png"), "--screenshot-at",
+                     "8.5:" + Shot("toast.png")}));
+  ASSERT_EQ(r.exitCode, 0) << Describe(r);
+  EXPECT_THAT(r.err, HasSubstr("D window: 1280x720, x11 video"));
+  EXPECT_THAT(r.err, Not(HasSubstr("not taken")));
+  for (const char* name : {"start.png", "landed.png", "right.png", "toast.png"}) {
+    const PngPicture picture = Load(Shot(name));
+    EXPECT_EQ(picture.Width(), 1280) << name;
+    EXPECT_EQ(picture.Height(), 720) << name;
+    EXPECT_GT(picture.ColourCount(), 10U) << name << " is one colour";
+  }
+  static_assert(kOpeningSeconds < 6.5F, "the shots after the flight come after it");
+
+  const PngPicture landed = Load(Shot("landed.png"));
+  EXPECT_GT(HeroPixels(landed, 0.0F), 30) << "the hero in the middle of the ground";
+  EXPECT_EQ(HeroPixels(landed, kGap), 0);
+  // The first row of platforms: their grass tops somewhere across the window.
+  EXPECT_GT(landed.CountNear(kGrass, 20, 0, ScreenY(kPlatformHeight + 0.4F), 1280,
+                             ScreenY(kPlatformHeight - 0.4F)),
+            100);
+
+  const PngPicture right = Load(Shot("right.png"));
+  EXPECT_GT(HeroPixels(right, kGap), 30) << "the hero one step to the right";
+  EXPECT_EQ(HeroPixels(right, 0.0F), 0);
+}
+
+TEST_F(WindowProgram, SoftwareRendererFillsTheWindowSizeAsked) {
+  std::string error;
+  const auto xvfb = test::XvfbServer::Start(error);
+  ASSERT_TRUE(xvfb) << error;
+  setenv("DISPLAY", xvfb->Display().c_str(), 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  const std::string script = Write("keys.txt", "0.1 Backspace\n");
+  const auto r = ChildProcess::Run(
+      kTobbel, Args({"--window", "1920x1080", "--input-script", script, "--quit-after", "0.5",
+                     "--screenshot-at", "0.3:" + Shot("full.png")}));
+  ASSERT_EQ(r.exitCode, 0) << Describe(r);
+  EXPECT_THAT(r.err, HasSubstr("D window: 1920x1080, x11 video, software renderer"));
+  const PngPicture picture = Load(Shot("full.png"));
+  EXPECT_EQ(picture.Width(), 1920);
+  EXPECT_EQ(picture.Height(), 1080);
+  EXPECT_GT(picture.ColourCount(), 10U);
+}
+
+TEST_F(WindowProgram, WithoutADisplayExitsOneSayingSo) {
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  const auto r = ChildProcess::Run(kTobbel, Args({"--quit-after", "0.1"}));
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
+  EXPECT_THAT(r.err, HasSubstr("tobbel: cannot open the window: "));
+  EXPECT_THAT(r.err, HasSubstr("--headless"));
+  EXPECT_THAT(r.err, Not(HasSubstr("frame loop: running")));
+}
+
+TEST_F(WindowProgram, ScreenshotsNeedTheWindow) {
+  const auto r = ChildProcess::Run(
+      kTobbel, Args({"--headless", "--quit-after", "0.1", "--screenshot-at", "0.1:x.png"}));
+  EXPECT_EQ(r.exitCode, 2) << Describe(r);
+  EXPECT_THAT(r.err, HasSubstr("--screenshot-at needs the window"));
+  EXPECT_FALSE(fs::exists("x.png"));
+}
+
+TEST_F(WindowProgram, BadScreenshotValuesAreUsageErrors) {
+  for (const char* value : {"5", "5:", ":shot.png", "soon:shot.png", "-1:shot.png", "inf:a.png"}) {
+    const auto r = ChildProcess::Run(kTobbel, Args({"--screenshot-at", value}));
+    EXPECT_EQ(r.exitCode, 2) << value << "\n" << Describe(r);
+    EXPECT_THAT(r.err, HasSubstr("--screenshot-at")) << value;
+    EXPECT_THAT(r.err, HasSubstr("SECONDS:FILE")) << value;
+  }
+}
+
+TEST_F(WindowProgram, ScreenshotAfterTheRunEndsIsReported) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto r = ChildProcess::Run(
+      kTobbel, Args({"--quit-after", "0.2", "--screenshot-at", "5:" + Shot("late.png")}));
+  EXPECT_EQ(r.exitCode, 0) << Describe(r);
+  EXPECT_THAT(r.err, HasSubstr("late.png not taken"));
+  EXPECT_FALSE(fs::exists(Shot("late.png")));
+}
+
+}  // namespace
+}  // namespace tobbel
