@@ -94,6 +94,8 @@ int Program::Run(const Options& options, std::ostream& err) {
     return Options::kUsageExitCode;
   }
   ResourceLoader::Shared().SetRoot(options.Resources());
+  // The sounds are made by the build from recipes; any resource tree plays them.
+  ResourceLoader::Shared().AddRoot(TOBBEL_GENERATED_RESOURCES);
 
   // Read before anything runs, so a typo in a test's script fails at once.
   std::optional<ScriptedInput> script;
