@@ -189,24 +189,55 @@ TEST_F(SdlRendererTest, MissingPictureDrawsNothingAndIsReportedOnce) {
   EXPECT_EQ(reports, 1U);
 }
 
-TEST_F(SdlRendererTest, SvgRastersFollowTheDrawnSizeInQuarterOctaves) {
+TEST_F(SdlRendererTest, SvgRastersFollowTheDrawnSize) {
   PictureCache cache(window->Renderer());
   ASSERT_EQ(cache.NaturalSize("Pic/half").value().width, 200);
   EXPECT_EQ(cache.RasterCount(), 1U);  // the natural size
-  EXPECT_NE(cache.Texture("Pic/half", 200, 100), nullptr);
-  EXPECT_NE(cache.Texture("Pic/half", 160, 80), nullptr);  // 0.8: one step down, 0.84
+  EXPECT_NE(cache.Texture("Pic/half", 200, 100).texture, nullptr);
+  EXPECT_EQ(cache.RasterCount(), 1U);
+  // A new size is first served by its quarter-octave step (0.8 -> 0.84: 168 x 84), which also
+  // serves nearby sizes.
+  EXPECT_NE(cache.Texture("Pic/half", 160, 80).texture, nullptr);
+  EXPECT_NE(cache.Texture("Pic/half", 165, 82).texture, nullptr);
   EXPECT_EQ(cache.RasterCount(), 2U);
-  EXPECT_NE(cache.Texture("Pic/half", 165, 82), nullptr);  // the same step
-  EXPECT_EQ(cache.RasterCount(), 2U);
-  EXPECT_NE(cache.Texture("Pic/half", 400, 200), nullptr);
+  // Drawn at the same size frame after frame, it gets its own raster.
+  for (int frame = 1; frame < PictureCache::kSteadyFrames; ++frame) {
+    cache.EndFrame();
+    EXPECT_NE(cache.Texture("Pic/half", 160, 80).texture, nullptr);
+  }
   EXPECT_EQ(cache.RasterCount(), 3U);
+  // A size that changes every frame (a tween) gets steps only.
+  for (int frame = 0; frame < 10; ++frame) {
+    cache.EndFrame();
+    EXPECT_NE(cache.Texture("Pic/half", 300.0F + static_cast<float>(frame), 150).texture, nullptr);
+  }
+  EXPECT_EQ(cache.RasterCount(), 4U);  // all within the step of 1.68 times the natural size
   // A PNG has only its own size.
-  EXPECT_NE(cache.Texture("Pic/green", 400, 200), nullptr);
-  EXPECT_EQ(cache.RasterCount(), 4U);
+  EXPECT_NE(cache.Texture("Pic/green", 400, 200).texture, nullptr);
+  EXPECT_EQ(cache.RasterCount(), 5U);
   for (std::uint64_t i = 0; i <= PictureCache::kKeepFrames + 60; ++i)
     cache.EndFrame();
   EXPECT_EQ(cache.RasterCount(), 0U);
   EXPECT_EQ(cache.NaturalSize("Pic/half").value().height, 100);
+}
+
+TEST_F(SdlRendererTest, PicturesWithoutSeeThroughPixelsAreOpaque) {
+  std::ofstream(dir / "res" / "Pic" / "dot.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)"
+      << R"(<circle cx="20" cy="20" r="15" fill="#ff0000"/></svg>)";
+  PictureCache cache(window->Renderer());
+  EXPECT_TRUE(cache.Texture("Pic/half", 200, 100).opaque);
+  EXPECT_TRUE(cache.Texture("Pic/green", 40, 20).opaque);
+  EXPECT_FALSE(cache.Texture("Pic/dot", 40, 40).opaque);
+  EXPECT_EQ(cache.Texture("Pic/none", 40, 40).texture, nullptr);
+}
+
+TEST_F(SdlRendererTest, FadedOpaquePictureStillBlends) {
+  Node* cover = Sprite("Pic/green", {0, 0, 0});
+  cover->SetLocalScale({10, 10, 1});
+  cover->GetComponent<SpriteRenderer>()->SetColor({1, 1, 1, 0.5F});
+  const Rgb mixed = Shoot().At(540, 540);
+  EXPECT_TRUE(Near(mixed, {70, 227, 121}, 6)) << ToString(mixed);  // half green, half sky
 }
 
 TEST(PictureCache, RasterScaleNeverBelowTheDrawnScaleNorAQuarterOctaveAbove) {

@@ -5,14 +5,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "platform/Log.h"
 #include "platform/ResourceLoader.h"
+#include "platform/sdl/SvgSizer.h"
 
 namespace tobbel {
 namespace {
 
 constexpr float kStepsPerOctave = 4.0F;
+
+// No pixel lets the background through.
+bool Opaque(SDL_Surface* surface) {
+  if (surface->format->Amask == 0) return true;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  bool opaque = true;
+  if (surface->format->BytesPerPixel == 4) {
+    const Uint32 mask = surface->format->Amask;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                        (y * surface->pitch));
+      for (int x = 0; x < surface->w; ++x) {
+        if ((row[x] & mask) != mask) {
+          opaque = false;
+          break;
+        }
+      }
+    }
+  } else {
+    opaque = false;  // other formats with alpha: blend, to be safe
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return opaque;
+}
 
 }  // namespace
 
@@ -43,37 +70,39 @@ std::optional<PictureSizes::Size> PictureCache::NaturalSize(std::string_view pat
   return entry.natural;
 }
 
-SDL_Texture* PictureCache::Texture(std::string_view path, float width, float height) {
+PictureCache::Drawable PictureCache::Texture(std::string_view path, float width, float height) {
   Entry& entry = Lookup(path);
-  if (entry.missing) return nullptr;
-  int rasterW = entry.natural.width;
-  int rasterH = entry.natural.height;
-  if (entry.svg) {
-    const float scale = std::max(width / static_cast<float>(entry.natural.width),
-                                 height / static_cast<float>(entry.natural.height));
-    float raster = RasterScale(scale);
-    const float largest = static_cast<float>(std::max(entry.natural.width, entry.natural.height));
-    raster = std::min(raster, static_cast<float>(kMaxRasterSide) / largest);
-    rasterW = std::max(1, static_cast<int>(std::lround(static_cast<float>(rasterW) * raster)));
-    rasterH = std::max(1, static_cast<int>(std::lround(static_cast<float>(rasterH) * raster)));
-  }
-  for (Raster& r : entry.rasters) {
-    if (r.width == rasterW && r.height == rasterH) {
-      r.lastUsed = frame_;
-      return r.texture;
+  if (entry.missing) return {};
+  Raster* raster = nullptr;
+  if (!entry.svg) {
+    raster = entry.rasters.empty() ? nullptr : &entry.rasters.front();
+  } else {
+    const int largest = std::max(entry.natural.width, entry.natural.height);
+    const float limit = static_cast<float>(kMaxRasterSide) / static_cast<float>(largest);
+    const int exactW = static_cast<int>(std::lround(width));
+    const int exactH = static_cast<int>(std::lround(height));
+    raster = Find(entry, exactW, exactH);
+    if (raster == nullptr && exactW >= 1 && exactH >= 1 && exactW <= kMaxRasterSide &&
+        exactH <= kMaxRasterSide && Steady(entry, exactW, exactH)) {
+      raster = Rasterise(entry, path, exactW, exactH);
     }
+    if (raster == nullptr) {
+      const float scale = std::max(width / static_cast<float>(entry.natural.width),
+                                   height / static_cast<float>(entry.natural.height));
+      const float step = std::min(RasterScale(scale), limit);
+      const int stepW = std::max(
+          1, static_cast<int>(std::lround(static_cast<float>(entry.natural.width) * step)));
+      const int stepH = std::max(
+          1, static_cast<int>(std::lround(static_cast<float>(entry.natural.height) * step)));
+      raster = Find(entry, stepW, stepH);
+      if (raster == nullptr) raster = Rasterise(entry, path, stepW, stepH);
+    }
+    // Drawn from whatever raster there is when a new one cannot be made.
+    if (raster == nullptr && !entry.rasters.empty()) raster = &entry.rasters.front();
   }
-  SDL_Texture* texture = Load(entry, rasterW, rasterH, nullptr);
-  if (texture == nullptr) {
-    // Drawn from whatever raster there is (one always is, or the picture would be missing).
-    if (!entry.rasterFailed) Log::Error("picture raster failed: " + std::string(path));
-    entry.rasterFailed = true;
-    if (entry.rasters.empty()) return nullptr;
-    entry.rasters.front().lastUsed = frame_;
-    return entry.rasters.front().texture;
-  }
-  entry.rasters.push_back({rasterW, rasterH, texture, frame_});
-  return texture;
+  if (raster == nullptr) return {};
+  raster->lastUsed = frame_;
+  return {raster->texture, raster->opaque, raster->width, raster->height};
 }
 
 void PictureCache::EndFrame() {
@@ -85,7 +114,44 @@ void PictureCache::EndFrame() {
       SDL_DestroyTexture(r.texture);
       return true;
     });
+    std::erase_if(entry.candidates,
+                  [this](const Candidate& c) { return frame_ - c.lastFrame > 1; });
   }
+}
+
+PictureCache::Raster* PictureCache::Find(Entry& entry, int width, int height) {
+  for (Raster& r : entry.rasters) {
+    if (r.width == width && r.height == height) return &r;
+  }
+  return nullptr;
+}
+
+PictureCache::Raster* PictureCache::Rasterise(Entry& entry, std::string_view path, int width,
+                                              int height) {
+  Raster raster = Load(entry, width, height, nullptr);
+  if (raster.texture == nullptr) {
+    if (!entry.rasterFailed) Log::Error("picture raster failed: " + std::string(path));
+    entry.rasterFailed = true;
+    return nullptr;
+  }
+  // Keyed by the size asked for, whatever size the rasteriser made.
+  raster.width = width;
+  raster.height = height;
+  entry.rasters.push_back(raster);
+  return &entry.rasters.back();
+}
+
+bool PictureCache::Steady(Entry& entry, int width, int height) {
+  for (Candidate& c : entry.candidates) {
+    if (c.width != width || c.height != height) continue;
+    if (c.lastFrame != frame_) {
+      c.frames = c.lastFrame + 1 == frame_ ? c.frames + 1 : 1;
+      c.lastFrame = frame_;
+    }
+    return c.frames >= kSteadyFrames;
+  }
+  entry.candidates.push_back({width, height, 1, frame_});
+  return kSteadyFrames <= 1;
 }
 
 PictureCache::Entry& PictureCache::Lookup(std::string_view path) {
@@ -100,32 +166,45 @@ PictureCache::Entry& PictureCache::Lookup(std::string_view path) {
   entry.file = *file;
   entry.svg = file->extension() == ".svg";
   Size natural;
-  SDL_Texture* texture = Load(entry, 0, 0, &natural);
-  if (texture == nullptr || natural.width <= 0 || natural.height <= 0) {
+  Raster raster = Load(entry, 0, 0, &natural);
+  if (raster.texture == nullptr || natural.width <= 0 || natural.height <= 0) {
     Log::Error("picture not drawn: " + std::string(path) + ": " + IMG_GetError());
-    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (raster.texture != nullptr) SDL_DestroyTexture(raster.texture);
     entry.missing = true;
     return entry;
   }
   entry.natural = natural;
-  entry.rasters.push_back({natural.width, natural.height, texture, frame_});
+  entry.rasters.push_back(raster);
   return entry;
 }
 
-SDL_Texture* PictureCache::Load(const Entry& entry, int width, int height, Size* natural) const {
+PictureCache::Raster PictureCache::Load(Entry& entry, int width, int height, Size* natural) const {
   SDL_Surface* surface = nullptr;
   if (natural != nullptr) {
     surface = IMG_Load(entry.file.c_str());
-  } else if (SDL_RWops* rw = SDL_RWFromFile(entry.file.c_str(), "rb")) {
-    surface = IMG_LoadSizedSVG_RW(rw, width, height);
-    SDL_RWclose(rw);
+  } else {
+    if (entry.svgText.empty()) {
+      std::ifstream in(entry.file, std::ios::binary);
+      entry.svgText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string sized =
+        SvgSizer::Resized(entry.svgText, width, height, entry.natural.width, entry.natural.height);
+    if (SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()))) {
+      surface = IMG_LoadSVG_RW(rw);
+      SDL_RWclose(rw);
+    }
   }
-  if (surface == nullptr) return nullptr;
+  if (surface == nullptr) return {};
+  Raster raster;
+  raster.width = surface->w;
+  raster.height = surface->h;
+  raster.opaque = Opaque(surface);
+  raster.lastUsed = frame_;
   if (natural != nullptr) *natural = {surface->w, surface->h};
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  raster.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
-  if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  return texture;
+  if (raster.texture != nullptr) SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);
+  return raster;
 }
 
 }  // namespace tobbel

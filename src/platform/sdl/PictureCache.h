@@ -15,17 +15,29 @@ struct SDL_Texture;
 namespace tobbel {
 
 // Textures of the pictures under ResourceLoader::Shared(), made on first use. A PNG is one
-// texture at its own size. An SVG is rasterised near the size it is drawn at: the scale is
-// rounded up to a step of a quarter octave (2^(1/4)), so a sprite drawn at any size is never
-// enlarged from a smaller raster, is shrunk by at most a sixth, and a tween that grows it makes
-// a new raster only every few frames. Rasters not drawn for kKeepFrames frames are let go.
+// texture at its own size. An SVG is rasterised for the size it is drawn at, because copying a
+// texture 1:1 is several times cheaper than scaling it (most of all in the software renderer):
+//   - a size drawn in kSteadyFrames frames running gets a raster of exactly that size;
+//   - until then (and for sizes that change every frame, as in a tween) the raster of the next
+//     quarter-octave step (2^(1/4)) at or above the drawn size serves, shrunk by at most a
+//     sixth, so a growing sprite makes a new raster only every few frames.
+// Rasters not drawn for kKeepFrames frames are let go. Rasters without a single see-through
+// pixel are marked opaque, which lets them be copied without blending.
 //
 // A picture that cannot be had (no file, unreadable) is reported once and then skipped.
 class PictureCache final : public PictureSizes {
  public:
   static constexpr std::uint64_t kKeepFrames = 300;
+  static constexpr int kSteadyFrames = 3;
   // No raster is made larger than this on either side.
   static constexpr int kMaxRasterSide = 4096;
+
+  struct Drawable {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+    int width = 0;  // the raster's size
+    int height = 0;
+  };
 
   explicit PictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
   ~PictureCache() override;
@@ -33,8 +45,9 @@ class PictureCache final : public PictureSizes {
   PictureCache& operator=(const PictureCache&) = delete;
 
   [[nodiscard]] std::optional<Size> NaturalSize(std::string_view path) override;
-  // A texture to draw the picture at width x height window pixels; nullptr when it is missing.
-  [[nodiscard]] SDL_Texture* Texture(std::string_view path, float width, float height);
+  // A texture to draw the picture at width x height window pixels; no texture when it is
+  // missing.
+  [[nodiscard]] Drawable Texture(std::string_view path, float width, float height);
   // Ends a frame: lets go of rasters unused for too long.
   void EndFrame();
 
@@ -47,20 +60,35 @@ class PictureCache final : public PictureSizes {
     int width = 0;
     int height = 0;
     SDL_Texture* texture = nullptr;
+    bool opaque = false;
     std::uint64_t lastUsed = 0;
+  };
+  // A drawn size on its way to its own raster.
+  struct Candidate {
+    int width = 0;
+    int height = 0;
+    int frames = 0;
+    std::uint64_t lastFrame = 0;
   };
   struct Entry {
     bool missing = false;
     bool svg = false;
     bool rasterFailed = false;  // reported once
     std::filesystem::path file;
+    std::string svgText;  // read once, for the rasters at other sizes
     Size natural;
     std::vector<Raster> rasters;
+    std::vector<Candidate> candidates;
   };
 
   [[nodiscard]] Entry& Lookup(std::string_view path);
-  // Loads the picture at its natural size (scale 1) or an SVG at width x height.
-  [[nodiscard]] SDL_Texture* Load(const Entry& entry, int width, int height, Size* natural) const;
+  [[nodiscard]] Raster* Find(Entry& entry, int width, int height);
+  // A new raster of an SVG at width x height; null (reported once) when it fails.
+  [[nodiscard]] Raster* Rasterise(Entry& entry, std::string_view path, int width, int height);
+  // Counts the frame for the drawn size; true once it has been drawn long enough.
+  [[nodiscard]] bool Steady(Entry& entry, int width, int height);
+  // Loads the picture at its natural size (natural set) or an SVG at width x height.
+  [[nodiscard]] Raster Load(Entry& entry, int width, int height, Size* natural) const;
 
   SDL_Renderer* renderer_;
   std::map<std::string, Entry, std::less<>> entries_;

@@ -82,12 +82,32 @@ void SdlRenderer::Render() {
 
 void SdlRenderer::Draw(const DrawCommand& command) {
   switch (command.kind) {
-    case DrawCommand::Kind::Picture:
-      if (SDL_Texture* texture = pictures_.Texture(command.source, command.width, command.height)) {
-        Tint(texture, command.color);
-        Copy(window_.Renderer(), texture, command, command.width, command.height);
+    case DrawCommand::Kind::Picture: {
+      const PictureCache::Drawable picture =
+          pictures_.Texture(command.source, command.width, command.height);
+      if (picture.texture == nullptr) break;
+      Tint(picture.texture, command.color);
+      // An opaque picture at full alpha covers what is under it: no blending needed.
+      SDL_SetTextureBlendMode(picture.texture, picture.opaque && command.color[3] >= 1.0F
+                                                   ? SDL_BLENDMODE_NONE
+                                                   : SDL_BLENDMODE_BLEND);
+      if (std::fabs(static_cast<float>(picture.width) - command.width) <= 1.0F &&
+          std::fabs(static_cast<float>(picture.height) - command.height) <= 1.0F) {
+        // A raster made for this size lands on whole pixels at its own size: a plain copy,
+        // several times cheaper than a scaled one.
+        DrawCommand snapped = command;
+        snapped.centerX = std::round(command.centerX - (static_cast<float>(picture.width) * 0.5F)) +
+                          (static_cast<float>(picture.width) * 0.5F);
+        snapped.centerY =
+            std::round(command.centerY - (static_cast<float>(picture.height) * 0.5F)) +
+            (static_cast<float>(picture.height) * 0.5F);
+        Copy(window_.Renderer(), picture.texture, snapped, static_cast<float>(picture.width),
+             static_cast<float>(picture.height));
+      } else {
+        Copy(window_.Renderer(), picture.texture, command, command.width, command.height);
       }
       break;
+    }
     case DrawCommand::Kind::Pixels:
       if (SDL_Texture* texture = PixelsTexture(*command.pixels)) {
         Tint(texture, command.color);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tobbel {
+
+// Makes an SVG draw at a given pixel size, stretched on each axis as needed: the root element
+// gets that width and height and preserveAspectRatio="none" (and a viewBox of its natural size
+// when it had none), so the rasteriser fills exactly width x height. SDL_image's own sized
+// loader keeps the aspect, which for a sprite scaled unevenly (a sky stretched up a tall level)
+// would leave the raster the wrong shape and every frame's copy a slow scaled one.
+class SvgSizer {
+ public:
+  // The text unchanged when it has no <svg> root element.
+  [[nodiscard]] static std::string Resized(std::string_view svg, int width, int height,
+                                           int naturalWidth, int naturalHeight);
+};
+
+}  // namespace tobbel
