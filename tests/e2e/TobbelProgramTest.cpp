@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -94,11 +95,24 @@ TEST_F(TobbelProgram, HeadlessQuitsAfterGameTime) {
   EXPECT_THAT(r.err, HasSubstr("quit: after"));
 }
 
-TEST_F(TobbelProgram, WithoutWindowBackendSaysSoOnceAndRunsHeadless) {
+// Without --headless the window is the front end; with no display to open it on, the run stops at
+// once with a clear message instead of seeming to hang.
+TEST_F(TobbelProgram, WithoutADisplayTheWindowRunStopsWithAClearError) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display != nullptr ? display : "";
+  ::setenv("DISPLAY", ":65000", 1);  // no X server there
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
   const auto r = ChildProcess::Run(
       kTobbel, {"--quit-after", "0.1", "--data-dir", (dir / "data").string(), "--window=640x480"});
-  EXPECT_EQ(r.exitCode, 0) << Describe(r);
-  EXPECT_EQ(Count(r.err, "no window backend"), 1U) << r.err;
+  ::unsetenv("SDL_VIDEODRIVER");
+  if (display != nullptr) {
+    ::setenv("DISPLAY", saved.c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
+  EXPECT_EQ(Count(r.err, "cannot open the window"), 1U) << r.err;
+  EXPECT_THAT(r.err, Not(HasSubstr("frame loop")));
 }
 
 TEST_F(TobbelProgram, QuitLineOfInputScriptEndsRun) {
