@@ -232,6 +232,31 @@ TEST_F(SdlRendererTest, PicturesWithoutSeeThroughPixelsAreOpaque) {
   EXPECT_EQ(cache.Texture("Pic/none", 40, 40).texture, nullptr);
 }
 
+TEST_F(SdlRendererTest, BandsOfClearOpaqueAndMixedRowsDrawRight) {
+  // 100 x 100: rows 0-29 clear, 30-59 a red bar over half the width, 60-99 solid blue.
+  std::ofstream(dir / "res" / "Pic" / "bands.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+      << R"(<rect x="0" y="30" width="50" height="30" fill="#ff0000"/>)"
+      << R"(<rect x="0" y="60" width="100" height="40" fill="#0000ff"/></svg>)";
+  Sprite("Pic/green", {0, 0, 0})->SetLocalScale({10, 10, 1});  // 400 x 200 green under it
+  Sprite("Pic/bands", {0, 0, 0}, 1);
+  const PngPicture picture = Shoot(PictureCache::kSteadyFrames + 1);
+  // The picture spans x 490..590, y 490..590.
+  EXPECT_TRUE(Near(picture.At(540, 500), kGreen, 8)) << ToString(picture.At(540, 500));
+  EXPECT_TRUE(Near(picture.At(510, 535), kRed, 8)) << ToString(picture.At(510, 535));
+  EXPECT_TRUE(Near(picture.At(570, 535), kGreen, 8)) << ToString(picture.At(570, 535));
+  EXPECT_TRUE(Near(picture.At(570, 575), kBlue, 8)) << ToString(picture.At(570, 575));
+  PictureCache cache(window->Renderer());
+  const PictureCache::Drawable drawable = cache.Texture("Pic/bands", 100, 100);
+  ASSERT_NE(drawable.bands, nullptr);
+  ASSERT_EQ(drawable.bands->size(), 3U);
+  EXPECT_EQ((*drawable.bands)[0].kind, PictureCache::Band::Kind::Clear);
+  EXPECT_EQ((*drawable.bands)[1].kind, PictureCache::Band::Kind::Mixed);
+  EXPECT_EQ((*drawable.bands)[2].kind, PictureCache::Band::Kind::Opaque);
+  EXPECT_EQ((*drawable.bands)[2].top, 60);
+  EXPECT_EQ((*drawable.bands)[2].bottom, 100);
+}
+
 TEST_F(SdlRendererTest, FadedOpaquePictureStillBlends) {
   Node* cover = Sprite("Pic/green", {0, 0, 0});
   cover->SetLocalScale({10, 10, 1});

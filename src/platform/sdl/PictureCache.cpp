@@ -17,28 +17,39 @@ namespace {
 
 constexpr float kStepsPerOctave = 4.0F;
 
-// No pixel lets the background through.
-bool Opaque(SDL_Surface* surface) {
-  if (surface->format->Amask == 0) return true;
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+using Band = PictureCache::Band;
+
+Band::Kind RowKind(const Uint32* row, int width, Uint32 mask) {
+  bool clear = true;
   bool opaque = true;
-  if (surface->format->BytesPerPixel == 4) {
-    const Uint32 mask = surface->format->Amask;
-    for (int y = 0; y < surface->h && opaque; ++y) {
-      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                        (y * surface->pitch));
-      for (int x = 0; x < surface->w; ++x) {
-        if ((row[x] & mask) != mask) {
-          opaque = false;
-          break;
-        }
-      }
+  for (int x = 0; x < width && (clear || opaque); ++x) {
+    const Uint32 alpha = row[x] & mask;
+    clear = clear && alpha == 0;
+    opaque = opaque && alpha == mask;
+  }
+  if (opaque) return Band::Kind::Opaque;
+  return clear ? Band::Kind::Clear : Band::Kind::Mixed;
+}
+
+// The surface's rows grouped by what they let through.
+std::vector<Band> RowBands(SDL_Surface* surface) {
+  if (surface->format->Amask == 0) return {{0, surface->h, Band::Kind::Opaque}};
+  const std::vector<Band> whole = {{0, surface->h, Band::Kind::Mixed}};
+  if (surface->format->BytesPerPixel != 4) return whole;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return whole;
+  std::vector<Band> bands;
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      (y * surface->pitch));
+    const Band::Kind kind = RowKind(row, surface->w, surface->format->Amask);
+    if (!bands.empty() && bands.back().kind == kind) {
+      bands.back().bottom = y + 1;
+    } else {
+      bands.push_back({y, y + 1, kind});
     }
-  } else {
-    opaque = false;  // other formats with alpha: blend, to be safe
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  return opaque;
+  return bands.size() <= PictureCache::kMaxBands ? bands : whole;
 }
 
 }  // namespace
@@ -102,7 +113,7 @@ PictureCache::Drawable PictureCache::Texture(std::string_view path, float width,
   }
   if (raster == nullptr) return {};
   raster->lastUsed = frame_;
-  return {raster->texture, raster->opaque, raster->width, raster->height};
+  return {raster->texture, raster->opaque, raster->width, raster->height, &raster->bands};
 }
 
 void PictureCache::EndFrame() {
@@ -198,9 +209,17 @@ PictureCache::Raster PictureCache::Load(Entry& entry, int width, int height, Siz
   Raster raster;
   raster.width = surface->w;
   raster.height = surface->h;
-  raster.opaque = Opaque(surface);
+  raster.bands = RowBands(surface);
+  raster.opaque = raster.bands.size() == 1 && raster.bands.front().kind == Band::Kind::Opaque;
   raster.lastUsed = frame_;
   if (natural != nullptr) *natural = {surface->w, surface->h};
+  if (raster.opaque && surface->format->format != SDL_PIXELFORMAT_RGB888) {
+    // The window's format: copies become plain row copies.
+    if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
+      SDL_FreeSurface(surface);
+      surface = rgb;
+    }
+  }
   raster.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
   if (raster.texture != nullptr) SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);

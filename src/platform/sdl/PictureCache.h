@@ -22,7 +22,8 @@ namespace tobbel {
 //     quarter-octave step (2^(1/4)) at or above the drawn size serves, shrunk by at most a
 //     sixth, so a growing sprite makes a new raster only every few frames.
 // Rasters not drawn for kKeepFrames frames are let go. Rasters without a single see-through
-// pixel are marked opaque, which lets them be copied without blending.
+// pixel are marked opaque and kept in the window's own pixel format, which lets them be copied
+// without blending or conversion; others are split into bands of rows (see Band) for the same.
 //
 // A picture that cannot be had (no file, unreadable) is reported once and then skipped.
 class PictureCache final : public PictureSizes {
@@ -32,11 +33,24 @@ class PictureCache final : public PictureSizes {
   // No raster is made larger than this on either side.
   static constexpr int kMaxRasterSide = 4096;
 
+  // Rows of a raster alike in what they let through: nothing, everything, or some.
+  struct Band {
+    enum class Kind : std::uint8_t { Clear, Opaque, Mixed };
+    int top = 0;
+    int bottom = 0;  // one past the last row
+    Kind kind = Kind::Mixed;
+  };
+  // At most this many bands; a picture that would need more is one mixed band.
+  static constexpr std::size_t kMaxBands = 12;
+
   struct Drawable {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
     int width = 0;  // the raster's size
     int height = 0;
+    // Top to bottom, covering every row; a copy at the raster's own size can skip the clear
+    // rows and copy the opaque ones without blending.
+    const std::vector<Band>* bands = nullptr;
   };
 
   explicit PictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -61,6 +75,7 @@ class PictureCache final : public PictureSizes {
     int height = 0;
     SDL_Texture* texture = nullptr;
     bool opaque = false;
+    std::vector<Band> bands;
     std::uint64_t lastUsed = 0;
   };
   // A drawn size on its way to its own raster.

@@ -68,10 +68,14 @@ void SdlRenderer::Render() {
   window_.OutputSize(width, height);
   builder_.Build(scene_, width, height, toast_ != nullptr ? toast_->Visible() : std::string_view());
 
-  const Camera::Color& sky = builder_.Background();
-  SDL_SetRenderDrawColor(renderer, Channel(sky[0]), Channel(sky[1]), Channel(sky[2]), 255);
-  SDL_RenderClear(renderer);
-  for (const DrawCommand& command : builder_.Commands())
+  const std::vector<DrawCommand>& commands = builder_.Commands();
+  // A first picture that hides the whole window (the sky) makes clearing it wasted work.
+  if (commands.empty() || !CoversWindow(commands.front(), width, height)) {
+    const Camera::Color& sky = builder_.Background();
+    SDL_SetRenderDrawColor(renderer, Channel(sky[0]), Channel(sky[1]), Channel(sky[2]), 255);
+    SDL_RenderClear(renderer);
+  }
+  for (const DrawCommand& command : commands)
     Draw(command);
   TakeDueScreenshots();
   SDL_RenderPresent(renderer);
@@ -82,32 +86,9 @@ void SdlRenderer::Render() {
 
 void SdlRenderer::Draw(const DrawCommand& command) {
   switch (command.kind) {
-    case DrawCommand::Kind::Picture: {
-      const PictureCache::Drawable picture =
-          pictures_.Texture(command.source, command.width, command.height);
-      if (picture.texture == nullptr) break;
-      Tint(picture.texture, command.color);
-      // An opaque picture at full alpha covers what is under it: no blending needed.
-      SDL_SetTextureBlendMode(picture.texture, picture.opaque && command.color[3] >= 1.0F
-                                                   ? SDL_BLENDMODE_NONE
-                                                   : SDL_BLENDMODE_BLEND);
-      if (std::fabs(static_cast<float>(picture.width) - command.width) <= 1.0F &&
-          std::fabs(static_cast<float>(picture.height) - command.height) <= 1.0F) {
-        // A raster made for this size lands on whole pixels at its own size: a plain copy,
-        // several times cheaper than a scaled one.
-        DrawCommand snapped = command;
-        snapped.centerX = std::round(command.centerX - (static_cast<float>(picture.width) * 0.5F)) +
-                          (static_cast<float>(picture.width) * 0.5F);
-        snapped.centerY =
-            std::round(command.centerY - (static_cast<float>(picture.height) * 0.5F)) +
-            (static_cast<float>(picture.height) * 0.5F);
-        Copy(window_.Renderer(), picture.texture, snapped, static_cast<float>(picture.width),
-             static_cast<float>(picture.height));
-      } else {
-        Copy(window_.Renderer(), picture.texture, command, command.width, command.height);
-      }
+    case DrawCommand::Kind::Picture:
+      DrawPicture(command);
       break;
-    }
     case DrawCommand::Kind::Pixels:
       if (SDL_Texture* texture = PixelsTexture(*command.pixels)) {
         Tint(texture, command.color);
@@ -121,6 +102,60 @@ void SdlRenderer::Draw(const DrawCommand& command) {
       DrawToast(command);
       break;
   }
+}
+
+void SdlRenderer::DrawPicture(const DrawCommand& command) {
+  const PictureCache::Drawable picture =
+      pictures_.Texture(command.source, command.width, command.height);
+  if (picture.texture == nullptr) return;
+  SDL_Renderer* renderer = window_.Renderer();
+  Tint(picture.texture, command.color);
+  const bool faded = command.color[3] < 1.0F;
+  const auto blend = [faded](bool opaque) {
+    // What is opaque at full alpha covers what is under it: no blending needed.
+    return opaque && !faded ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  };
+  const auto w = static_cast<float>(picture.width);
+  const auto h = static_cast<float>(picture.height);
+  if (std::fabs(w - command.width) > 1.0F || std::fabs(h - command.height) > 1.0F) {
+    SDL_SetTextureBlendMode(picture.texture, blend(picture.opaque));
+    Copy(renderer, picture.texture, command, command.width, command.height);
+    return;
+  }
+  // A raster made for this size lands on whole pixels at its own size: a plain copy, several
+  // times cheaper than a scaled one.
+  const int left = static_cast<int>(std::lround(command.centerX - (w * 0.5F)));
+  const int top = static_cast<int>(std::lround(command.centerY - (h * 0.5F)));
+  if (command.angle != 0.0F || command.flipX || command.flipY || picture.bands == nullptr) {
+    DrawCommand snapped = command;
+    snapped.centerX = static_cast<float>(left) + (w * 0.5F);
+    snapped.centerY = static_cast<float>(top) + (h * 0.5F);
+    SDL_SetTextureBlendMode(picture.texture, blend(picture.opaque));
+    Copy(renderer, picture.texture, snapped, w, h);
+    return;
+  }
+  // Band by band: clear rows cost nothing, opaque rows are copied without blending.
+  for (const PictureCache::Band& band : *picture.bands) {
+    if (band.kind == PictureCache::Band::Kind::Clear) continue;
+    SDL_SetTextureBlendMode(picture.texture, blend(band.kind == PictureCache::Band::Kind::Opaque));
+    const SDL_Rect from = {0, band.top, picture.width, band.bottom - band.top};
+    const SDL_Rect to = {left, top + band.top, picture.width, band.bottom - band.top};
+    SDL_RenderCopy(renderer, picture.texture, &from, &to);
+  }
+}
+
+bool SdlRenderer::CoversWindow(const DrawCommand& command, int width, int height) {
+  if (command.kind != DrawCommand::Kind::Picture || command.angle != 0.0F ||
+      command.color[3] < 1.0F) {
+    return false;
+  }
+  if (command.centerX - (command.width * 0.5F) > 0.0F ||
+      command.centerX + (command.width * 0.5F) < static_cast<float>(width) ||
+      command.centerY - (command.height * 0.5F) > 0.0F ||
+      command.centerY + (command.height * 0.5F) < static_cast<float>(height)) {
+    return false;
+  }
+  return pictures_.Texture(command.source, command.width, command.height).opaque;
 }
 
 void SdlRenderer::DrawText(const DrawCommand& command) {

@@ -48,6 +48,8 @@ class SdlRenderer final : public FrameRenderer {
   };
 
   void Draw(const DrawCommand& command);
+  void DrawPicture(const DrawCommand& command);
+  [[nodiscard]] bool CoversWindow(const DrawCommand& command, int width, int height);
   void DrawText(const DrawCommand& command);
   void DrawToast(const DrawCommand& command);
   [[nodiscard]] SDL_Texture* PixelsTexture(const RawImage& image);

@@ -21,6 +21,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Settings& settings, std::string
     return nullptr;
   }
   SDL_SetRenderDrawBlendMode(window->renderer_, SDL_BLENDMODE_BLEND);
+  // Without a graphics card the smoothing of scaled and turned pictures costs more than a
+  // frame can spare; most pictures are drawn at their raster's own size anyway.
+  if (window->RendererName() == "software") SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   return window;
 }
 
