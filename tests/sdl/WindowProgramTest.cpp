@@ -49,6 +49,20 @@ struct WindowProgram : ::testing::Test {
     more.insert(more.begin(), {"--data-dir", (dir / "data").string()});
     return more;
   }
+  // Starts Xvfb and points the children at it. Leak checking of sanitizer builds is off for
+  // these runs: libX11, D-Bus and Mesa keep allocations at exit that are not the program's,
+  // some in libraries already unloaded; the dummy-driver runs check the program's own.
+  std::unique_ptr<test::XvfbServer> StartDisplay() {
+    std::string error;
+    auto xvfb = test::XvfbServer::Start(error);
+    EXPECT_TRUE(xvfb) << error;
+    if (!xvfb) return nullptr;
+    setenv("DISPLAY", xvfb->Display().c_str(), 1);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+    return xvfb;
+  }
   static PngPicture Load(const std::string& file) {
     std::string error;
     std::optional<PngPicture> picture = PngPicture::Load(file, error);
@@ -105,10 +119,8 @@ int HeroPixels(const PngPicture& picture, float x) {
 }
 
 TEST_F(WindowProgram, XvfbWindowPlaysScriptedMovesAndTakesScreenshots) {
-  std::string error;
-  const auto xvfb = test::XvfbServer::Start(error);
-  ASSERT_TRUE(xvfb) << error;
-  setenv("DISPLAY", xvfb->Display().c_str(), 1);
+  const auto xvfb = StartDisplay();
+  ASSERT_TRUE(xvfb);
   // Moves during the opening flight go nowhere; then one step right, and a back press (its
   // toast). The keyboard's arrows and WASD are the debug panel's stand-in for the body moves.
   const std::string script =
@@ -143,10 +155,8 @@ TEST_F(WindowProgram, XvfbWindowPlaysScriptedMovesAndTakesScreenshots) {
 }
 
 TEST_F(WindowProgram, SoftwareRendererFillsTheWindowSizeAsked) {
-  std::string error;
-  const auto xvfb = test::XvfbServer::Start(error);
-  ASSERT_TRUE(xvfb) << error;
-  setenv("DISPLAY", xvfb->Display().c_str(), 1);
+  const auto xvfb = StartDisplay();
+  ASSERT_TRUE(xvfb);
   setenv("SDL_RENDER_DRIVER", "software", 1);
   const std::string script = Write("keys.txt", "0.1 Backspace\n");
   const auto r = ChildProcess::Run(
