@@ -23,7 +23,6 @@
 #include "platform/Log.h"
 #include "platform/PersistentStore.h"
 #include "platform/ResourceLoader.h"
-#include "platform/ScreenComponents.h"
 #include "platform/ScriptedInput.h"
 #include "platform/SystemClock.h"
 #include "platform/ToastOverlay.h"
@@ -153,7 +152,6 @@ int Program::Run(const Options& options, std::ostream& err) {
   }
   NativeAndroidAPI::SetActivity(&toast);
   RegisterEngineComponents();
-  ScreenComponents::Register();
   AppComponents::Register(ComponentRegistry::Shared());
   if (!MainScene::Build(engine.GetScene())) {
     err << "tobbel: the resource tree '" << options.Resources().string()

@@ -2,6 +2,7 @@
 
 #include "platform/AnimationPlayer.h"
 #include "platform/AudioSource.h"
+#include "platform/ScreenComponents.h"
 #include "platform/LayoutRect.h"
 #include "platform/Log.h"
 #include "platform/SpriteRenderer.h"
@@ -41,6 +42,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<AnimationPlayer>("AnimationPlayer");
   registry.Register<AudioSource>("AudioSource");
   registry.Register<LayoutRect>("LayoutRect");
+  ScreenComponents::Register(registry);
 }
 
 }  // namespace tobbel
