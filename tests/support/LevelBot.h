@@ -30,10 +30,17 @@ class LevelBot {
 
   // Posts at most one move, when one may start; returns its event name, empty when none.
   std::string_view Act() {
+    const std::string_view move = Choose();
+    if (!move.empty()) EventRegister::Dispatch(move);
+    return move;
+  }
+
+  // The move Act would post now, counted as made but left to the caller to make (a key press
+  // on the window, say); empty when none may start.
+  std::string_view Choose() {
     if (!stage_.IsCanMove || stage_.IsGameOver || stage_.CurStageData == nullptr) return {};
     const std::string_view move = NextMove();
     ++moves_;
-    EventRegister::Dispatch(move);
     return move;
   }
 
