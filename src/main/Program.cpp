@@ -27,6 +27,7 @@
 #include "platform/SystemClock.h"
 #include "platform/ToastOverlay.h"
 #include "platform/sdl/SdlBackend.h"
+#include "screens/SGM.h"
 #include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel {
@@ -151,6 +152,7 @@ int Program::Run(const Options& options, std::ostream& err) {
     }
   }
   NativeAndroidAPI::SetActivity(&toast);
+  SGM::debugKeys = options.Debug();
   RegisterEngineComponents();
   AppComponents::Register(ComponentRegistry::Shared());
   if (!MainScene::Build(engine.GetScene())) {

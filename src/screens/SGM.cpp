@@ -1,18 +1,92 @@
 #include "screens/SGM.h"
 
+#include <string>
+
+#include "app/DataManager.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
+#include "app/GameManager.h"
+#include "app/LEVEL_PARAM_KEY.h"
+#include "app/NAME_CONFIG.h"
 #include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/PersistentStore.h"
+#include "platform/Text.h"
 
 namespace tobbel {
 
+void SGM::Configure(const nlohmann::json& settings) {
+  auto find = [&](const char* key) -> Node* {
+    if (!settings.contains(key) || !settings[key].is_string()) return nullptr;
+    return GetNode().Find(settings[key].get<std::string>());
+  };
+  if (Node* n = find("timeInfoTxt")) timeInfoTxt = n->GetComponent<Text>();
+  if (Node* n = find("LogObj")) LogObj = n;
+  if (Node* n = find("FrameInfoObj")) FrameInfoObj = n;
+}
+
+void SGM::Start() {
+  if (Node* n = LogObj.Get()) n->SetActive(false);
+  if (Node* n = FrameInfoObj.Get()) n->SetActive(false);
+}
+
 void SGM::Update() {
+  ReadTimings();
   const Input& input = Engine::Current().GetInput();
   // Each row is tested on its own, in this order; both keys of a row pressed together count once.
   if (input.GetKeyDown(Key::W) || input.GetKeyDown(Key::Up)) OnD(0);
   if (input.GetKeyDown(Key::S) || input.GetKeyDown(Key::Down)) OnD(1);
   if (input.GetKeyDown(Key::A) || input.GetKeyDown(Key::Left)) OnD(2);
   if (input.GetKeyDown(Key::D) || input.GetKeyDown(Key::Right)) OnD(3);
+  if (!debugKeys) return;
+  if (input.GetKeyDown(Key::Space)) OnNextMap();
+  if (input.GetKeyDown(Key::F1)) {
+    Toggle(LogObj);
+    Toggle(FrameInfoObj);
+  }
+  if (input.GetKeyDown(Key::B)) {
+    // The progress already loaded stays in memory until the next start.
+    PersistentStore::Shared().DeleteAll();
+    PersistentStore::Shared().Save();
+  }
+}
+
+void SGM::ReadTimings() {
+  const std::int64_t start = imgStartTime.load();
+  const std::int64_t sent = imgSentTime.load();
+  const std::int64_t received = imgRecieveTime.load();
+  if (sent > start) preTime1 = static_cast<int>(sent - start);
+  if (received > sent) preTime2 = static_cast<int>(received - sent);
+  if (Text* t = timeInfoTxt.Get()) {
+    t->SetValue(std::to_string(preTime1) + "  " + std::to_string(preTime2));
+  }
+}
+
+void SGM::Toggle(const Handle<Node>& node) {
+  if (Node* n = node.Get()) n->SetActive(!n->ActiveInHierarchy());
+}
+
+void SGM::OnNextMap() {
+  const std::optional<std::string_view> next =
+      DataManager::Instance().GetValue(NAME_CONFIG::LEVEL, testid, LEVEL_PARAM_KEY::NEXT_LEVEL);
+  testid = next && *next != "0" ? std::string(*next) : std::string("000001");
+  GameManager::Instance().Start(testid);
+}
+
+void SGM::OnF(int num) {
+  switch (num) {
+    case 1:
+      GameManager::Instance().Start();
+      break;
+    case 2:
+      OnNextMap();
+      break;
+    case 11:
+      EventRegister::Dispatch(ENUM_EVENT::ACTION_AREA);
+      break;
+    default:
+      break;
+  }
 }
 
 void SGM::OnD(int num) {

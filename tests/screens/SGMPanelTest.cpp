@@ -1,0 +1,145 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/DataManager.h"
+#include "app/ENUM_EVENT.h"
+#include "app/EventRegister.h"
+#include "app/LEVEL_PARAM_KEY.h"
+#include "app/Listener.h"
+#include "app/NAME_CONFIG.h"
+#include "platform/PersistentStore.h"
+#include "platform/ResourceLoader.h"
+#include "platform/Text.h"
+#include "screens/SGM.h"
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
+
+namespace tobbel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Counter : public Object {
+ public:
+  void On(const EventData&) { ++count; }
+  int count = 0;
+};
+
+class Keys : public InputBackend {
+ public:
+  std::vector<Key> down;
+  void Poll(double, InputFrame& frame) override {
+    for (Key k : down)
+      frame.pressed.set(static_cast<size_t>(k));
+    down.clear();
+  }
+};
+
+class SGMPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
+    dir_ = fs::temp_directory_path() / ("tobbel-sgm-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    PersistentStore::Shared().Open(dir_);
+    SGM::debugKeys = false;
+    SGM::imgStartTime = 0;
+    SGM::imgSentTime = 0;
+    SGM::imgRecieveTime = 0;
+    Node* panel = fx.Add("Launcher");
+    text = panel->CreateChild("time")->AddComponent<Text>();
+    panel->CreateChild("log");
+    sgm = panel->AddComponent<SGM>();
+    sgm->Configure({{"timeInfoTxt", "time"}, {"LogObj", "log"}});
+    fx.engine.GetInput().SetBackend(&keys);
+  }
+  void TearDown() override {
+    fx.engine.GetInput().SetBackend(nullptr);
+    SGM::debugKeys = false;
+    PersistentStore::Shared().Open({});
+    fs::remove_all(dir_);
+  }
+  void Press(std::vector<Key> k) {
+    keys.down = std::move(k);
+    fx.Frames(1);
+  }
+
+  test::LogCapture capture;
+  test::EngineFixture fx;
+  Keys keys;
+  Text* text = nullptr;
+  SGM* sgm = nullptr;
+  fs::path dir_;
+};
+
+TEST_F(SGMPanelTest, TimingReadOut) {
+  fx.Frames(1);
+  EXPECT_EQ(text->Value(), "0  0") << "nothing sent yet";
+  SGM::imgStartTime = 1000;
+  SGM::imgSentTime = 1040;
+  SGM::imgRecieveTime = 1100;
+  fx.Frames(1);
+  EXPECT_EQ(text->Value(), "40  60");
+  SGM::imgStartTime = 2000;  // a new frame taken, not yet sent: both keep their last values
+  fx.Frames(1);
+  EXPECT_EQ(text->Value(), "40  60");
+}
+
+TEST_F(SGMPanelTest, LogViewStartsHiddenAndF1TogglesItOnlyWithDebug) {
+  fx.Frames(1);
+  Node* log = fx.engine.GetScene().Find("log");
+  EXPECT_FALSE(log->ActiveSelf());
+  Press({Key::F1});
+  EXPECT_FALSE(log->ActiveSelf());
+  SGM::debugKeys = true;
+  Press({Key::F1});
+  EXPECT_TRUE(log->ActiveSelf());
+  Press({Key::F1});
+  EXPECT_FALSE(log->ActiveSelf());
+}
+
+TEST_F(SGMPanelTest, BWipesTheStoreOnlyWithDebug) {
+  PersistentStore::Shared().SetInt("privacy", 1);
+  PersistentStore::Shared().Save();
+  Press({Key::B});
+  EXPECT_TRUE(PersistentStore(dir_).HasKey("privacy"));
+  SGM::debugKeys = true;
+  Press({Key::B});
+  EXPECT_FALSE(PersistentStore(dir_).HasKey("privacy"));
+}
+
+TEST_F(SGMPanelTest, NextMapWalksTheChainAndWrapsAfterTheLastLevel) {
+  Counter starts;
+  const Listener listener = Listener::Of(&starts, &Counter::On);
+  EventRegister::AddEventListoner(ENUM_EVENT::VIEW_INFO_SHOW, listener);
+  const DicForm& levels = DataManager::Instance().GetForm(NAME_CONFIG::LEVEL);
+  std::string last;
+  for (const auto& [key, row] : levels) {
+    if (row.at(std::string(LEVEL_PARAM_KEY::NEXT_LEVEL)) == "0") last = key;
+  }
+  ASSERT_FALSE(last.empty());
+  sgm->testid = last;
+  sgm->OnNextMap();
+  EXPECT_EQ(sgm->testid, "000001");
+  sgm->OnF(2);
+  EXPECT_EQ(sgm->testid, levels.at("000001").at(std::string(LEVEL_PARAM_KEY::NEXT_LEVEL)));
+  EXPECT_EQ(starts.count, 2);
+  Press({Key::Space});
+  EXPECT_EQ(starts.count, 2) << "Space needs --debug";
+  EventRegister::RemoveEventListoner(ENUM_EVENT::VIEW_INFO_SHOW, listener);
+}
+
+TEST_F(SGMPanelTest, TestButtons) {
+  Counter area;
+  const Listener listener = Listener::Of(&area, &Counter::On);
+  EventRegister::AddEventListoner(ENUM_EVENT::ACTION_AREA, listener);
+  sgm->OnF(11);
+  sgm->OnF(3);
+  SGM::OnD(4);
+  EventRegister::RemoveEventListoner(ENUM_EVENT::ACTION_AREA, listener);
+  EXPECT_EQ(area.count, 1);
+}
+
+}  // namespace
+}  // namespace tobbel
