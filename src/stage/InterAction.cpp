@@ -14,13 +14,13 @@
 #include "level/OperandMath.h"
 #include "platform/AnimationPlayer.h"
 #include "platform/Engine.h"
+#include "platform/LocalTimeMath.h"
 #include "platform/Node.h"
 #include "stage/Player.h"
 #include "stage/SBoss.h"
 #include "stage/ViewPlatform.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
-#include "usagelog/LogTime.h"
 
 namespace tobbel {
 
@@ -41,10 +41,6 @@ void PostWithData(std::string_view name, std::int32_t data) {
 
 void LogEvent(std::vector<LogValue> para) {
   DataLogManagerForCore::Ins().SendMsm(DATALOG_MSM_FOR_CORE::EVENT, std::move(para));
-}
-
-std::int64_t MillisecondsOf(const LocalDateTime& t) {
-  return LogTime::SecondsSinceYearOne(t) * 1000 + t.millisecond;
 }
 
 }  // namespace
@@ -185,7 +181,8 @@ std::int32_t InterAction::CalStarCount(const DataStage& stage) {
 
 std::int32_t InterAction::SecondsPart(const DataStage& stage) {
   const LocalDateTime now = Engine::Current().Time().LocalNow();
-  const std::int64_t elapsedMs = MillisecondsOf(now) - MillisecondsOf(stage.StartTime);
+  const std::int64_t elapsedMs =
+      LocalTimeMath::Milliseconds(now) - LocalTimeMath::Milliseconds(stage.StartTime);
   // Whole seconds truncated toward zero, then their part below a minute (as a time span's
   // seconds: negative only if the clock went back).
   return static_cast<std::int32_t>(elapsedMs / 1000 % 60);

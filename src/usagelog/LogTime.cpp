@@ -1,9 +1,9 @@
 #include "usagelog/LogTime.h"
 
-#include <chrono>
 #include <cstdio>
 
 #include "platform/Engine.h"
+#include "platform/LocalTimeMath.h"
 #include "platform/SystemClock.h"
 
 namespace tobbel {
@@ -22,13 +22,7 @@ std::string LogTime::Format(const LocalDateTime& t) {
 }
 
 std::int64_t LogTime::SecondsSinceYearOne(const LocalDateTime& t) {
-  using namespace std::chrono;
-  // std::chrono's civil calendar is the proleptic Gregorian one.
-  const sys_days date = year{t.year} / month{static_cast<unsigned>(t.month)} /
-                        std::chrono::day{static_cast<unsigned>(t.day)};
-  constexpr sys_days kYearOne = year{1} / January / 1;
-  const std::int64_t days = (date - kYearOne).count();
-  return days * 86400 + t.hour * 3600LL + t.minute * 60LL + t.second;
+  return (LocalTimeMath::Milliseconds(t) - t.millisecond) / 1000;
 }
 
 }  // namespace tobbel

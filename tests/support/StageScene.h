@@ -18,6 +18,7 @@
 #include "level/DataStage.h"
 #include "platform/AudioBackendScope.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/LocalTimeMath.h"
 #include "platform/Random.h"
 #include "platform/RecordingAudioBackend.h"
 #include "platform/ResourceLoader.h"
@@ -240,34 +241,11 @@ struct StageScene : EngineFixture {
 
   // A local time shifted by whole milliseconds.
   [[nodiscard]] static LocalDateTime Shifted(const LocalDateTime& t, std::int64_t ms) {
-    using namespace std::chrono;
-    const sys_days day = year{t.year} / month{static_cast<unsigned>(t.month)} /
-                         std::chrono::day{static_cast<unsigned>(t.day)};
-    const auto at = sys_time<milliseconds>(day) + hours(t.hour) + minutes(t.minute) +
-                    seconds(t.second) + milliseconds(t.millisecond) + milliseconds(ms);
-    const sys_days d = floor<days>(at);
-    const year_month_day ymd{d};
-    const hh_mm_ss hms{at - d};
-    return {static_cast<int>(ymd.year()),
-            static_cast<int>(static_cast<unsigned>(ymd.month())),
-            static_cast<int>(static_cast<unsigned>(ymd.day())),
-            static_cast<int>(hms.hours().count()),
-            static_cast<int>(hms.minutes().count()),
-            static_cast<int>(hms.seconds().count()),
-            static_cast<int>(hms.subseconds().count())};
+    return LocalTimeMath::Shifted(t, ms);
   }
   // Milliseconds from a to b.
   [[nodiscard]] static std::int64_t Between(const LocalDateTime& a, const LocalDateTime& b) {
-    using namespace std::chrono;
-    auto ms = [](const LocalDateTime& t) {
-      const sys_days day = year{t.year} / month{static_cast<unsigned>(t.month)} /
-                           std::chrono::day{static_cast<unsigned>(t.day)};
-      return (sys_time<milliseconds>(day) + hours(t.hour) + minutes(t.minute) + seconds(t.second) +
-              milliseconds(t.millisecond))
-          .time_since_epoch()
-          .count();
-    };
-    return ms(b) - ms(a);
+    return LocalTimeMath::Milliseconds(b) - LocalTimeMath::Milliseconds(a);
   }
 
  private:
