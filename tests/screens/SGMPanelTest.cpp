@@ -14,6 +14,7 @@
 #include "screens/SGM.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "support/PressedKeys.h"
 
 namespace tobbel {
 namespace {
@@ -67,7 +68,7 @@ class SGMPanelTest : public ::testing::Test {
 
   test::LogCapture capture;
   test::EngineFixture fx;
-  Keys keys;
+  test::PressedKeys keys;
   Text* text = nullptr;
   SGM* sgm = nullptr;
   fs::path dir_;

@@ -7,6 +7,7 @@
 #include "app/EventRegister.h"
 #include "app/Listener.h"
 #include "support/EngineFixture.h"
+#include "support/PressedKeys.h"
 
 namespace tobbel {
 namespace {
@@ -48,7 +49,7 @@ TEST(SGMTest, KeyboardStandsInForTheBody) {
     EventRegister::AddEventListoner(name, listener);
   }
   test::EngineFixture fx;
-  Keys keys;
+  test::PressedKeys keys;
   fx.engine.GetInput().SetBackend(&keys);
   fx.Add("Launcher")->AddComponent<SGM>();
   fx.Frames(1);
