@@ -27,16 +27,6 @@ class Counter : public Object {
   int count = 0;
 };
 
-class Keys : public InputBackend {
- public:
-  std::vector<Key> down;
-  void Poll(double, InputFrame& frame) override {
-    for (Key k : down)
-      frame.pressed.set(static_cast<size_t>(k));
-    down.clear();
-  }
-};
-
 class SGMPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {

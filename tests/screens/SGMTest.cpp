@@ -21,16 +21,6 @@ class MoveLog : public Object {
   std::vector<std::string> names;
 };
 
-class Keys : public InputBackend {
- public:
-  std::vector<Key> down;
-  void Poll(double, InputFrame& frame) override {
-    for (Key k : down)
-      frame.pressed.set(static_cast<size_t>(k));
-    down.clear();
-  }
-};
-
 TEST(SGMTest, KeyboardStandsInForTheBody) {
   struct Case {
     std::vector<Key> keys;
