@@ -64,39 +64,74 @@ std::unique_ptr<Node> TemplateLoader::Build(std::string_view resourcePath) {
 }
 
 std::unique_ptr<Node> TemplateLoader::Build(const json& tree, std::string_view source) {
-  std::vector<Pending> pending;
-  std::unique_ptr<Node> root = BuildNode(tree, std::string(), source, pending);
+  BuildState state;
+  state.expanding.emplace_back(source);
+  std::unique_ptr<Node> root = BuildNode(tree, std::string(), source, state);
   if (root == nullptr) return nullptr;
-  for (const Pending& p : pending) {
+  for (const Pending& p : state.pending) {
     try {
       p.component->Configure(*p.settings);
     } catch (const std::exception& e) {
-      Complain(source, p.nodePath,
+      Complain(p.source, p.nodePath,
                "component " + p.settings->value("type", std::string()) + ": " + e.what());
     }
   }
   return root;
 }
 
+std::unique_ptr<Node> TemplateLoader::BuildReferenced(const std::string& resourcePath,
+                                                      const std::string& parentPath,
+                                                      std::string_view source, BuildState& state) {
+  const std::string where = parentPath.empty() ? std::string("(top)") : parentPath;
+  if (std::find(state.expanding.begin(), state.expanding.end(), resourcePath) !=
+      state.expanding.end()) {
+    Complain(source, where, "template \"" + resourcePath + "\" contains itself; skipped");
+    return nullptr;
+  }
+  std::shared_ptr<const json> tree = resources_.LoadTemplate(resourcePath);
+  if (tree == nullptr) {
+    Complain(source, where, "template \"" + resourcePath + "\" not available; skipped");
+    return nullptr;
+  }
+  // Held until the settings of its components have been read, after the whole tree is built.
+  state.held.push_back(tree);
+  state.expanding.push_back(resourcePath);
+  std::unique_ptr<Node> node = BuildNode(*tree, parentPath, resourcePath, state);
+  state.expanding.pop_back();
+  return node;
+}
+
 std::unique_ptr<Node> TemplateLoader::BuildNode(const json& description,
                                                 const std::string& parentPath,
-                                                std::string_view source,
-                                                std::vector<Pending>& pending) {
+                                                std::string_view source, BuildState& state) {
   if (!description.is_object()) {
     Complain(source, parentPath.empty() ? std::string("(top)") : parentPath,
              "a node must be an object; skipped");
     return nullptr;
   }
-  std::string name = "Node";
   const auto nameIt = description.find("name");
-  if (nameIt != description.end() && nameIt->is_string()) {
-    name = nameIt->get<std::string>();
+  const bool named = nameIt != description.end() && nameIt->is_string();
+  std::unique_ptr<Node> node;
+  if (const auto it = description.find("template"); it != description.end()) {
+    if (!it->is_string()) {
+      Complain(source, parentPath.empty() ? std::string("(top)") : parentPath,
+               "\"template\" must be a resource path; skipped");
+      return nullptr;
+    }
+    node = BuildReferenced(it->get<std::string>(), parentPath, source, state);
+    if (node == nullptr) return nullptr;
+    if (named) node->SetName(nameIt->get<std::string>());
   } else {
-    Complain(source, parentPath.empty() ? std::string("(top)") : parentPath + "/(unnamed)",
-             "\"name\" missing or not a text; named \"Node\"");
+    std::string name = "Node";
+    if (named) {
+      name = nameIt->get<std::string>();
+    } else {
+      Complain(source, parentPath.empty() ? std::string("(top)") : parentPath + "/(unnamed)",
+               "\"name\" missing or not a text; named \"Node\"");
+    }
+    node = std::make_unique<Node>(name);
   }
-  const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-  auto node = std::make_unique<Node>(name);
+  const std::string path = parentPath.empty() ? node->Name() : parentPath + "/" + node->Name();
 
   if (auto v = ReadVector(description, "position", Vector3::Zero(), source, path)) {
     node->SetLocalPosition(*v);
@@ -115,7 +150,7 @@ std::unique_ptr<Node> TemplateLoader::BuildNode(const json& description,
     }
   }
   if (const auto it = description.find("components"); it != description.end()) {
-    AddComponents(*node, *it, path, source, pending);
+    AddComponents(*node, *it, path, source, state);
   }
   if (const auto it = description.find("children"); it != description.end()) {
     if (it->is_array()) {
@@ -125,7 +160,7 @@ std::unique_ptr<Node> TemplateLoader::BuildNode(const json& description,
           Complain(source, path, "child " + std::to_string(i) + " is not an object; skipped");
           continue;
         }
-        if (auto built = BuildNode(child, path, source, pending)) node->AddChild(std::move(built));
+        if (auto built = BuildNode(child, path, source, state)) node->AddChild(std::move(built));
       }
     } else {
       Complain(source, path, "\"children\" must be a list");
@@ -135,7 +170,7 @@ std::unique_ptr<Node> TemplateLoader::BuildNode(const json& description,
 }
 
 void TemplateLoader::AddComponents(Node& node, const json& list, const std::string& path,
-                                   std::string_view source, std::vector<Pending>& pending) {
+                                   std::string_view source, BuildState& state) {
   if (!list.is_array()) {
     Complain(source, path, "\"components\" must be a list");
     return;
@@ -153,7 +188,8 @@ void TemplateLoader::AddComponents(Node& node, const json& list, const std::stri
     }
     std::unique_ptr<Component> component = registry_.Create(type);
     if (component == nullptr) continue;  // a factory that gave nothing; Create has logged
-    pending.push_back({node.AttachComponent(std::move(component)), &entry, path});
+    state.pending.push_back(
+        {node.AttachComponent(std::move(component)), &entry, path, std::string(source)});
   }
 }
 

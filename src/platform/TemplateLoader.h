@@ -24,6 +24,12 @@ class ResourceLoader;
 // Only "name" is required; vectors may give two numbers (z keeps its default). Components are
 // made by type name through the registry and get their entry (with "type") as settings.
 //
+// A node may instead name another template: {"template": "Role/Player/Figure", "name": "role",
+// "position": [...], "active": false, "components": [...], "children": [...]} builds that
+// template there; the entry's name, placement and active flag replace the template root's, its
+// components and children are added after the template's own. A template that would contain
+// itself is refused (logged) and left out.
+//
 // Order: the whole tree is built detached first; then every component's Configure runs in tree
 // order (a node's components, then its children), so settings may name any node of the tree;
 // only then is the tree added under the parent, keeping its local placement, so behaviours see
@@ -61,12 +67,21 @@ class TemplateLoader {
     Component* component;
     const nlohmann::json* settings;
     std::string nodePath;
+    std::string source;
+  };
+  struct BuildState {
+    std::vector<Pending> pending;
+    std::vector<std::shared_ptr<const nlohmann::json>> held;  // referenced templates
+    std::vector<std::string> expanding;  // the templates being built, outer first
   };
 
   std::unique_ptr<Node> BuildNode(const nlohmann::json& description, const std::string& parentPath,
-                                  std::string_view source, std::vector<Pending>& pending);
+                                  std::string_view source, BuildState& state);
+  std::unique_ptr<Node> BuildReferenced(const std::string& resourcePath,
+                                        const std::string& parentPath, std::string_view source,
+                                        BuildState& state);
   void AddComponents(Node& node, const nlohmann::json& list, const std::string& path,
-                     std::string_view source, std::vector<Pending>& pending);
+                     std::string_view source, BuildState& state);
   Node* Attach(std::unique_ptr<Node> tree, Node* parent, std::string_view source);
 
   ResourceLoader& resources_;

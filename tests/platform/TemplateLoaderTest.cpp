@@ -195,6 +195,46 @@ TEST_F(TemplateLoaderTest, MissingOrRefusedTemplatesGiveNothing) {
   EXPECT_EQ(parent->ChildCount(), 0U);
 }
 
+TEST_F(TemplateLoaderTest, ANodeMayBuildAnotherTemplateWithItsOwnNameAndPlacement) {
+  const json tree = json::parse(R"({
+    "name": "board", "children": [
+      {"template": "Nested/Badge", "name": "left", "position": [-3, 0], "active": false,
+       "children": [{"name": "extra"}]},
+      {"template": "Nested/Badge"}
+    ]})");
+  Node* board = loader.Instantiate(tree, Add("parent"));
+  ASSERT_NE(board, nullptr);
+  EXPECT_THAT(logs.errors, IsEmpty());
+  const Node* left = board->Find("left");
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->LocalPosition(), Vector3(-3.0F, 0.0F, 0.0F));
+  EXPECT_FALSE(left->ActiveSelf());
+  EXPECT_NE(left->Find("extra"), nullptr);
+  ASSERT_NE(left->Find("label"), nullptr);
+  EXPECT_EQ(left->Find("label")->GetComponent<Text>()->Value(), "7");
+  // Unchanged members keep the template's values.
+  const Node* plain = board->Find("badge");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->LocalPosition(), Vector3(1.0F, 1.0F, 0.0F));
+  // The referenced template's settings are read once the whole tree exists.
+  EXPECT_THAT(log, Contains("configure badge -> label detached"));
+  EXPECT_THAT(log, Contains("configure left -> label detached"));
+}
+
+TEST_F(TemplateLoaderTest, ATemplateContainingItselfOrAMissingOneIsLeftOut) {
+  Node* loop = loader.Instantiate("Nested/Loop", Add("parent"));
+  ASSERT_NE(loop, nullptr);
+  EXPECT_NE(loop->Find("inner"), nullptr);
+  EXPECT_TRUE(loop->Find("inner")->Children().empty());
+  EXPECT_THAT(logs.errors, Contains(HasSubstr("\"Nested/Loop\" contains itself")));
+
+  const json tree = json::parse(R"({"name": "a", "children": [{"template": "Nested/None"}]})");
+  Node* root = loader.Instantiate(tree, Add("other"));
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(root->Children().empty());
+  EXPECT_THAT(logs.errors, Contains(HasSubstr("\"Nested/None\" not available")));
+}
+
 TEST_F(TemplateLoaderTest, BuildLeavesTheTreeDetachedAndConfigured) {
   const json tree = {{"name", "pooled"}, {"components", {{{"type", "Probe"}}}}};
   std::unique_ptr<Node> built = loader.Build(tree);

@@ -7,6 +7,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
+#include "platform/CanvasFigure.h"
 #include "platform/Image.h"
 #include "platform/LayoutRect.h"
 #include "platform/RawImage.h"
@@ -284,6 +285,32 @@ TEST_F(CanvasDrawTest, PlainNodesShiftByTheirPositionAndPassTheAreaOn) {
   EXPECT_NEAR(commands[0].centerX, 960.0F, 1e-3);
   EXPECT_NEAR(commands[0].centerY, 540.0F, 1e-3);
   EXPECT_NEAR(commands[0].width, 1920.0F, 1e-3);
+}
+
+TEST_F(CanvasDrawTest, AFigureIsDrawnInWorldUnitsAtItsWorldSize) {
+  Node* stand = canvas->CreateChild("stand");
+  stand->SetLocalPosition({-300, 0, 0});
+  stand->SetLocalScale({-2, 2, 1});  // mirrored and doubled on the screen
+  Node* figure = stand->CreateChild("figure");
+  figure->AddComponent<CanvasFigure>();
+  Node* body = Sprite(figure, "body", "a");
+  body->SetLocalPosition({0.5F, 1.0F, 0});  // world units
+  Node* label = figure->CreateChild("label");
+  label->SetLocalPosition({0, 2.0F, 0});
+  label->AddComponent<Text>()->SetFontSize(28);  // hundredths of a world unit
+  label->GetComponent<Text>()->SetValue("7");
+  const auto& commands = Build(1920, 1080);
+  ASSERT_EQ(commands.size(), 2U);
+  // 0.5 world units = 50 reference units, doubled and mirrored: 100 to the left of the stand.
+  EXPECT_NEAR(commands[0].centerX, 960.0F - 300.0F - 100.0F, 1e-2);
+  EXPECT_NEAR(commands[0].centerY, 540.0F - 200.0F, 1e-2);
+  // A 200 x 100 picture is 2 x 1 world units: as big as on the level's 1080-pixel view, doubled.
+  EXPECT_NEAR(commands[0].width, 400.0F, 1e-2);
+  EXPECT_NEAR(commands[0].height, 200.0F, 1e-2);
+  EXPECT_TRUE(commands[0].flipX);
+  EXPECT_EQ(commands[1].kind, Kind::Text);
+  EXPECT_EQ(commands[1].fontPixels, 56);
+  EXPECT_NEAR(commands[1].centerY, 540.0F - 400.0F, 1e-2);
 }
 
 TEST_F(CanvasDrawTest, PreserveAspectFitsInsideTheRect) {

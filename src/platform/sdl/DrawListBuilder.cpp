@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/CanvasFigure.h"
 #include "platform/Image.h"
 #include "platform/LayoutRect.h"
 #include "platform/Node.h"
@@ -158,6 +159,12 @@ void DrawListBuilder::WalkCanvas(Node& node, const Frame& parent) {
   frame.angle = parent.angle + (node.LocalEulerAngles().z / kDegreesPerRadian);
   frame.scaleX = parent.scaleX * node.LocalScale().x;
   frame.scaleY = parent.scaleY * node.LocalScale().y;
+  frame.pictureScale = parent.pictureScale;
+  if (node.GetComponent<CanvasFigure>() != nullptr) {
+    frame.scaleX *= CanvasFigure::kUnit;
+    frame.scaleY *= CanvasFigure::kUnit;
+    frame.pictureScale /= CanvasFigure::kUnit;
+  }
 
   AddCanvasItems(node, frame);
   for (const auto& child : node.Children())
@@ -209,8 +216,8 @@ void DrawListBuilder::AddCanvasItems(Node& node, const Frame& frame) {
   if (const auto* sprite = node.GetComponent<SpriteRenderer>();
       sprite != nullptr && !sprite->Sprite().empty()) {
     if (const std::optional<PictureSizes::Size> natural = sizes_.NaturalSize(sprite->Sprite())) {
-      const float halfW = static_cast<float>(natural->width) * 0.5F;
-      const float halfH = static_cast<float>(natural->height) * 0.5F;
+      const float halfW = static_cast<float>(natural->width) * 0.5F * frame.pictureScale;
+      const float halfH = static_cast<float>(natural->height) * 0.5F * frame.pictureScale;
       DrawCommand command = Place(frame, {{-halfW, -halfH}, {halfW, halfH}});
       command.source = sprite->Sprite();
       command.color = sprite->GetColor();
@@ -220,10 +227,13 @@ void DrawListBuilder::AddCanvasItems(Node& node, const Frame& frame) {
   }
 
   if (const auto* text = node.GetComponent<Text>(); text != nullptr && !text->Value().empty()) {
-    DrawCommand command = Place(frame, frame.rect);
+    // A label on a plain node stands at the node, unwrapped; with a LayoutRect it fills the rect.
+    const bool laidOut = node.GetComponent<LayoutRect>() != nullptr;
+    DrawCommand command = Place(frame, laidOut ? frame.rect : Canvas::Rect{});
     command.kind = DrawCommand::Kind::Text;
     command.source = text->Value();
-    command.fontPixels = FontPixels(static_cast<float>(text->FontSize()) * std::fabs(frame.scaleY));
+    command.fontPixels = FontPixels(static_cast<float>(text->FontSize()) * std::fabs(frame.scaleY) *
+                                    frame.pictureScale);
     // Wrapped at the rectangle's width when it has one; texts are never mirrored.
     command.flipX = false;
     command.flipY = false;

@@ -20,14 +20,17 @@ class Scene;
 //      out;
 //   2. world texts, over every sprite so that labels stay readable;
 //   3. each active canvas's subtree in tree order: images, raw images, sprites, then texts of
-//      each node; a toggle's graphic only while the toggle is on;
+//      each node; a toggle's graphic only while the toggle is on. An image fills its node's
+//      layout rectangle (a node without one passes its parent's area on); a text fills and wraps
+//      at its node's rectangle, or on a node without one stands centred at the node, unwrapped;
 //   4. the toast, if any, over everything.
 //
 // Sizes: a picture has kPicturePixelsPerUnit of its natural pixels per world unit, which with
 // the 10.8-unit view makes it 1:1 in a 1080-pixel-high window; on a canvas one natural pixel is
 // one reference unit. A world text's fontSize counts hundredths of a world unit (so it too is
 // 1:1 at 1080 pixels); a canvas text's counts reference units. A node's rotation (z) and scale
-// apply; a negative x scale mirrors a picture (as does the sprite's flipX, the two cancelling),
+// apply; under a CanvasFigure node the subtree is in world units again (see there). A negative x
+// scale mirrors a picture (as does the sprite's flipX, the two cancelling),
 // a negative y scale turns it upside down; texts are never mirrored.
 //
 // Owns nothing of the scene; the commands are valid until the next Build.
@@ -58,6 +61,8 @@ class DrawListBuilder {
     float angle = 0.0F;
     float scaleX = 1.0F;
     float scaleY = 1.0F;
+    // Picture and text sizes relative to the scale: below 1 inside a figure in world units.
+    float pictureScale = 1.0F;
     Canvas::Rect rect;
   };
   struct SortedSprite {
