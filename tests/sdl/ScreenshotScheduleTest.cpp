@@ -31,6 +31,18 @@ TEST(ScreenshotSchedule, ShotsFallDueInTimeOrderKeepingTheOrderOfEqualTimes) {
   EXPECT_TRUE(DueAt(schedule, 9.0).empty());
 }
 
+TEST(ScreenshotSchedule, AnAddedShotJoinsTheRemainingInTimeOrder) {
+  ScreenshotSchedule schedule({{1.0, "one.png"}, {3.0, "three.png"}});
+  EXPECT_EQ(DueAt(schedule, 1.5), (std::vector<std::string>{"one.png"}));
+  schedule.Add({2.0, "two.png"});
+  schedule.Add({3.0, "three-b.png"});
+  // A time already passed is due at once, before the later ones.
+  schedule.Add({0.0, "now.png"});
+  EXPECT_EQ(DueAt(schedule, 1.6), (std::vector<std::string>{"now.png"}));
+  EXPECT_EQ(DueAt(schedule, 9.0),
+            (std::vector<std::string>{"two.png", "three.png", "three-b.png"}));
+}
+
 TEST(FrameStats, MeanMaxAndNinetyNinthPercentile) {
   FrameStats stats;
   EXPECT_EQ(stats.Summary(), "0 frames, mean 0.00 ms, p99 0.00 ms, max 0.00 ms");

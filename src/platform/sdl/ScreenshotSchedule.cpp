@@ -9,6 +9,13 @@ ScreenshotSchedule::ScreenshotSchedule(std::vector<Shot> shots) : shots_(std::mo
                    [](const Shot& a, const Shot& b) { return a.seconds < b.seconds; });
 }
 
+void ScreenshotSchedule::Add(Shot shot) {
+  const auto at = std::upper_bound(
+      shots_.begin() + static_cast<std::ptrdiff_t>(next_), shots_.end(), shot.seconds,
+      [](double seconds, const Shot& s) { return seconds < s.seconds; });
+  shots_.insert(at, std::move(shot));
+}
+
 const ScreenshotSchedule::Shot* ScreenshotSchedule::NextDue(double gameTime) {
   if (next_ == shots_.size() || shots_[next_].seconds > gameTime) return nullptr;
   return &shots_[next_++];

@@ -19,6 +19,9 @@ class ScreenshotSchedule {
   ScreenshotSchedule() = default;
   explicit ScreenshotSchedule(std::vector<Shot> shots);
 
+  // One more shot, after the remaining ones of the same or an earlier time; a time already
+  // passed makes it due in the next frame.
+  void Add(Shot shot);
   // The next shot due at gameTime, which is then taken off; nullptr when none is due.
   [[nodiscard]] const Shot* NextDue(double gameTime);
   // The shots not yet due, in time order.

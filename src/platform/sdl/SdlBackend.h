@@ -42,6 +42,7 @@ class SdlBackend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   [[nodiscard]] const SdlRenderer& Renderer() const { return *renderer_; }
+  [[nodiscard]] SdlRenderer& Renderer() { return *renderer_; }
 
  private:
   explicit SdlBackend(Engine& engine);

@@ -37,6 +37,8 @@ class SdlRenderer final : public FrameRenderer {
 
   [[nodiscard]] const FrameStats& Stats() const { return stats_; }
   [[nodiscard]] const ScreenshotSchedule& Screenshots() const { return screenshots_; }
+  // Saves the window's next frame as a PNG file (for tools that pick their moment in play).
+  void ScreenshotNextFrame(std::filesystem::path file) { screenshots_.Add({0.0, std::move(file)}); }
 
  private:
   struct PixelTexture {
