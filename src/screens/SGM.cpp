@@ -26,6 +26,9 @@ void SGM::Configure(const nlohmann::json& settings) {
 }
 
 void SGM::Start() {
+  // The read-out is for developers: a child sees it only in a --debug run. It is kept up to date
+  // either way.
+  if (Text* t = timeInfoTxt.Get()) t->GetNode().SetActive(debugKeys);
   if (Node* n = LogObj.Get()) n->SetActive(false);
   if (Node* n = FrameInfoObj.Get()) n->SetActive(false);
 }

@@ -15,7 +15,8 @@ class Text;
 // The developers' panel on the main scene. On the desktop the keyboard stands in for the body:
 // W/Up, S/Down, A/Left and D/Right post the four movement events, as the recognition replies do.
 // Space (next level), F1 (log and frame views) and B (wipe the store) act only when the program
-// runs with --debug, so a child at the keyboard cannot wipe the saved progress.
+// runs with --debug, so a child at the keyboard cannot wipe the saved progress; the timing
+// read-out is shown only then too.
 class SGM : public Behaviour {
  public:
   // Written by the camera capture and the framed socket (its threads), read here: milliseconds of

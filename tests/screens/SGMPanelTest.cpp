@@ -77,6 +77,19 @@ TEST_F(SGMPanelTest, TimingReadOut) {
   EXPECT_EQ(text->Value(), "40  60");
 }
 
+TEST_F(SGMPanelTest, TheTimingReadOutIsShownOnlyInADebugRun) {
+  fx.Frames(1);
+  EXPECT_FALSE(text->GetNode().ActiveSelf());
+  EXPECT_EQ(text->Value(), "0  0") << "kept up to date while hidden";
+
+  SGM::debugKeys = true;
+  Node* panel = fx.Add("Panel");
+  Text* shown = panel->CreateChild("time")->AddComponent<Text>();
+  panel->AddComponent<SGM>()->Configure({{"timeInfoTxt", "time"}});
+  fx.Frames(1);
+  EXPECT_TRUE(shown->GetNode().ActiveSelf());
+}
+
 TEST_F(SGMPanelTest, LogViewStartsHiddenAndF1TogglesItOnlyWithDebug) {
   fx.Frames(1);
   Node* log = fx.engine.GetScene().Find("log");
