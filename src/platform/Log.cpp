@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/LogHistory.h"
+
 namespace tobbel {
 namespace {
 
@@ -30,6 +32,8 @@ void Write(bool isError, std::string_view line) {
     std::fflush(s.file);
   }
   if (s.sink != nullptr) s.sink(s.context, isError, line);
+  // Under the log's lock, so the history keeps the lines in the order the file has them.
+  LogHistory::Shared().Add(isError, line);
 }
 
 }  // namespace
