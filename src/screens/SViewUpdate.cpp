@@ -1,0 +1,100 @@
+#include "screens/SViewUpdate.h"
+
+#include <string>
+#include <utility>
+
+#include "app/MusicManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/Toggle.h"
+
+namespace tobbel {
+namespace {
+
+Node* FindSetting(Node& self, const nlohmann::json& settings, std::string_view key) {
+  const auto it = settings.find(key);
+  if (it == settings.end() || !it->is_string()) {
+    Log::Error("SViewUpdate: no \"" + std::string(key) + "\" at " + self.Path());
+    return nullptr;
+  }
+  Node* found = self.Find(it->get<std::string>());
+  if (found == nullptr) {
+    Log::Error("SViewUpdate: " + std::string(key) + " not found: " + self.Path() + "/" +
+               it->get<std::string>());
+  }
+  return found;
+}
+
+Toggle* ToggleAt(Node* node, std::string_view key) {
+  if (node == nullptr) return nullptr;
+  auto* toggle = node->GetComponent<Toggle>();
+  if (toggle == nullptr) Log::Error("SViewUpdate: " + std::string(key) + " has no Toggle");
+  return toggle;
+}
+
+}  // namespace
+
+void SViewUpdate::Configure(const nlohmann::json& settings) {
+  Node& self = GetNode();
+  low = FindSetting(self, settings, "low");
+  update = FindSetting(self, settings, "update");
+  btn_go = ToggleAt(FindSetting(self, settings, "btn_go"), "btn_go");
+  btn_quit = ToggleAt(FindSetting(self, settings, "btn_quit"), "btn_quit");
+}
+
+void SViewUpdate::Init() {
+  GetNode().SetActive(false);
+}
+
+void SViewUpdate::Show(bool isTooLow, std::function<void()> callback) {
+  GetNode().SetActive(true);
+  Callback = std::move(callback);
+  isTooLow_ = isTooLow;
+  if (Node* n = low.Get()) n->SetActive(isTooLow);
+  if (Node* n = update.Get()) n->SetActive(!isTooLow);
+  // The too-old form leaves the choice where it was: it quits whatever is selected.
+  if (!isTooLow) Select(true);
+}
+
+void SViewUpdate::Update() {
+  const Input& input = Engine::Current().GetInput();
+  if (input.GetKeyDown(Key::Right)) {
+    MusicManager::Ins().PlayEffect("yx_click");
+    Select(false);
+  }
+  if (input.GetKeyDown(Key::Left)) {
+    MusicManager::Ins().PlayEffect("yx_click");
+    Select(true);
+  }
+  // Key::Joystick0 is button 0 of any joystick, the first one's included.
+  if (input.GetKeyDown(Key::Return) || input.GetJoystickButton0Down()) Confirm();
+}
+
+void SViewUpdate::Select(bool goOn) {
+  if (Toggle* t = btn_go.Get()) t->SetIsOn(goOn);
+  if (Toggle* t = btn_quit.Get()) t->SetIsOn(!goOn);
+}
+
+bool SViewUpdate::TooLowShowing() const {
+  // Without its form node the prompt still knows which form it was shown in.
+  const Node* n = low.Get();
+  return n != nullptr ? n->ActiveSelf() : isTooLow_;
+}
+
+void SViewUpdate::Confirm() {
+  const Toggle* go = btn_go.Get();
+  if (TooLowShowing() || go == nullptr || !go->IsOn()) {
+    Log::Debug("update prompt: quit");
+    Engine::Current().RequestQuit();
+    return;
+  }
+  // The node only goes at the end of the frame, but the continuation is taken off it first, so
+  // that it runs from here whatever it does to the prompt (even Show it again).
+  std::function<void()> next = std::move(Callback);
+  Callback = nullptr;
+  Engine::Current().GetScene().Destroy(&GetNode());
+  if (next) next();
+}
+
+}  // namespace tobbel
