@@ -1,0 +1,25 @@
+#include "screens/SViewMapLevelPoint.h"
+
+#include "platform/Node.h"
+#include "platform/Text.h"
+#include "screens/SViewWinSettings.h"
+
+namespace tobbel {
+
+void SViewMapLevelPoint::Configure(const nlohmann::json& settings) {
+  const SViewWinSettings setting(GetNode(), settings, "SViewMapLevelPoint");
+  imgRed = setting.ChildNode("imgRed");
+  imgGreen = setting.ChildNode("imgGreen");
+  txtNum = setting.Child<Text>("txtNum");
+}
+
+void SViewMapLevelPoint::SetName(const std::string& name) {
+  if (Text* t = txtNum.Get()) t->SetValue(name);
+}
+
+void SViewMapLevelPoint::SetColor(bool isRed) {
+  if (Node* n = imgRed.Get()) n->SetActive(isRed);
+  if (Node* n = imgGreen.Get()) n->SetActive(!isRed);
+}
+
+}  // namespace tobbel

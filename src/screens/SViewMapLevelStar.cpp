@@ -1,0 +1,29 @@
+#include "screens/SViewMapLevelStar.h"
+
+#include "platform/AnimationPlayer.h"
+#include "platform/Node.h"
+#include "screens/SViewWinSettings.h"
+
+namespace tobbel {
+
+void SViewMapLevelStar::Configure(const nlohmann::json& settings) {
+  ani = SViewWinSettings(GetNode(), settings, "SViewMapLevelStar").Child<AnimationPlayer>("ani");
+}
+
+void SViewMapLevelStar::SetState(bool isbling, bool isShowEff) {
+  AnimationPlayer* player = ani.Get();
+  if (player == nullptr) return;
+  player->GetNode().SetActive(isbling);
+  if (!isbling) return;
+  if (!isShowEff) {
+    player->ClearTrack(0);
+    return;
+  }
+  // The light-up plays once and the track is cleared the moment it ends, so the lit star comes
+  // to rest in its template pose rather than holding the animation's last frame.
+  if (TrackEntry* entry = player->SetAnimation(0, kLightAnimation, false)) {
+    entry->SetOnComplete([player](TrackEntry& done) { player->ClearTrack(done.TrackIndex()); });
+  }
+}
+
+}  // namespace tobbel
