@@ -1,0 +1,214 @@
+#include "screens/SViewInfo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "app/ENUM_EVENT.h"
+#include "app/EventData.h"
+#include "app/EventRegister.h"
+#include "app/Listener.h"
+#include "app/MusicManager.h"
+#include "platform/AnimationPlayer.h"
+#include "platform/Engine.h"
+#include "platform/LocalTimeMath.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/TemplateLoader.h"
+#include "platform/Text.h"
+
+namespace tobbel {
+
+namespace {
+
+// The node a child-path setting names, or nullptr (logged) when the setting or the node is
+// missing.
+Node* FindSetting(const Node& self, const nlohmann::json& settings, const char* key) {
+  const auto it = settings.find(key);
+  if (it == settings.end() || !it->is_string()) {
+    Log::Error("SViewInfo on " + self.Path() + ": no setting \"" + key + "\"");
+    return nullptr;
+  }
+  Node* found = self.Find(it->get<std::string>());
+  if (found == nullptr) {
+    Log::Error("SViewInfo on " + self.Path() + ": " + key + " names no node \"" +
+               it->get<std::string>() + "\"");
+  }
+  return found;
+}
+
+}  // namespace
+
+void SViewInfo::Configure(const nlohmann::json& settings) {
+  heartPref = settings.value("heartPref", heartPref);
+  if (heartPref.empty()) Log::Error("SViewInfo on " + GetNode().Path() + ": no heartPref");
+  heartGap = settings.value("heartGap", heartGap);
+  heartTrans = FindSetting(GetNode(), settings, "heartTrans");
+  if (Node* n = FindSetting(GetNode(), settings, "txtTime")) {
+    txtTime = n->GetComponent<Text>();
+    if (!txtTime) Log::Error("SViewInfo: txtTime node " + n->Path() + " has no Text");
+  }
+}
+
+void SViewInfo::Init() {
+  GetNode().SetActive(false);
+  if (!registered_) {
+    registered_ = true;
+    EventRegister::AddEventListoner(ENUM_EVENT::VIEW_INFO_SHOW,
+                                    Listener::Of(this, &SViewInfo::OnViewInfoShow));
+    EventRegister::AddEventListoner(ENUM_EVENT::VIEW_INFO_CLOSE,
+                                    Listener::Of(this, &SViewInfo::OnViewInfoClose));
+    EventRegister::AddEventListoner(ENUM_EVENT::GAME_START_GO,
+                                    Listener::Of(this, &SViewInfo::OnGameStartGo));
+    EventRegister::AddEventListoner(ENUM_EVENT::GAME_OVER_WIN,
+                                    Listener::Of(this, &SViewInfo::OnGameOverWin));
+    EventRegister::AddEventListoner(ENUM_EVENT::GAME_OVER_FAIL,
+                                    Listener::Of(this, &SViewInfo::OnGameOverFail));
+    EventRegister::AddEventListoner(ENUM_EVENT::HEART_CHANGE,
+                                    Listener::Of(this, &SViewInfo::OnHeartChange));
+    EventRegister::AddEventListoner(ENUM_EVENT::Eff_WIN_FLY_LIGHT,
+                                    Listener::Of(this, &SViewInfo::OnWinFlyLight));
+  }
+  SetTimeText(kZeroTime);
+}
+
+void SViewInfo::Update() {
+  if (!isAddTime) return;
+  const LocalDateTime now = Engine::Current().Time().LocalNow();
+  // A local clock set back while playing reads as no time played rather than a negative time.
+  const std::int64_t elapsed = std::max<std::int64_t>(
+      0, LocalTimeMath::Milliseconds(now) - LocalTimeMath::Milliseconds(startTime));
+  SetTimeText(FormatElapsed(elapsed));
+}
+
+std::string SViewInfo::FormatElapsed(std::int64_t milliseconds) {
+  const std::int64_t minutes = (milliseconds / 60000) % 60;
+  const std::int64_t seconds = (milliseconds / 1000) % 60;
+  const std::int64_t hundredths = (milliseconds % 1000) / 10;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(minutes),
+                static_cast<int>(seconds), static_cast<int>(hundredths));
+  return text;
+}
+
+void SViewInfo::ShowHeart(int count) {
+  if (count >= 0) {
+    DrawHearts(count);
+  } else {
+    BreakHeart();
+  }
+}
+
+void SViewInfo::DrawHearts(int count) {
+  const auto wanted = static_cast<size_t>(count);
+  for (size_t i = 0; i < wanted; ++i) {
+    AnimationPlayer* heart = TakeHeart(i);
+    if (heart == nullptr) break;  // logged; the hearts that exist are still drawn
+    Node& node = heart->GetNode();
+    node.SetActive(true);
+    node.SetLocalPosition({heartGap * static_cast<float>(i), 0.0F, 0.0F});
+    heart->ClearTrack(0);  // the whole heart: its setup pose
+  }
+  for (size_t i = wanted; i < listHeart.size(); ++i) {
+    if (AnimationPlayer* heart = listHeart[i].Get()) heart->GetNode().SetActive(false);
+  }
+  CurHeartIndex = count;
+}
+
+void SViewInfo::BreakHeart() {
+  if (CurHeartIndex <= 0) return;
+  if (Node* bar = HeartBar()) {
+    TweenSystem& tweens = Engine::Current().Tweens();
+    // A shake still running ends first, back where it began, so shakes never drift the bar.
+    tweens.Kill(bar, true);
+    bar->SetLocalScale(Vector3::One() * kBarPopScale);
+    tweens
+        .ShakePosition(bar, kShakeSeconds, kShakeStrength, kShakeVibrato, kShakeRandomness, false,
+                       true)
+        .OnComplete([bar] { bar->SetLocalScale(Vector3::One()); });
+  }
+  CurHeartIndex -= 1;
+  MusicManager::Ins().PlayEffect(kLifeMissSound);
+  const auto index = static_cast<size_t>(CurHeartIndex);
+  if (index < listHeart.size()) {
+    if (AnimationPlayer* heart = listHeart[index].Get()) {
+      heart->SetAnimation(0, kBreakAnimation, false);
+    }
+  }
+}
+
+AnimationPlayer* SViewInfo::TakeHeart(size_t index) {
+  if (index < listHeart.size()) {
+    if (AnimationPlayer* heart = listHeart[index].Get()) return heart;
+  }
+  Node* parent = heartTrans.Get();
+  if (parent == nullptr || heartPref.empty()) return nullptr;  // said by Configure
+  Node* made = TemplateLoader::Shared().Instantiate(heartPref, parent);
+  if (made == nullptr) return nullptr;  // the loader has logged it
+  auto* heart = made->GetComponentInChildren<AnimationPlayer>();
+  if (heart == nullptr) {
+    Log::Error("SViewInfo: heart template " + heartPref + " has no AnimationPlayer");
+    Engine::Current().GetScene().Destroy(made);
+    return nullptr;
+  }
+  made->SetName("heart_" + std::to_string(index));
+  // A pooled heart destroyed from outside is made again in its own place.
+  if (index < listHeart.size()) {
+    listHeart[index] = heart;
+  } else {
+    listHeart.emplace_back(heart);
+  }
+  return heart;
+}
+
+Node* SViewInfo::HeartBar() const {
+  const Node* trans = heartTrans.Get();
+  return trans != nullptr ? trans->Parent() : nullptr;
+}
+
+void SViewInfo::SetBarScale(float scale) const {
+  if (Node* bar = HeartBar()) bar->SetLocalScale(Vector3::One() * scale);
+}
+
+void SViewInfo::SetTimeText(std::string text) const {
+  if (Text* t = txtTime.Get()) t->SetValue(std::move(text));
+}
+
+void SViewInfo::OnViewInfoShow(const EventData& /*event*/) {
+  GetNode().SetActive(true);
+}
+
+void SViewInfo::OnViewInfoClose(const EventData& /*event*/) {
+  GetNode().SetActive(false);
+}
+
+void SViewInfo::OnGameStartGo(const EventData& /*event*/) {
+  startTime = Engine::Current().Time().LocalNow();
+  isAddTime = true;
+}
+
+void SViewInfo::OnGameOverWin(const EventData& /*event*/) {
+  isAddTime = false;
+}
+
+void SViewInfo::OnGameOverFail(const EventData& /*event*/) {
+  isAddTime = false;
+}
+
+void SViewInfo::OnHeartChange(const EventData& event) {
+  SetBarScale(1.0F);
+  SetTimeText(kZeroTime);
+  if (!event.Data) {
+    Log::Debug("SViewInfo: HEART_CHANGE without a count");
+    return;
+  }
+  ShowHeart(*event.Data);
+}
+
+void SViewInfo::OnWinFlyLight(const EventData& /*event*/) {
+  SetBarScale(kBarPopScale);
+  SetTimeText("");
+  ShowHeart(0);
+}
+
+}  // namespace tobbel
