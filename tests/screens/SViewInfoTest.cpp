@@ -275,6 +275,25 @@ TEST_F(SViewInfoTest, LosingALifeBreaksTheRightmostHeartWithShakeAndSound) {
   EXPECT_TRUE(hud->listHeart[2]->GetNode().ActiveSelf());
 }
 
+TEST_F(SViewInfoTest, BreaksInQuickSuccessionLeaveTheBarWhereItWas) {
+  Post(ENUM_EVENT::VIEW_INFO_SHOW);
+  Post(ENUM_EVENT::HEART_CHANGE, 3);
+  fx.Frames(1);
+  const Vector3 rest = Bar()->LocalPosition();
+  Post(ENUM_EVENT::HEART_CHANGE, -1);
+  fx.Frames(4);
+  ASSERT_FALSE(Near(Bar()->LocalPosition(), rest, 0.5F)) << "the first shake is under way";
+  Post(ENUM_EVENT::HEART_CHANGE, -1);
+  EXPECT_EQ(Bar()->LocalScale(), Vector3::One() * SViewInfo::kBarPopScale);
+  Seconds(1.5);
+  EXPECT_EQ(Bar()->LocalPosition(), rest);
+  EXPECT_EQ(Bar()->LocalScale(), Vector3::One());
+  EXPECT_EQ(hud->CurHeartIndex, 1);
+  EXPECT_EQ(HeartAnimation(1), SViewInfo::kBreakAnimation);
+  EXPECT_EQ(HeartAnimation(2), SViewInfo::kBreakAnimation);
+  EXPECT_EQ(Sounds().size(), 2U);
+}
+
 TEST_F(SViewInfoTest, BreakWithoutAFullHeartDoesNothing) {
   Post(ENUM_EVENT::HEART_CHANGE, -1);
   EXPECT_EQ(hud->CurHeartIndex, 0);

@@ -1,0 +1,146 @@
+#include "screens/SViewEndRestart.h"
+
+#include <string>
+
+#include "app/ENUM_EVENT.h"
+#include "app/EventData.h"
+#include "app/EventRegister.h"
+#include "app/GameManager.h"
+#include "app/Listener.h"
+#include "app/MusicManager.h"
+#include "platform/AnimationPlayer.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "usagelog/DataLogManagerForCore.h"
+#include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+
+namespace tobbel {
+
+namespace {
+
+// The node a child-path setting names, or nullptr (logged) when the setting or the node is
+// missing.
+Node* FindSetting(const Node& self, const nlohmann::json& settings, const char* key) {
+  const std::string path = settings.value(key, std::string());
+  Node* found = path.empty() ? nullptr : self.Find(path);
+  if (found == nullptr) {
+    Log::Error("SViewEndRestart on " + self.Path() + ": " + key + " \"" + path +
+               "\" names no node");
+  }
+  return found;
+}
+
+void LogUsage(std::string_view id) {
+  DataLogManagerForCore::Ins().SendMsm(DATALOG_MSM_FOR_CORE::EVENT, {std::string(id)});
+}
+
+}  // namespace
+
+void SViewEndRestart::Configure(const nlohmann::json& settings) {
+  Gap = settings.value("Gap", Gap);
+  playerCan = FindSetting(GetNode(), settings, "playerCan");
+  if (const Node* n = FindSetting(GetNode(), settings, "player")) {
+    player = n->GetComponent<AnimationPlayer>();
+    if (!player)
+      Log::Error("SViewEndRestart: player node " + n->Path() + " has no AnimationPlayer");
+  }
+}
+
+void SViewEndRestart::Init() {
+  GetNode().SetActive(false);
+  if (registered_) return;
+  registered_ = true;
+  EventRegister::AddEventListoner(ENUM_EVENT::GAME_OVER_ALL,
+                                  Listener::Of(this, &SViewEndRestart::OnGameOverAll));
+}
+
+void SViewEndRestart::OnGameOverAll(const EventData& /*event*/) {
+  LogUsage(LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_ALL);
+  GetNode().SetActive(true);
+}
+
+void SViewEndRestart::OnEnable() {
+  MusicManager::Ins().PlayEffect(kCheerSound);
+  StartRoutine(VoiceLater());
+  const Listener listener = Listener::Of(this, &SViewEndRestart::OnActionMove);
+  EventRegister::AddEventListoner(ENUM_EVENT::ACTION_UP, listener);
+  EventRegister::AddEventListoner(ENUM_EVENT::ACTION_LEFT, listener);
+  EventRegister::AddEventListoner(ENUM_EVENT::ACTION_RIGHT, listener);
+  PlayerSide = -1;
+  if (Node* can = playerCan.Get()) {
+    // A walk cut short by the last hiding must not carry the hero off its stand.
+    Engine::Current().Tweens().Kill(can);
+    Vector3 p = can->LocalPosition();
+    p.x = Gap * static_cast<float>(PlayerSide);
+    can->SetLocalPosition(p);
+  }
+  // The figure's own idle plays once; on this screen the hero keeps breathing while it waits.
+  Play(kIdleAnimation, true);
+  IsCanMove = true;
+}
+
+void SViewEndRestart::OnDisable() {
+  const Listener listener = Listener::Of(this, &SViewEndRestart::OnActionMove);
+  EventRegister::RemoveEventListoner(ENUM_EVENT::ACTION_UP, listener);
+  EventRegister::RemoveEventListoner(ENUM_EVENT::ACTION_LEFT, listener);
+  EventRegister::RemoveEventListoner(ENUM_EVENT::ACTION_RIGHT, listener);
+}
+
+void SViewEndRestart::OnActionMove(const EventData& event) {
+  if (!IsCanMove) return;
+  if (event.Name == ENUM_EVENT::ACTION_UP) {
+    if (PlayerSide == 1) Restart();
+    return;
+  }
+  const int d = event.Name == ENUM_EVENT::ACTION_LEFT ? -1 : 1;
+  if (PlayerSide == d) return;  // already at that edge
+  PlayerSide += d;
+  Vector3 target = playerCan ? playerCan->LocalPosition() : Vector3::Zero();
+  target.x = Gap * static_cast<float>(PlayerSide);
+  MoveTo(target);
+}
+
+void SViewEndRestart::MoveTo(Vector3 tarPos) {
+  IsCanMove = false;
+  Play(kWalkAnimation, true);
+  Node* can = playerCan.Get();
+  if (can == nullptr) {
+    // Nothing to walk (logged by Configure): the hero is at once where it was sent.
+    Play(kIdleAnimation, true);
+    IsCanMove = true;
+    return;
+  }
+  can->SetLocalScale(tarPos.x > can->LocalPosition().x ? Vector3(1.0F, 1.0F, 1.0F)
+                                                       : Vector3(-1.0F, 1.0F, 1.0F));
+  Engine::Current().Tweens().LocalMove(can, tarPos, kWalkSeconds).OnComplete([this] {
+    Play(kIdleAnimation, true);
+    IsCanMove = true;
+  });
+}
+
+void SViewEndRestart::Restart() {
+  LogUsage(LOG_EVENT_ID_FOR_CORE::LOGE_RESTART);
+  MusicManager::Ins().PlayEffect(kConfirmSound);
+  IsCanMove = false;
+  Play(kJumpAnimation, false);
+  if (AnimationPlayer* figure = player.Get()) figure->AddAnimation(0, kIdleAnimation, true, 0.0F);
+  StartRoutine(RestartLater());
+}
+
+void SViewEndRestart::Play(const char* animation, bool loop) const {
+  if (AnimationPlayer* figure = player.Get()) figure->SetAnimation(0, animation, loop);
+}
+
+Routine SViewEndRestart::VoiceLater() {
+  co_await WaitForSeconds(kVoiceDelaySeconds);
+  MusicManager::Ins().PlayEffect(kVoiceSound);
+}
+
+Routine SViewEndRestart::RestartLater() {
+  co_await WaitForSeconds(kRestartDelaySeconds);
+  GameManager::Instance().Start();
+  GetNode().SetActive(false);
+}
+
+}  // namespace tobbel

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/Behaviour.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "platform/Vector3.h"
+
+namespace tobbel {
+
+class AnimationPlayer;
+class Node;
+struct EventData;
+
+// The final screen, after the last level is won: a cheer, a spoken line 4 s later, and the hero
+// on three stand positions. The left and right movements walk the hero between them; a jump at
+// the right-hand one starts the game again from the saved level (by then the first).
+//
+// Lifetime: Init (once, by the screen manager) hides the node and listens to GAME_OVER_ALL for
+// the whole run. The movement listeners exist only while the screen is shown; hiding the node
+// also stops its routines (the spoken line and the restart).
+class SViewEndRestart : public Behaviour {
+ public:
+  static constexpr double kVoiceDelaySeconds = 4.0;
+  static constexpr double kRestartDelaySeconds = 1.0;
+  static constexpr float kWalkSeconds = 0.5F;
+  static constexpr const char* kCheerSound = "yx_allend";
+  static constexpr const char* kVoiceSound = "yy_allend";
+  static constexpr const char* kConfirmSound = "yx_confirm";
+  static constexpr const char* kIdleAnimation = "vimo_01_idle";
+  static constexpr const char* kWalkAnimation = "vimo_02_go";
+  static constexpr const char* kJumpAnimation = "vimo_03_jump";
+
+  Handle<AnimationPlayer> player;  // the hero's figure
+  Handle<Node> playerCan;          // holds the figure; moved and mirrored
+  float Gap = 0.0F;                // x distance between neighbouring stand positions
+  bool IsCanMove = false;
+  int PlayerSide = -1;  // -1 left, 0 middle, 1 right
+
+  // Settings: "player" and "playerCan" (child paths of this node; player's node must carry an
+  // AnimationPlayer), "Gap" (number). A path that names no such node is logged and left unset.
+  void Configure(const nlohmann::json& settings) override;
+
+  // Hides the screen and listens to GAME_OVER_ALL. A second call only hides.
+  void Init();
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void OnGameOverAll(const EventData& event);
+  void OnActionMove(const EventData& event);
+  void MoveTo(Vector3 tarPos);
+  void Restart();
+  void Play(const char* animation, bool loop) const;
+  Routine VoiceLater();
+  Routine RestartLater();
+
+  bool registered_ = false;
+};
+
+}  // namespace tobbel

@@ -1,0 +1,159 @@
+#include "screens/SViewFail.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/ENUM_EVENT.h"
+#include "app/GameManager.h"
+#include "platform/AnimationPlayer.h"
+#include "platform/Canvas.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/PersistentStore.h"
+#include "platform/ScreenComponents.h"
+#include "platform/TemplateLoader.h"
+#include "support/StageScene.h"
+
+namespace tobbel {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// The shipped fail screen under a canvas in a level scene, with the saved progress in a store of
+// its own at level "000002" with 2 stars, and that level being played.
+class SViewFailTest : public test::StageScene, public ::testing::Test {
+ protected:
+  SViewFailTest() {
+    dir_ = fs::temp_directory_path() / ("tobbel-fail-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    PersistentStore::Shared().Open(dir_);
+    GameManager::ResetForTests();
+    GameManager& game = GameManager::Instance();
+    game.voPlayer.level = "000002";
+    game.voPlayer.starCount = 2;
+    game.SaveData();
+    saved_ = PersistentStore::Shared().GetString("playerdata").value_or("");
+
+    ComponentRegistry& registry = ComponentRegistry::Shared();
+    ScreenComponents::Register(registry);
+    if (!registry.Has("SViewFail")) registry.Register<SViewFail>("SViewFail");
+    Node* canvas = Add("Canvas");
+    canvas->AddComponent<Canvas>();
+    Node* root = TemplateLoader::Shared().Instantiate("Screens/ViewFail", canvas);
+    if (root != nullptr) fail = root->GetComponent<SViewFail>();
+    if (fail != nullptr) fail->Init();
+
+    game.Start();
+    SkipOpening();
+    Frames(1);
+    audio.ClearRecords();
+  }
+  ~SViewFailTest() override {
+    GameManager::ResetForTests();
+    PersistentStore::Shared().Open({});
+    fs::remove_all(dir_);
+  }
+
+  [[nodiscard]] Node& Screen() const { return fail->GetNode(); }
+  void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
+  [[nodiscard]] long Played(std::string_view sound) const {
+    const auto all = Sounds();
+    return std::count(all.begin(), all.end(), sound);
+  }
+
+  SViewFail* fail = nullptr;
+  std::string saved_;
+  fs::path dir_;
+};
+
+TEST_F(SViewFailTest, TemplateSettingsResolveAndInitHides) {
+  ASSERT_NE(fail, nullptr);
+  ASSERT_TRUE(fail->eff);
+  EXPECT_TRUE(fail->eff->HasAnimation(SViewFail::kLoseAnimation));
+  EXPECT_TRUE(fail->eff->HasAnimation(SViewFail::kLoseLoopAnimation));
+  EXPECT_FALSE(Screen().ActiveSelf());
+  EXPECT_THAT(logs.errors, IsEmpty());
+}
+
+TEST_F(SViewFailTest, MissingBannerIsLoggedAndTheScreenStillRestarts) {
+  Node* other = Add("Other");
+  auto* bare = other->AddComponent<SViewFail>();
+  bare->Configure({{"eff", "no/banner"}});
+  EXPECT_THAT(logs.errors, ElementsAre(HasSubstr("no/banner")));
+  bare->Init();
+  const auto lost = Stage().CurStageData;
+  Post(ENUM_EVENT::GAME_OVER_FAIL);
+  EXPECT_TRUE(other->ActiveSelf());
+  Seconds(3.1);
+  EXPECT_FALSE(other->ActiveSelf());
+  EXPECT_NE(Stage().CurStageData, lost);
+}
+
+TEST_F(SViewFailTest, ShowingPlaysTheLoseBannerAndItsSound) {
+  Post(ENUM_EVENT::GAME_OVER_FAIL);
+  EXPECT_TRUE(Screen().ActiveSelf());
+  EXPECT_THAT(Sounds(), ElementsAre(SViewFail::kFailSound));
+  const TrackEntry* lose = fail->eff->GetCurrent(0);
+  ASSERT_NE(lose, nullptr);
+  EXPECT_EQ(lose->Name(), SViewFail::kLoseAnimation);
+  EXPECT_FALSE(lose->Loop());
+  Seconds(1.5);  // past the single play
+  const TrackEntry* loop = fail->eff->GetCurrent(0);
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->Name(), SViewFail::kLoseLoopAnimation);
+  EXPECT_TRUE(loop->Loop());
+}
+
+TEST_F(SViewFailTest, ThreeSecondsLaterTheSavedLevelStartsAnewAndTheScreenHides) {
+  const std::shared_ptr<DataStage> lost = Stage().CurStageData;
+  ASSERT_NE(lost, nullptr);
+  const Node* lostScene = Stage().CanScene.Get();
+  test::EventLog starts({ENUM_EVENT::VIEW_INFO_SHOW});
+  Post(ENUM_EVENT::GAME_OVER_FAIL);
+  Seconds(2.9);
+  EXPECT_TRUE(Screen().ActiveSelf());
+  EXPECT_EQ(Stage().CurStageData, lost);
+  EXPECT_THAT(starts.seen, IsEmpty());
+
+  Seconds(0.2);
+  EXPECT_FALSE(Screen().ActiveSelf());
+  EXPECT_EQ(starts.seen.size(), 1U);
+  ASSERT_NE(Stage().CurStageData, nullptr);
+  EXPECT_NE(Stage().CurStageData, lost) << "a new build";
+  EXPECT_NE(Stage().CanScene.Get(), lostScene) << "with a new level scene";
+  EXPECT_EQ(Stage().CurStageData->ID, "000002") << "of the level that was lost";
+  EXPECT_EQ(GameManager::Instance().voPlayer.level, "000002");
+  EXPECT_EQ(GameManager::Instance().voPlayer.starCount, 2);
+  EXPECT_EQ(PersistentStore(dir_).GetString("playerdata"), saved_);
+  EXPECT_EQ(Played(SViewFail::kFailSound), 1);
+}
+
+TEST_F(SViewFailTest, EveryShowingRestartsOnceAndHidingEarlyCancelsIt) {
+  const auto lost = Stage().CurStageData;
+  Post(ENUM_EVENT::GAME_OVER_FAIL);
+  Seconds(2.0);
+  Screen().SetActive(false);
+  Seconds(2.0);
+  EXPECT_EQ(Stage().CurStageData, lost) << "hiding stopped the restart";
+
+  Post(ENUM_EVENT::GAME_OVER_FAIL);
+  EXPECT_EQ(Played(SViewFail::kFailSound), 2);
+  Seconds(2.0);
+  EXPECT_EQ(Stage().CurStageData, lost) << "counted from this showing";
+  Seconds(1.1);
+  const auto restarted = Stage().CurStageData;
+  EXPECT_NE(restarted, lost);
+  Seconds(4.0);
+  EXPECT_EQ(Stage().CurStageData, restarted) << "one restart per showing";
+}
+
+}  // namespace
+}  // namespace tobbel
