@@ -113,6 +113,7 @@ void SViewEndRestart::MoveTo(Vector3 tarPos) {
   }
   can->SetLocalScale(tarPos.x > can->LocalPosition().x ? Vector3(1.0F, 1.0F, 1.0F)
                                                        : Vector3(-1.0F, 1.0F, 1.0F));
+  // The tween dies with playerCan, a node of this screen, so the completion never outlives it.
   Engine::Current().Tweens().LocalMove(can, tarPos, kWalkSeconds).OnComplete([this] {
     Play(kIdleAnimation, true);
     IsCanMove = true;
