@@ -4,7 +4,7 @@
 #include "app/Launcher.h"
 #include "app/LevelAutoStart.h"
 #include "platform/ComponentRegistry.h"
-#include "screens/SGM.h"
+#include "screens/ScreenViewComponents.h"
 #include "stage/StageComponents.h"
 
 namespace tobbel {
@@ -13,8 +13,8 @@ void AppComponents::Register(ComponentRegistry& registry) {
   registry.Register<FrameUtils>("FrameUtils");
   registry.Register<Launcher>("Launcher");
   registry.Register<LevelAutoStart>("LevelAutoStart");
-  registry.Register<SGM>("SGM");
   StageComponents::Register(registry);
+  ScreenViewComponents::Register(registry);
 }
 
 }  // namespace tobbel

@@ -1,0 +1,71 @@
+#include "screens/UIManager.h"
+
+#include "app/LogUtils.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/Scene.h"
+#include "screens/SViewEndRestart.h"
+#include "screens/SViewFail.h"
+#include "screens/SViewInfo.h"
+#include "screens/SViewUpdate.h"
+#include "screens/SViewWin.h"
+#include "screens/ViewTipsBottom.h"
+
+namespace tobbel {
+namespace {
+
+constexpr const char* kLauncherName = "Launcher";
+
+// "Canvas/ViewWin": the first step is a top-level node of the scene, the rest a child path.
+Node* FindInScene(const std::string& path) {
+  Engine* engine = Engine::CurrentOrNull();
+  if (engine == nullptr || path.empty()) return nullptr;
+  const std::size_t slash = path.find('/');
+  Node* top = engine->GetScene().Find(path.substr(0, slash));
+  if (top == nullptr || slash == std::string::npos) return top;
+  return top->Find(path.substr(slash + 1));
+}
+
+}  // namespace
+
+void UIManager::Configure(const nlohmann::json& settings) {
+  tipsPath_ = settings.value("viewTipsBottom", tipsPath_);
+  failPath_ = settings.value("viewFail", failPath_);
+  winPath_ = settings.value("viewWin", winPath_);
+  infoPath_ = settings.value("viewInfo", infoPath_);
+  endRestartPath_ = settings.value("viewEndRestart", endRestartPath_);
+  updatePath_ = settings.value("viewUpdate", updatePath_);
+}
+
+template <typename T>
+void UIManager::Resolve(const std::string& path, const char* field, Handle<T>& handle) {
+  Node* node = FindInScene(path);
+  T* screen = node != nullptr ? node->GetComponent<T>() : nullptr;
+  if (screen == nullptr) {
+    LogUtils::LogError(std::string("UIManager: ") + field + " not found at \"" + path + "\"");
+    handle = {};
+    return;
+  }
+  handle = screen;
+}
+
+void UIManager::Start() {
+  Resolve(tipsPath_, "viewTipsBottom", viewTipsBottom);
+  Resolve(failPath_, "viewFail", viewFail);
+  Resolve(winPath_, "viewWin", viewWin);
+  Resolve(infoPath_, "viewInfo", viewInfo);
+  Resolve(endRestartPath_, "viewEndRestart", viewEndRestart);
+  Resolve(updatePath_, "viewUpdate", viewUpdate);
+
+  if (SViewFail* fail = viewFail.Get()) fail->Init();
+  if (SViewWin* win = viewWin.Get()) win->Init();
+  if (SViewInfo* info = viewInfo.Get()) info->Init();
+  if (SViewEndRestart* end = viewEndRestart.Get()) end->Init();
+}
+
+UIManager* UIManager::Find() {
+  Node* launcher = FindInScene(kLauncherName);
+  return launcher != nullptr ? launcher->GetComponent<UIManager>() : nullptr;
+}
+
+}  // namespace tobbel
