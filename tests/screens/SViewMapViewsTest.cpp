@@ -1,0 +1,120 @@
+// The two map elements of the win screen, made from the shipped templates.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/AnimationPlayer.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Node.h"
+#include "platform/ResourceLoader.h"
+#include "platform/ScreenComponents.h"
+#include "platform/TemplateLoader.h"
+#include "platform/Text.h"
+#include "screens/SViewMapLevelPoint.h"
+#include "screens/SViewMapLevelStar.h"
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
+
+namespace tobbel {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+class SViewMapViewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
+    ComponentRegistry& registry = ComponentRegistry::Shared();
+    RegisterEngineComponents(registry);
+    ScreenComponents::Register(registry);
+    if (!registry.Has("SViewMapLevelPoint")) {
+      registry.Register<SViewMapLevelPoint>("SViewMapLevelPoint");
+    }
+    if (!registry.Has("SViewMapLevelStar")) {
+      registry.Register<SViewMapLevelStar>("SViewMapLevelStar");
+    }
+    map = fx.Add("mapCan");
+  }
+  template <class View>
+  View* Make(const char* path) {
+    Node* made = TemplateLoader::Shared().Instantiate(path, map);
+    return made == nullptr ? nullptr : made->GetComponent<View>();
+  }
+
+  test::LogCapture logs;
+  test::EngineFixture fx;
+  Node* map = nullptr;
+};
+
+TEST_F(SViewMapViewsTest, PointShowsExactlyOneColourAndItsLevelName) {
+  auto* point = Make<SViewMapLevelPoint>("Screens/MapLevelPoint");
+  ASSERT_NE(point, nullptr);
+  ASSERT_TRUE(point->imgRed && point->imgGreen && point->txtNum);
+  for (bool isRed : {false, true, false}) {
+    point->SetColor(isRed);
+    EXPECT_EQ(point->imgRed->ActiveSelf(), isRed);
+    EXPECT_EQ(point->imgGreen->ActiveSelf(), !isRed);
+  }
+  point->SetName("17");
+  EXPECT_EQ(point->txtNum->Value(), "17");
+  EXPECT_TRUE(logs.errors.empty()) << logs.errors.front();
+}
+
+TEST_F(SViewMapViewsTest, StarLightsWithOrWithoutItsAnimation) {
+  auto* star = Make<SViewMapLevelStar>("Screens/MapLevelStar");
+  ASSERT_NE(star, nullptr);
+  ASSERT_TRUE(star->ani);
+  AnimationPlayer& ani = *star->ani;
+  ASSERT_TRUE(ani.HasAnimation(SViewMapLevelStar::kLightAnimation));
+  fx.Frames(1);
+
+  star->SetState(false, true);
+  EXPECT_FALSE(ani.GetNode().ActiveSelf()) << "unlit, whatever the effect flag";
+
+  star->SetState(true, true);
+  EXPECT_TRUE(ani.GetNode().ActiveSelf());
+  ASSERT_NE(ani.GetCurrent(0), nullptr);
+  EXPECT_EQ(ani.GetCurrent(0)->Name(), "animation");
+  EXPECT_FALSE(ani.GetCurrent(0)->Loop());
+  fx.Frames(6);
+  const Node* lit = ani.GetNode().Find("star");
+  ASSERT_NE(lit, nullptr);
+  EXPECT_NE(lit->LocalScale().x, 1.0F) << "the pop is under way";
+  fx.Frames(60);
+  EXPECT_EQ(ani.GetCurrent(0), nullptr) << "the track is cleared once the light-up has played";
+  EXPECT_EQ(lit->LocalScale().x, 1.0F) << "and the star rests in its template pose";
+
+  // Lit at once: a light-up still running is cut off.
+  star->SetState(true, true);
+  fx.Frames(3);
+  star->SetState(true, false);
+  EXPECT_TRUE(ani.GetNode().ActiveSelf());
+  EXPECT_EQ(ani.GetCurrent(0), nullptr);
+  EXPECT_EQ(lit->LocalScale().x, 1.0F);
+
+  star->SetState(false, false);
+  EXPECT_FALSE(ani.GetNode().ActiveSelf());
+}
+
+TEST_F(SViewMapViewsTest, SettingsThatLeadNowhereAreLoggedAndTheViewsDoWithout) {
+  Node* node = map->CreateChild("broken");
+  node->CreateChild("red");
+  auto* point = node->AddComponent<SViewMapLevelPoint>();
+  point->Configure({{"imgRed", "red"}, {"imgGreen", "no/such"}});
+  auto* star = node->AddComponent<SViewMapLevelStar>();
+  star->Configure({{"ani", "red"}});  // a node, but without an animation player
+
+  EXPECT_THAT(logs.errors, Contains(AllOf(HasSubstr("imgGreen"), HasSubstr("no/such"))));
+  EXPECT_THAT(logs.errors, Contains(AllOf(HasSubstr("txtNum"), HasSubstr("not set"))));
+  EXPECT_THAT(logs.errors, Contains(AllOf(HasSubstr("SViewMapLevelStar"), HasSubstr("ani"))));
+  EXPECT_THAT(logs.errors, ::testing::Not(Contains(HasSubstr("imgRed"))));
+
+  point->SetColor(false);
+  point->SetName("1");
+  star->SetState(true, true);
+  EXPECT_FALSE(point->imgRed->ActiveSelf()) << "what was found still works";
+}
+
+}  // namespace
+}  // namespace tobbel
