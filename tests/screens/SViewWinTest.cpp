@@ -133,6 +133,23 @@ class SViewWinTest : public ::testing::Test {
   fs::path dir_;
 };
 
+TEST_F(SViewWinTest, TheShippedTemplateResolvesEverySetting) {
+  EXPECT_TRUE(win->eff && win->mapCan && win->boardCan && win->player && win->playerBar &&
+              win->playerAni);
+  EXPECT_TRUE(win->playerAni->HasAnimation("vimo_01_idle") &&
+              win->playerAni->HasAnimation("vimo_03_jump"));
+  EXPECT_TRUE(win->eff->HasAnimation("dzz_cj_win") && win->eff->HasAnimation("dzz_cj_winloop"));
+  EXPECT_GT(win->maxY, 0.0F);
+  Progress("000001", 0);
+  Win(1);
+  // The elements' own templates, made for the map, resolve theirs too.
+  EXPECT_FALSE(win->listPoint.empty());
+  EXPECT_FALSE(win->listStar.empty());
+  EXPECT_FALSE(win->listGroup1.empty());
+  EXPECT_FALSE(win->listGroup2.empty());
+  EXPECT_TRUE(scene.logs.errors.empty()) << scene.logs.errors.front();
+}
+
 TEST_F(SViewWinTest, InitHidesTheScreenUntilALevelIsWon) {
   EXPECT_FALSE(screen->ActiveSelf());
   EXPECT_FALSE(win->boardCan->ActiveSelf());
