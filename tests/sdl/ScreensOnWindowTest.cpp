@@ -1,0 +1,225 @@
+// The screens around the play as a child sees them on a real window: the HUD during play, the
+// win screen's level map, the fail screen, the final screen and the update prompt. The scenes are
+// played in process by the level bot (DISABLED_ScreenShots, run only by ScreensOnWindow in a
+// child process on its own virtual X display) and each saves the window's frame; the parent
+// then looks for each screen's colours in the pictures.
+//
+// TOBBEL_DOCS_DIR=docs build/bin/sdl_tests --gtest_filter='ScreensOnWindow.*' also copies the
+// pictures there (the README's screenshots).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PngPicture.h"
+#include "XvfbServer.h"
+#include "app/ENUM_EVENT.h"
+#include "app/EventRegister.h"
+#include "e2e/ChildProcess.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "screens/SViewUpdate.h"
+#include "screens/UIManager.h"
+#include "support/LogCapture.h"
+#include "support/MainSceneRun.h"
+#include "support/StageScene.h"
+
+#ifndef TOBBEL_GENERATED_RESOURCES
+#define TOBBEL_GENERATED_RESOURCES TOBBEL_BIN_DIR "/../generated"
+#endif
+
+namespace tobbel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LevelBot;
+using test::PngPicture;
+
+constexpr const char* kShotsVariable = "TOBBEL_SHOTS_DIR";
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr PngPicture::Rgb kHeart{0xFF, 0x3B, 0x5C};
+constexpr PngPicture::Rgb kStarLit{0xFF, 0xD2, 0x3F};
+constexpr PngPicture::Rgb kPointGreen{0x43, 0xB5, 0x4A};
+constexpr PngPicture::Rgb kHeroShirt{0xFF, 0x7A, 0x00};
+constexpr PngPicture::Rgb kFailRibbon{0x4D, 0x8F, 0xEA};
+constexpr PngPicture::Rgb kGoButton{0x5D, 0xC9, 0x5D};
+constexpr PngPicture::Rgb kHighlight{0xFF, 0xE6, 0x6B};
+
+// ---- the scenes, in the child ----
+
+class DISABLED_ScreenShots : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* dir = std::getenv(kShotsVariable);
+    ASSERT_NE(dir, nullptr) << kShotsVariable << " names where the pictures go";
+    shots = dir;
+  }
+  void TearDown() override {
+    window.reset();  // before the engine, as the program closes them
+    run.Quit();
+  }
+
+  void Launch() {
+    run.Launch([this](Engine& engine) {
+      ResourceLoader::Shared().AddRoot(TOBBEL_GENERATED_RESOURCES);
+      SdlBackend::Settings settings;
+      settings.window = {kWidth, kHeight, false};
+      std::string error;
+      window = SdlBackend::Open(engine, nullptr, nullptr, settings, error);
+      ASSERT_TRUE(window) << error;
+    });
+    ASSERT_TRUE(run.Launched());
+    run.Frames(2);
+  }
+  void Shot(const std::string& name) {
+    window->Renderer().ScreenshotNextFrame(shots / name);
+    run.Frames(1);
+  }
+  [[nodiscard]] size_t Count(std::string_view name) const { return events.Named(name).size(); }
+  bool UntilSaved(const DataPlayer& before) {
+    return run.Until(
+        [&] {
+          const auto saved = run.SavedProgress();
+          return saved && *saved != before;
+        },
+        20.0);
+  }
+
+  fs::path shots;
+  test::LogCapture logs;
+  test::MainSceneRun run{"tobbel-screen-shots"};
+  std::unique_ptr<SdlBackend> window;
+  test::EventLog events{{ENUM_EVENT::GAME_START_GO, ENUM_EVENT::GAME_OVER_WIN,
+                         ENUM_EVENT::GAME_OVER_FAIL, ENUM_EVENT::GAME_OVER_ALL}};
+};
+
+TEST_F(DISABLED_ScreenShots, HudDuringPlayAndTheWinMap) {
+  Launch();
+  ASSERT_TRUE(run.Until([&] { return Count(ENUM_EVENT::GAME_START_GO) > 0; }, 10.0));
+  // A few slow moves into the level: the hearts and the running timer over the play.
+  LevelBot bot(run.Stage(), LevelBot::Choice::Best);
+  for (int i = 0; i < 2; ++i) {
+    run.Until([&] { return run.Stage().IsCanMove; }, 5.0);
+    bot.Act();
+    run.Seconds(0.9);
+  }
+  Shot("hud.png");
+  ASSERT_TRUE(run.PlayLevel(LevelBot::Choice::Best));
+  ASSERT_EQ(Count(ENUM_EVENT::GAME_OVER_WIN), 1U);
+  ASSERT_TRUE(UntilSaved({}));
+  run.Seconds(0.5);
+  Shot("win-map.png");
+}
+
+TEST_F(DISABLED_ScreenShots, TheFailScreen) {
+  run.SaveProgress("000002", 0);
+  Launch();
+  ASSERT_TRUE(run.PlayLevel(LevelBot::Choice::Worst));
+  ASSERT_EQ(Count(ENUM_EVENT::GAME_OVER_FAIL), 1U);
+  run.Seconds(1.2);
+  Shot("fail.png");
+}
+
+TEST_F(DISABLED_ScreenShots, TheFinalScreenWithTheHeroInTheMiddle) {
+  run.SaveProgress("000018", 4);
+  Launch();
+  ASSERT_TRUE(run.PlayLevel(LevelBot::Choice::Best));
+  ASSERT_TRUE(run.Until([&] { return Count(ENUM_EVENT::GAME_OVER_ALL) > 0; }, 20.0));
+  run.Seconds(1.0);
+  EventRegister::Dispatch(ENUM_EVENT::ACTION_RIGHT);
+  run.Seconds(1.0);
+  Shot("final.png");
+}
+
+TEST_F(DISABLED_ScreenShots, TheUpdatePrompt) {
+  Launch();
+  UIManager* screens = UIManager::Find();
+  ASSERT_NE(screens, nullptr);
+  ASSERT_TRUE(screens->viewUpdate);
+  screens->viewUpdate->Show(false, [] {});
+  run.Seconds(0.5);
+  Shot("update.png");
+}
+
+// ---- the pictures, in the parent ----
+
+struct ScreensOnWindow : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("tobbel-screens-" + std::to_string(getpid()));
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+
+  static PngPicture Load(const fs::path& file) {
+    std::string error;
+    std::optional<PngPicture> picture = PngPicture::Load(file, error);
+    EXPECT_TRUE(picture) << file << ": " << error;
+    return picture ? *picture : PngPicture();
+  }
+};
+
+TEST_F(ScreensOnWindow, EveryScreenShowsOnARealWindow) {
+  std::string error;
+  const auto xvfb = test::XvfbServer::Start(error);
+  ASSERT_TRUE(xvfb) << error;
+  setenv("DISPLAY", xvfb->Display().c_str(), 1);
+  for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_RENDER_DRIVER"})
+    unsetenv(name);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // libX11 and Mesa keep allocations at exit that are not the game's (see WindowProgram).
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
+  setenv(kShotsVariable, dir.c_str(), 1);
+
+  const auto r = test::ChildProcess::Run(
+      std::string(TOBBEL_BIN_DIR) + "/sdl_tests",
+      {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_ScreenShots.*"},
+      std::chrono::seconds(900));
+  ASSERT_EQ(r.exitCode, 0) << r.out << "\nstderr:\n" << r.err;
+
+  const std::vector<std::string> names = {"hud.png", "win-map.png", "fail.png", "final.png",
+                                          "update.png"};
+  for (const std::string& name : names) {
+    const PngPicture picture = Load(dir / name);
+    EXPECT_EQ(picture.Width(), kWidth) << name;
+    EXPECT_EQ(picture.Height(), kHeight) << name;
+    EXPECT_GT(picture.ColourCount(), 50U) << name;
+  }
+
+  // Each screen found by the fills of its own pictures (inside shapes they are exact).
+  constexpr int kTolerance = 12;
+  const PngPicture hud = Load(dir / "hud.png");
+  EXPECT_GT(hud.CountNear(kHeart, kTolerance, 0, 0, 320, 120), 500) << "three full hearts";
+  const PngPicture map = Load(dir / "win-map.png");
+  const int board[4] = {340, 0, 940, 720};
+  EXPECT_GT(map.CountNear(kStarLit, kTolerance, board[0], board[1], board[2], board[3]), 300)
+      << "the first level's stars lit";
+  EXPECT_GT(map.CountNear(kPointGreen, kTolerance, board[0], board[1], board[2], board[3]), 300)
+      << "the levels ahead";
+  EXPECT_GT(map.CountNear(kHeroShirt, kTolerance, board[0], board[1], board[2], board[3]), 30)
+      << "the hero on the map";
+  const PngPicture fail = Load(dir / "fail.png");
+  EXPECT_GT(fail.CountNear(kFailRibbon, kTolerance, 320, 250, 960, 470), 3000);
+  const PngPicture final = Load(dir / "final.png");
+  EXPECT_GT(final.CountNear(kHeroShirt, kTolerance, 540, 380, 740, 620), 300)
+      << "the hero at the middle stand";
+  EXPECT_EQ(final.CountNear(kHeroShirt, kTolerance, 240, 380, 480, 620), 0)
+      << "the left stand left behind";
+  const PngPicture update = Load(dir / "update.png");
+  EXPECT_GT(update.CountNear(kGoButton, kTolerance, 380, 420, 660, 560), 3000);
+  EXPECT_GT(update.CountNear(kHighlight, kTolerance, 380, 420, 660, 560), 60)
+      << "going on is chosen";
+  EXPECT_EQ(update.CountNear(kHighlight, kTolerance, 670, 420, 950, 560), 0) << "quit is not";
+
+  if (const char* docs = std::getenv("TOBBEL_DOCS_DIR")) {
+    for (const std::string& name : names)
+      fs::copy_file(dir / name, fs::path(docs) / name, fs::copy_options::overwrite_existing);
+  }
+}
+
+}  // namespace
+}  // namespace tobbel
