@@ -169,6 +169,26 @@ TEST_F(SdlRendererTest, CanvasImageAndTextOverTheWorld) {
   EXPECT_EQ(picture.CountNear({255, 255, 255}, 10, 0, 700, 1080, 1080), 0);
 }
 
+TEST_F(SdlRendererTest, ALeftAlignedTextStartsAtItsRectsLeftEdge) {
+  Node* canvas = f.Add("Canvas");
+  canvas->AddComponent<Canvas>();
+  Node* label = canvas->CreateChild("log");
+  // 1000 units wide on a 1080-pixel window: 562 pixels, its left edge at 259.
+  label->AddComponent<LayoutRect>()->SetSize({1000, 200});
+  auto* text = label->AddComponent<Text>();
+  text->SetValue("Back");
+  text->SetFontSize(80);
+  const int y0 = 500;
+  const int y1 = 580;
+  PngPicture centred = Shoot();
+  EXPECT_EQ(centred.CountNear({255, 255, 255}, 10, 250, y0, 400, y1), 0);
+  EXPECT_GT(centred.CountNear({255, 255, 255}, 10, 470, y0, 610, y1), 100);
+  text->SetAlign(Text::Alignment::Left);
+  PngPicture left = Shoot();
+  EXPECT_GT(left.CountNear({255, 255, 255}, 10, 250, y0, 400, y1), 100);
+  EXPECT_EQ(left.CountNear({255, 255, 255}, 10, 470, y0, 610, y1), 0);
+}
+
 TEST_F(SdlRendererTest, ToastOnTopNearTheBottom) {
   Sprite("Pic/green", {0, -4.4F, 0})->SetLocalScale({27, 10, 1});  // 1080 x 200 at y 880..1080
   toast.Show("再按一次返回退出");

@@ -31,7 +31,8 @@ struct DrawCommand {
   bool flipX = false;
   bool flipY = false;
   Color color = {1.0F, 1.0F, 1.0F, 1.0F};
-  int fontPixels = 0;  // texts only
+  int fontPixels = 0;      // texts only
+  bool alignLeft = false;  // texts: the lines start at the left edge of the width
 };
 
 }  // namespace tobbel

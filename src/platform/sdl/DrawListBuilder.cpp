@@ -234,6 +234,7 @@ void DrawListBuilder::AddCanvasItems(Node& node, const Frame& frame) {
     command.source = text->Value();
     command.fontPixels = FontPixels(static_cast<float>(text->FontSize()) * std::fabs(frame.scaleY) *
                                     frame.pictureScale);
+    command.alignLeft = laidOut && text->Align() == Text::Alignment::Left;
     // Wrapped at the rectangle's width when it has one; texts are never mirrored.
     command.flipX = false;
     command.flipY = false;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <numbers>
 
 #include "platform/GameTime.h"
 #include "platform/Log.h"
@@ -160,11 +161,22 @@ bool SdlRenderer::CoversWindow(const DrawCommand& command, int width, int height
 
 void SdlRenderer::DrawText(const DrawCommand& command) {
   const int wrap = static_cast<int>(command.width);
-  const TextCache::Rendered* text = texts_.Get(command.source, command.fontPixels, wrap);
+  const TextCache::Rendered* text =
+      texts_.Get(command.source, command.fontPixels, wrap, command.alignLeft);
   if (text == nullptr) return;
   Tint(text->texture, command.color);
-  Copy(window_.Renderer(), text->texture, command, static_cast<float>(text->width),
-       static_cast<float>(text->height));
+  const auto w = static_cast<float>(text->width);
+  if (!command.alignLeft || wrap <= 0) {
+    Copy(window_.Renderer(), text->texture, command, w, static_cast<float>(text->height));
+    return;
+  }
+  // Against the left edge of the width, along the text's own (turned) x axis.
+  DrawCommand placed = command;
+  const float shift = (w - command.width) * 0.5F;
+  const float radians = command.angle * std::numbers::pi_v<float> / 180.0F;
+  placed.centerX += shift * std::cos(radians);
+  placed.centerY += shift * std::sin(radians);
+  Copy(window_.Renderer(), text->texture, placed, w, static_cast<float>(text->height));
 }
 
 void SdlRenderer::DrawToast(const DrawCommand& command) {

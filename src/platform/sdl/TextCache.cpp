@@ -41,14 +41,15 @@ int TextCache::OutlinePixels(int fontPixels) {
   return std::max(1, fontPixels / 16);
 }
 
-const TextCache::Rendered* TextCache::Get(std::string_view text, int fontPixels, int wrapWidth) {
+const TextCache::Rendered* TextCache::Get(std::string_view text, int fontPixels, int wrapWidth,
+                                          bool alignLeft) {
   if (text.empty() || fontPixels < 1) return nullptr;
-  const KeyView key(text, fontPixels, wrapWidth);
+  const KeyView key(text, fontPixels, wrapWidth, alignLeft);
   auto it = entries_.find(key);
   if (it == entries_.end()) {
-    Rendered rendered = Render(text, fontPixels, wrapWidth);
+    Rendered rendered = Render(text, fontPixels, wrapWidth, alignLeft);
     if (rendered.texture == nullptr) return nullptr;
-    it = entries_.emplace(Key(std::string(text), fontPixels, wrapWidth), rendered).first;
+    it = entries_.emplace(Key(std::string(text), fontPixels, wrapWidth, alignLeft), rendered).first;
   }
   it->second.lastUsed = frame_;
   return &it->second;
@@ -64,14 +65,18 @@ void TextCache::EndFrame() {
   });
 }
 
-TextCache::Rendered TextCache::Render(std::string_view text, int fontPixels, int wrapWidth) {
+TextCache::Rendered TextCache::Render(std::string_view text, int fontPixels, int wrapWidth,
+                                      bool alignLeft) {
   TTF_Font* font = fonts_.Font(fontPixels);
   if (font == nullptr) return {};
   const std::string value(text);
   wrapWidth = WrapFor(font, value, wrapWidth);
+  // The font is shared by every text of its size: the alignment holds for these two renders.
+  TTF_SetFontWrappedAlign(font, alignLeft ? TTF_WRAPPED_ALIGN_LEFT : TTF_WRAPPED_ALIGN_CENTER);
   SDL_Surface* fill = RenderLines(font, value, kFill, wrapWidth);
+  SDL_Surface* shade = fill != nullptr ? RenderLines(font, value, kOutline, wrapWidth) : nullptr;
+  TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
   if (fill == nullptr) return {};
-  SDL_Surface* shade = RenderLines(font, value, kOutline, wrapWidth);
   const int outline = OutlinePixels(fontPixels);
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(
       0, fill->w + (2 * outline), fill->h + (2 * outline), 32, SDL_PIXELFORMAT_ARGB8888);

@@ -14,7 +14,8 @@ namespace tobbel {
 class FontCache;
 
 // Textures of texts: white letters with a thin dark outline, so a text reads on any
-// background; lines are centred. A texture is made once per text, size and wrap width, and let
+// background; lines are centred or start at the left. A texture is made once per text, size,
+// wrap width and alignment, and let
 // go when not drawn for kKeepFrames frames (a counting label makes a new text each step).
 class TextCache {
  public:
@@ -33,7 +34,8 @@ class TextCache {
   TextCache& operator=(const TextCache&) = delete;
 
   // wrapWidth: pixels, 0 for no wrapping. nullptr when there is no font or nothing to show.
-  [[nodiscard]] const Rendered* Get(std::string_view text, int fontPixels, int wrapWidth);
+  [[nodiscard]] const Rendered* Get(std::string_view text, int fontPixels, int wrapWidth,
+                                    bool alignLeft = false);
   void EndFrame();
   [[nodiscard]] std::size_t Size() const { return entries_.size(); }
 
@@ -41,18 +43,19 @@ class TextCache {
   [[nodiscard]] static int OutlinePixels(int fontPixels);
 
  private:
-  using Key = std::tuple<std::string, int, int>;
-  using KeyView = std::tuple<std::string_view, int, int>;
+  using Key = std::tuple<std::string, int, int, bool>;
+  using KeyView = std::tuple<std::string_view, int, int, bool>;
   struct Less {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-      return KeyView(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
-             KeyView(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+      return KeyView(std::get<0>(a), std::get<1>(a), std::get<2>(a), std::get<3>(a)) <
+             KeyView(std::get<0>(b), std::get<1>(b), std::get<2>(b), std::get<3>(b));
     }
   };
 
-  [[nodiscard]] Rendered Render(std::string_view text, int fontPixels, int wrapWidth);
+  [[nodiscard]] Rendered Render(std::string_view text, int fontPixels, int wrapWidth,
+                                bool alignLeft);
 
   SDL_Renderer* renderer_;
   FontCache& fonts_;
