@@ -12,17 +12,16 @@
 #include "platform/Node.h"
 #include "platform/PersistentStore.h"
 #include "platform/Text.h"
+#include "screens/ScreenSettings.h"
 
 namespace tobbel {
 
 void SGM::Configure(const nlohmann::json& settings) {
-  auto find = [&](const char* key) -> Node* {
-    if (!settings.contains(key) || !settings[key].is_string()) return nullptr;
-    return GetNode().Find(settings[key].get<std::string>());
-  };
-  if (Node* n = find("timeInfoTxt")) timeInfoTxt = n->GetComponent<Text>();
-  if (Node* n = find("LogObj")) LogObj = n;
-  if (Node* n = find("FrameInfoObj")) FrameInfoObj = n;
+  // A panel built in code may leave any of them out; a path given but leading nowhere is logged.
+  const ScreenSettings s(GetNode(), settings, "SGM");
+  if (Text* t = s.OptionalChild<Text>("timeInfoTxt")) timeInfoTxt = t;
+  if (Node* n = s.OptionalChildNode("LogObj")) LogObj = n;
+  if (Node* n = s.OptionalChildNode("FrameInfoObj")) FrameInfoObj = n;
 }
 
 void SGM::Start() {

@@ -10,26 +10,14 @@
 #include "app/MusicManager.h"
 #include "platform/AnimationPlayer.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/Node.h"
+#include "screens/ScreenSettings.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 
 namespace tobbel {
 
 namespace {
-
-// The node a child-path setting names, or nullptr (logged) when the setting or the node is
-// missing.
-Node* FindSetting(const Node& self, const nlohmann::json& settings, const char* key) {
-  const std::string path = settings.value(key, std::string());
-  Node* found = path.empty() ? nullptr : self.Find(path);
-  if (found == nullptr) {
-    Log::Error("SViewEndRestart on " + self.Path() + ": " + key + " \"" + path +
-               "\" names no node");
-  }
-  return found;
-}
 
 void LogUsage(std::string_view id) {
   DataLogManagerForCore::Ins().SendMsm(DATALOG_MSM_FOR_CORE::EVENT, {std::string(id)});
@@ -38,13 +26,10 @@ void LogUsage(std::string_view id) {
 }  // namespace
 
 void SViewEndRestart::Configure(const nlohmann::json& settings) {
+  const ScreenSettings s(GetNode(), settings, "SViewEndRestart");
   Gap = settings.value("Gap", Gap);
-  playerCan = FindSetting(GetNode(), settings, "playerCan");
-  if (const Node* n = FindSetting(GetNode(), settings, "player")) {
-    player = n->GetComponent<AnimationPlayer>();
-    if (!player)
-      Log::Error("SViewEndRestart: player node " + n->Path() + " has no AnimationPlayer");
-  }
+  playerCan = s.ChildNode("playerCan");
+  player = s.Child<AnimationPlayer>("player");
 }
 
 void SViewEndRestart::Init() {

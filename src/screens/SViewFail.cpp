@@ -1,26 +1,18 @@
 #include "screens/SViewFail.h"
 
-#include <string>
-
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
 #include "app/GameManager.h"
 #include "app/Listener.h"
 #include "app/MusicManager.h"
 #include "platform/AnimationPlayer.h"
-#include "platform/Log.h"
 #include "platform/Node.h"
+#include "screens/ScreenSettings.h"
 
 namespace tobbel {
 
 void SViewFail::Configure(const nlohmann::json& settings) {
-  const std::string path = settings.value("eff", std::string());
-  const Node* node = path.empty() ? nullptr : GetNode().Find(path);
-  eff = node != nullptr ? node->GetComponent<AnimationPlayer>() : nullptr;
-  if (!eff) {
-    Log::Error("SViewFail on " + GetNode().Path() + ": eff \"" + path +
-               "\" names no node with an AnimationPlayer");
-  }
+  eff = ScreenSettings(GetNode(), settings, "SViewFail").Child<AnimationPlayer>("eff");
 }
 
 void SViewFail::Init() {

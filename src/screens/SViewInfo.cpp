@@ -16,38 +16,16 @@
 #include "platform/Node.h"
 #include "platform/TemplateLoader.h"
 #include "platform/Text.h"
+#include "screens/ScreenSettings.h"
 
 namespace tobbel {
 
-namespace {
-
-// The node a child-path setting names, or nullptr (logged) when the setting or the node is
-// missing.
-Node* FindSetting(const Node& self, const nlohmann::json& settings, const char* key) {
-  const auto it = settings.find(key);
-  if (it == settings.end() || !it->is_string()) {
-    Log::Error("SViewInfo on " + self.Path() + ": no setting \"" + key + "\"");
-    return nullptr;
-  }
-  Node* found = self.Find(it->get<std::string>());
-  if (found == nullptr) {
-    Log::Error("SViewInfo on " + self.Path() + ": " + key + " names no node \"" +
-               it->get<std::string>() + "\"");
-  }
-  return found;
-}
-
-}  // namespace
-
 void SViewInfo::Configure(const nlohmann::json& settings) {
-  heartPref = settings.value("heartPref", heartPref);
-  if (heartPref.empty()) Log::Error("SViewInfo on " + GetNode().Path() + ": no heartPref");
+  const ScreenSettings s(GetNode(), settings, "SViewInfo");
+  heartPref = s.Text("heartPref");
   heartGap = settings.value("heartGap", heartGap);
-  heartTrans = FindSetting(GetNode(), settings, "heartTrans");
-  if (Node* n = FindSetting(GetNode(), settings, "txtTime")) {
-    txtTime = n->GetComponent<Text>();
-    if (!txtTime) Log::Error("SViewInfo: txtTime node " + n->Path() + " has no Text");
-  }
+  heartTrans = s.ChildNode("heartTrans");
+  txtTime = s.Child<Text>("txtTime");
 }
 
 void SViewInfo::Init() {

@@ -2,12 +2,12 @@
 
 #include "platform/Node.h"
 #include "platform/Text.h"
-#include "screens/SViewWinSettings.h"
+#include "screens/ScreenSettings.h"
 
 namespace tobbel {
 
 void SViewMapLevelPoint::Configure(const nlohmann::json& settings) {
-  const SViewWinSettings setting(GetNode(), settings, "SViewMapLevelPoint");
+  const ScreenSettings setting(GetNode(), settings, "SViewMapLevelPoint");
   imgRed = setting.ChildNode("imgRed");
   imgGreen = setting.ChildNode("imgGreen");
   txtNum = setting.Child<Text>("txtNum");

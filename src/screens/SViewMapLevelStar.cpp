@@ -2,12 +2,12 @@
 
 #include "platform/AnimationPlayer.h"
 #include "platform/Node.h"
-#include "screens/SViewWinSettings.h"
+#include "screens/ScreenSettings.h"
 
 namespace tobbel {
 
 void SViewMapLevelStar::Configure(const nlohmann::json& settings) {
-  ani = SViewWinSettings(GetNode(), settings, "SViewMapLevelStar").Child<AnimationPlayer>("ani");
+  ani = ScreenSettings(GetNode(), settings, "SViewMapLevelStar").Child<AnimationPlayer>("ani");
 }
 
 void SViewMapLevelStar::SetState(bool isbling, bool isShowEff) {

@@ -8,39 +8,15 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Toggle.h"
+#include "screens/ScreenSettings.h"
 
 namespace tobbel {
-namespace {
-
-Node* FindSetting(Node& self, const nlohmann::json& settings, std::string_view key) {
-  const auto it = settings.find(key);
-  if (it == settings.end() || !it->is_string()) {
-    Log::Error("SViewUpdate: no \"" + std::string(key) + "\" at " + self.Path());
-    return nullptr;
-  }
-  Node* found = self.Find(it->get<std::string>());
-  if (found == nullptr) {
-    Log::Error("SViewUpdate: " + std::string(key) + " not found: " + self.Path() + "/" +
-               it->get<std::string>());
-  }
-  return found;
-}
-
-Toggle* ToggleAt(Node* node, std::string_view key) {
-  if (node == nullptr) return nullptr;
-  auto* toggle = node->GetComponent<Toggle>();
-  if (toggle == nullptr) Log::Error("SViewUpdate: " + std::string(key) + " has no Toggle");
-  return toggle;
-}
-
-}  // namespace
-
 void SViewUpdate::Configure(const nlohmann::json& settings) {
-  Node& self = GetNode();
-  low = FindSetting(self, settings, "low");
-  update = FindSetting(self, settings, "update");
-  btn_go = ToggleAt(FindSetting(self, settings, "btn_go"), "btn_go");
-  btn_quit = ToggleAt(FindSetting(self, settings, "btn_quit"), "btn_quit");
+  const ScreenSettings s(GetNode(), settings, "SViewUpdate");
+  low = s.ChildNode("low");
+  update = s.ChildNode("update");
+  btn_go = s.Child<Toggle>("btn_go");
+  btn_quit = s.Child<Toggle>("btn_quit");
 }
 
 void SViewUpdate::Init() {

@@ -27,7 +27,7 @@
 #include "platform/TemplateLoader.h"
 #include "screens/SViewMapLevelPoint.h"
 #include "screens/SViewMapLevelStar.h"
-#include "screens/SViewWinSettings.h"
+#include "screens/ScreenSettings.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 
@@ -64,7 +64,7 @@ constexpr const char* kBloom = "Eff_Bloom_UI";
 }  // namespace
 
 void SViewWin::Configure(const nlohmann::json& settings) {
-  const SViewWinSettings s(GetNode(), settings, "SViewWin");
+  const ScreenSettings s(GetNode(), settings, "SViewWin");
   eff = s.Child<AnimationPlayer>("eff");
   mapCan = s.ChildNode("mapCan");
   boardCan = s.ChildNode("boardCan");

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/LayoutRect.h"
-#include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Text.h"
+#include "screens/ScreenSettings.h"
 
 namespace tobbel {
 namespace {
@@ -50,32 +50,12 @@ float WidthInEms(std::string_view utf8) {
   return ems;
 }
 
-Node* FindPath(Node& self, const nlohmann::json& settings, std::string_view key, bool required) {
-  const auto it = settings.find(key);
-  if (it == settings.end() || !it->is_string()) {
-    if (required) Log::Error("ViewTipsBottom: no \"" + std::string(key) + "\" at " + self.Path());
-    return nullptr;
-  }
-  Node* found = self.Find(it->get<std::string>());
-  if (found == nullptr) {
-    Log::Error("ViewTipsBottom: " + std::string(key) + " not found: " + self.Path() + "/" +
-               it->get<std::string>());
-  }
-  return found;
-}
-
 }  // namespace
 
 void ViewTipsBottom::Configure(const nlohmann::json& settings) {
-  Node& self = GetNode();
-  if (Node* n = FindPath(self, settings, "text", true)) {
-    text = n->GetComponent<Text>();
-    if (!text) Log::Error("ViewTipsBottom: no Text at " + n->Path());
-  }
-  if (Node* n = FindPath(self, settings, "bar", false)) {
-    bar_ = n->GetComponent<LayoutRect>();
-    if (!bar_) Log::Error("ViewTipsBottom: no LayoutRect at " + n->Path());
-  }
+  const ScreenSettings s(GetNode(), settings, "ViewTipsBottom");
+  text = s.Child<Text>("text");
+  bar_ = s.OptionalChild<LayoutRect>("bar");
   padding_ = settings.value("padding", padding_);
   minWidth_ = settings.value("minWidth", minWidth_);
   maxWidth_ = settings.value("maxWidth", maxWidth_);

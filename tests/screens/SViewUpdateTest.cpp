@@ -22,6 +22,8 @@
 namespace tobbel {
 namespace {
 
+using ::testing::AllOf;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
@@ -246,9 +248,13 @@ TEST_F(SViewUpdateTest, MissingSettingsAreLoggedAndConfirmThenQuits) {
   root->CreateChild("form");
   auto* view = root->AddComponent<SViewUpdate>();
   view->Configure({{"update", "form"}, {"btn_go", "form"}, {"btn_quit", "nowhere"}});
-  EXPECT_THAT(log.errors, ::testing::Contains(HasSubstr("\"low\"")));
-  EXPECT_THAT(log.errors, ::testing::Contains(HasSubstr("btn_go has no Toggle")));
-  EXPECT_THAT(log.errors, ::testing::Contains(HasSubstr("btn_quit not found")));
+  // Each broken setting once, with the screen and the key; the resolved "update" says nothing.
+  EXPECT_THAT(log.errors,
+              ElementsAre(AllOf(HasSubstr("SViewUpdate"), HasSubstr("\"low\" is not set")),
+                          AllOf(HasSubstr("SViewUpdate"), HasSubstr("\"btn_go\""),
+                                HasSubstr("has no Toggle")),
+                          AllOf(HasSubstr("SViewUpdate"), HasSubstr("\"btn_quit\""),
+                                HasSubstr("no child \"nowhere\""))));
   EXPECT_FALSE(view->low);
   EXPECT_FALSE(view->btn_go);
   int ran = 0;

@@ -18,7 +18,9 @@
 namespace tobbel {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
@@ -145,11 +147,13 @@ TEST(ViewTipsBottomSettingsTest, AMissingTextIsLoggedAndTheLineStillShowsAndHide
   root->CreateChild("plain");
   auto* tips = root->AddComponent<ViewTipsBottom>();
   tips->Configure({{"text", "plain"}, {"bar", "gone"}});
-  EXPECT_THAT(log.errors, Contains(HasSubstr("no Text at")));
-  EXPECT_THAT(log.errors, Contains(HasSubstr("bar not found")));
+  EXPECT_THAT(log.errors, ElementsAre(AllOf(HasSubstr("ViewTipsBottom"), HasSubstr("\"text\""),
+                                            HasSubstr("has no Text")),
+                                      AllOf(HasSubstr("ViewTipsBottom"), HasSubstr("\"bar\""),
+                                            HasSubstr("no child \"gone\""))));
   log.errors.clear();
   tips->Configure(nlohmann::json::object());
-  EXPECT_THAT(log.errors, Contains(HasSubstr("no \"text\"")));
+  EXPECT_THAT(log.errors, Contains(HasSubstr("\"text\" is not set")));
   EXPECT_EQ(log.errors.size(), 1U) << "the bar is optional";
   tips->Init();
   EXPECT_FALSE(root->ActiveSelf());
