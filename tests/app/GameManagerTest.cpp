@@ -10,6 +10,7 @@
 #include "platform/PersistentStore.h"
 #include "platform/ResourceLoader.h"
 #include "support/LogCapture.h"
+#include "support/TempStore.h"
 
 namespace tobbel {
 namespace {
@@ -25,18 +26,11 @@ class EventCounter : public Object {
 class GameManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tobbel-gm-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
-    PersistentStore::Shared().Open(dir_);
     GameManager::ResetForTests();
   }
-  void TearDown() override {
-    GameManager::ResetForTests();
-    PersistentStore::Shared().Open({});
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  void TearDown() override { GameManager::ResetForTests(); }
+  test::TempStore store_{"tobbel-gm"};
 };
 
 TEST_F(GameManagerTest, FreshStartIsTheFirstLevelWithoutStars) {
@@ -49,10 +43,11 @@ TEST_F(GameManagerTest, SavedProgressIsReadAtNextStart) {
   game.voPlayer.level = "000002";
   game.voPlayer.starCount = 2;
   game.SaveData();
-  EXPECT_EQ(PersistentStore(dir_).GetString("playerdata"), R"({"level":"000002","starCount":2})");
+  EXPECT_EQ(PersistentStore(store_.Dir()).GetString("playerdata"),
+            R"({"level":"000002","starCount":2})");
 
   GameManager::ResetForTests();
-  PersistentStore::Shared().Open(dir_);  // as a new run would
+  PersistentStore::Shared().Open(store_.Dir());  // as a new run would
   EXPECT_EQ(GameManager::Instance().voPlayer.level, "000002");
   EXPECT_EQ(GameManager::Instance().voPlayer.starCount, 2);
 }

@@ -17,10 +17,6 @@
 #include "platform/ResourceLoader.h"
 
 // The build puts the generated tree beside the programs' folder; the test build may name it.
-#ifndef TOBBEL_GENERATED_RESOURCES
-#define TOBBEL_GENERATED_RESOURCES TOBBEL_BIN_DIR "/../generated"
-#endif
-
 namespace tobbel {
 namespace {
 

@@ -15,6 +15,7 @@
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/PressedKeys.h"
+#include "support/TempStore.h"
 
 namespace tobbel {
 namespace {
@@ -31,9 +32,6 @@ class SGMPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
-    dir_ = fs::temp_directory_path() / ("tobbel-sgm-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    PersistentStore::Shared().Open(dir_);
     SGM::debugKeys = false;
     SGM::imgStartTime = 0;
     SGM::imgSentTime = 0;
@@ -48,8 +46,6 @@ class SGMPanelTest : public ::testing::Test {
   void TearDown() override {
     fx.engine.GetInput().SetBackend(nullptr);
     SGM::debugKeys = false;
-    PersistentStore::Shared().Open({});
-    fs::remove_all(dir_);
   }
   void Press(std::vector<Key> k) {
     keys.down = std::move(k);
@@ -61,7 +57,7 @@ class SGMPanelTest : public ::testing::Test {
   test::PressedKeys keys;
   Text* text = nullptr;
   SGM* sgm = nullptr;
-  fs::path dir_;
+  test::TempStore store_{"tobbel-sgm"};
 };
 
 TEST_F(SGMPanelTest, TimingReadOut) {
@@ -107,10 +103,10 @@ TEST_F(SGMPanelTest, BWipesTheStoreOnlyWithDebug) {
   PersistentStore::Shared().SetInt("privacy", 1);
   PersistentStore::Shared().Save();
   Press({Key::B});
-  EXPECT_TRUE(PersistentStore(dir_).HasKey("privacy"));
+  EXPECT_TRUE(PersistentStore(store_.Dir()).HasKey("privacy"));
   SGM::debugKeys = true;
   Press({Key::B});
-  EXPECT_FALSE(PersistentStore(dir_).HasKey("privacy"));
+  EXPECT_FALSE(PersistentStore(store_.Dir()).HasKey("privacy"));
 }
 
 TEST_F(SGMPanelTest, NextMapWalksTheChainAndWrapsAfterTheLastLevel) {

@@ -20,6 +20,7 @@
 #include "platform/ScreenComponents.h"
 #include "platform/TemplateLoader.h"
 #include "support/StageScene.h"
+#include "support/TempStore.h"
 
 namespace tobbel {
 namespace {
@@ -36,9 +37,6 @@ using Records = std::vector<std::vector<std::string>>;
 class SViewEndRestartTest : public test::StageScene, public ::testing::Test {
  protected:
   SViewEndRestartTest() {
-    dir_ = fs::temp_directory_path() / ("tobbel-end-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    PersistentStore::Shared().Open(dir_);
     GameManager::ResetForTests();
     GameManager::Instance().voPlayer.level = "000001";
     GameManager::Instance().voPlayer.starCount = 0;
@@ -55,11 +53,7 @@ class SViewEndRestartTest : public test::StageScene, public ::testing::Test {
       rest = end->playerCan->LocalPosition();
     }
   }
-  ~SViewEndRestartTest() override {
-    GameManager::ResetForTests();
-    PersistentStore::Shared().Open({});
-    fs::remove_all(dir_);
-  }
+  ~SViewEndRestartTest() override { GameManager::ResetForTests(); }
 
   [[nodiscard]] Node& Screen() const { return end->GetNode(); }
   [[nodiscard]] Node& Can() const { return *end->playerCan; }
@@ -102,7 +96,7 @@ class SViewEndRestartTest : public test::StageScene, public ::testing::Test {
 
   SViewEndRestart* end = nullptr;
   Vector3 rest;  // where the template puts the hero
-  fs::path dir_;
+  test::TempStore store_{"tobbel-end"};
 };
 
 TEST_F(SViewEndRestartTest, TemplateSettingsResolveAndTheStandsSitOneGapApart) {

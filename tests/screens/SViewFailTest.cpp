@@ -18,6 +18,7 @@
 #include "platform/ScreenComponents.h"
 #include "platform/TemplateLoader.h"
 #include "support/StageScene.h"
+#include "support/TempStore.h"
 
 namespace tobbel {
 namespace {
@@ -32,9 +33,6 @@ using ::testing::IsEmpty;
 class SViewFailTest : public test::StageScene, public ::testing::Test {
  protected:
   SViewFailTest() {
-    dir_ = fs::temp_directory_path() / ("tobbel-fail-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    PersistentStore::Shared().Open(dir_);
     GameManager::ResetForTests();
     GameManager& game = GameManager::Instance();
     game.voPlayer.level = "000002";
@@ -56,11 +54,7 @@ class SViewFailTest : public test::StageScene, public ::testing::Test {
     Frames(1);
     audio.ClearRecords();
   }
-  ~SViewFailTest() override {
-    GameManager::ResetForTests();
-    PersistentStore::Shared().Open({});
-    fs::remove_all(dir_);
-  }
+  ~SViewFailTest() override { GameManager::ResetForTests(); }
 
   [[nodiscard]] Node& Screen() const { return fail->GetNode(); }
   void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
@@ -71,7 +65,7 @@ class SViewFailTest : public test::StageScene, public ::testing::Test {
 
   SViewFail* fail = nullptr;
   std::string saved_;
-  fs::path dir_;
+  test::TempStore store_{"tobbel-fail"};
 };
 
 TEST_F(SViewFailTest, TemplateSettingsResolveAndInitHides) {
@@ -132,7 +126,7 @@ TEST_F(SViewFailTest, ThreeSecondsLaterTheSavedLevelStartsAnewAndTheScreenHides)
   EXPECT_EQ(Stage().CurStageData->ID, "000002") << "of the level that was lost";
   EXPECT_EQ(GameManager::Instance().voPlayer.level, "000002");
   EXPECT_EQ(GameManager::Instance().voPlayer.starCount, 2);
-  EXPECT_EQ(PersistentStore(dir_).GetString("playerdata"), saved_);
+  EXPECT_EQ(PersistentStore(store_.Dir()).GetString("playerdata"), saved_);
   EXPECT_EQ(Played(SViewFail::kFailSound), 1);
 }
 

@@ -25,6 +25,7 @@
 #include "screens/SViewMapLevelStar.h"
 #include "screens/SViewWin.h"
 #include "support/StageScene.h"
+#include "support/TempStore.h"
 
 namespace tobbel {
 namespace {
@@ -43,9 +44,6 @@ constexpr double kRoutineSeconds = 12.0;
 class SViewWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tobbel-win-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    PersistentStore::Shared().Open(dir_);
     // The level table from the fixture, every template and picture from the shipped tree.
     ResourceLoader::Shared().SetRoot(TOBBEL_TEST_FIXTURES "/win_config");
     ResourceLoader::Shared().AddRoot(TOBBEL_RESOURCES_DIR);
@@ -73,8 +71,6 @@ class SViewWinTest : public ::testing::Test {
   }
   void TearDown() override {
     GameManager::ResetForTests();
-    PersistentStore::Shared().Open({});
-    fs::remove_all(dir_);
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
     DataManager::ResetForTests();
   }
@@ -87,7 +83,7 @@ class SViewWinTest : public ::testing::Test {
   void Seconds(double s) { scene.Frames(static_cast<int>(s * 60.0 + 0.5)); }
   // The progress as a fresh run would read it from the disk.
   [[nodiscard]] std::string Saved() const {
-    return PersistentStore(dir_).GetString("playerdata").value_or("(nothing saved)");
+    return PersistentStore(store_.Dir()).GetString("playerdata").value_or("(nothing saved)");
   }
 
   [[nodiscard]] Vector3 Hero() const { return win->player->Position(); }
@@ -130,7 +126,7 @@ class SViewWinTest : public ::testing::Test {
   Node* canvas = nullptr;
   Node* screen = nullptr;
   SViewWin* win = nullptr;
-  fs::path dir_;
+  test::TempStore store_{"tobbel-win"};
 };
 
 TEST_F(SViewWinTest, TheShippedTemplateResolvesEverySetting) {

@@ -29,10 +29,6 @@
 #include "support/MainSceneRun.h"
 #include "support/StageScene.h"
 
-#ifndef TOBBEL_GENERATED_RESOURCES
-#define TOBBEL_GENERATED_RESOURCES TOBBEL_BIN_DIR "/../generated"
-#endif
-
 namespace tobbel {
 namespace {
 

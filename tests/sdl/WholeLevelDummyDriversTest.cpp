@@ -33,12 +33,6 @@
 #include "support/StageScene.h"
 #include "usagelog/DataLogManagerForCore.h"
 
-#ifndef TOBBEL_GENERATED_RESOURCES
-// The build's generated sounds, beside the folder of the programs (the program gets this path
-// from its build settings; the tests find it from theirs).
-#define TOBBEL_GENERATED_RESOURCES TOBBEL_BIN_DIR "/../generated"
-#endif
-
 namespace tobbel {
 namespace {
 
