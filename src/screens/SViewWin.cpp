@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <optional>
 #include <set>
+#include <type_traits>
 
+#include "app/ConfigValue.h"
 #include "app/DataManager.h"
 #include "app/DataPlayer.h"
 #include "app/ENUM_EVENT.h"
@@ -50,9 +51,25 @@ std::size_t FloorMod(std::int32_t a, std::int32_t b) {
 }
 
 std::int32_t WholeNumber(std::optional<std::string_view> text) {
-  std::int32_t value = 0;
-  if (text) std::from_chars(text->data(), text->data() + text->size(), value);
-  return value;  // a number that does not parse is the config checker's to report
+  // A number that does not parse is the config checker's to report; here it reads as 0.
+  return text ? ConfigValue::ReadWhole(*text).value_or(0) : 0;
+}
+
+// A map element's node: a view's, or the scenery group itself.
+Node& NodeOf(Node& group) {
+  return group;
+}
+Node& NodeOf(Component& view) {
+  return view.GetNode();
+}
+// The element on a new template's root: its view component, or the root for a scenery group.
+template <class View>
+View* ViewOn(Node& root) {
+  if constexpr (std::is_same_v<View, Node>) {
+    return &root;
+  } else {
+    return root.GetComponent<View>();
+  }
 }
 
 constexpr const char* kBannerIn = "dzz_cj_win";
@@ -191,7 +208,7 @@ View* SViewWin::TakeView(std::deque<Handle<View>>& pool, std::vector<Handle<View
       Log::Error(std::string("SViewWin: cannot make a map ") + what + " from \"" + prefab + "\"");
       return nullptr;
     }
-    view = made->GetComponent<View>();
+    view = ViewOn<View>(*made);
     if (view == nullptr) {
       Log::Error(std::string("SViewWin: the map ") + what + " \"" + prefab +
                  "\" carries no view of its kind");
@@ -199,31 +216,9 @@ View* SViewWin::TakeView(std::deque<Handle<View>>& pool, std::vector<Handle<View
       return nullptr;
     }
   }
-  view->GetNode().SetActive(true);
+  NodeOf(*view).SetActive(true);
   inUse.emplace_back(view);
   return view;
-}
-
-Node* SViewWin::TakeGroup(std::deque<Handle<Node>>& pool, std::vector<Handle<Node>>& inUse,
-                          const std::string& prefab, const char* what) {
-  Node* group = nullptr;
-  while (group == nullptr && !pool.empty()) {
-    group = pool.front().Get();
-    pool.pop_front();
-  }
-  if (group == nullptr) {
-    Node* parent = mapCan.Get();
-    group = parent == nullptr || prefab.empty()
-                ? nullptr
-                : TemplateLoader::Shared().Instantiate(prefab, parent);
-    if (group == nullptr) {
-      Log::Error(std::string("SViewWin: cannot make a map ") + what + " from \"" + prefab + "\"");
-      return nullptr;
-    }
-  }
-  group->SetActive(true);
-  inUse.emplace_back(group);
-  return group;
 }
 
 SViewMapLevelPoint* SViewWin::GetOnePoint() {
@@ -235,11 +230,11 @@ SViewMapLevelStar* SViewWin::GetOneStar() {
 }
 
 Node* SViewWin::GetOneBgGroup1() {
-  return TakeGroup(poolGroup1, listGroup1, bgGroup1, "scenery group");
+  return TakeView(poolGroup1, listGroup1, bgGroup1, "scenery group");
 }
 
 Node* SViewWin::GetOneBgGroup2() {
-  return TakeGroup(poolGroup2, listGroup2, bgGroup2, "scenery group");
+  return TakeView(poolGroup2, listGroup2, bgGroup2, "scenery group");
 }
 
 void SViewWin::ResetMapStar() {
@@ -247,11 +242,7 @@ void SViewWin::ResetMapStar() {
     for (const auto& element : inUse) {
       auto* alive = element.Get();
       if (alive == nullptr) continue;
-      if constexpr (std::is_same_v<std::remove_pointer_t<decltype(alive)>, Node>) {
-        alive->SetActive(false);
-      } else {
-        alive->GetNode().SetActive(false);
-      }
+      NodeOf(*alive).SetActive(false);
       pool.push_back(element);
     }
     inUse.clear();

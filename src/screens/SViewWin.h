@@ -123,11 +123,11 @@ class SViewWin : public Behaviour {
   void MoveHero(Vector3 target) const;
   void ListenToJump(bool listen);
 
+  // One pool taker for the views (components on their template's root) and the scenery groups
+  // (the root node itself).
   template <class View>
   View* TakeView(std::deque<Handle<View>>& pool, std::vector<Handle<View>>& inUse,
                  const std::string& prefab, const char* what);
-  Node* TakeGroup(std::deque<Handle<Node>>& pool, std::vector<Handle<Node>>& inUse,
-                  const std::string& prefab, const char* what);
 
   bool initialised_ = false;
   bool listeningToJump_ = false;
