@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "app/ConfigValue.h"
+#include "app/DataPlayer.h"
 #include "app/LEVEL_PARAM_KEY.h"
 #include "app/NAME_CONFIG.h"
 #include "app/OPERATION_PARAM_KEY.h"
 #include "app/THEME_PARAM_KEY.h"
+#include "level/BuilderOperation.h"
 
 namespace tobbel {
 namespace {
@@ -16,11 +18,11 @@ namespace {
 using Faults = std::vector<std::string>;
 
 // Play starts at this level when nothing is saved.
-constexpr std::string_view kFirstLevel = "000001";
-// The combined generator takes the operators of this row for every combined type.
-constexpr std::string_view kCombinedOperatorsRow = "9";
-constexpr std::array<std::string_view, 7> kSingleTypes = {"1", "2", "6", "10", "11", "14", "15"};
-constexpr std::array<std::string_view, 4> kCombinedTypes = {"3", "9", "12", "16"};
+constexpr std::string_view kFirstLevel = DataPlayer::kFirstLevel;
+using Types = BuilderOperation;
+constexpr std::string_view kCombinedOperatorsRow = Types::kCombinedOperatorsRow;
+constexpr const auto& kSingleTypes = Types::kSingleTypes;
+constexpr const auto& kCombinedTypes = Types::kCombinedTypes;
 
 bool Contains(const auto& list, std::string_view key) {
   return std::find(list.begin(), list.end(), key) != list.end();

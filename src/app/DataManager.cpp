@@ -75,7 +75,8 @@ void DataManager::Init() {
       LogUtils::LogError(error);
     }
   }
-  for (const std::string& fault : ConfigChecker::Check(dicData_))
+  faults_ = ConfigChecker::Check(dicData_);
+  for (const std::string& fault : faults_)
     LogUtils::LogError(fault);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/DataManager.h"
+#include "app/DataPlayer.h"
 #include "level/DataStage.h"
 
 namespace tobbel {
@@ -22,7 +23,7 @@ namespace tobbel {
 class BuilderMap {
  public:
   // The level every unknown key falls back to.
-  static constexpr std::string_view kFirstLevel = "000001";
+  static constexpr std::string_view kFirstLevel = DataPlayer::kFirstLevel;
 
   [[nodiscard]] static BuilderMap& Instance();
 

@@ -14,12 +14,8 @@
 namespace tobbel {
 namespace {
 
-constexpr std::array<std::string_view, 7> kSingleTypes = {"1", "2", "6", "10", "11", "14", "15"};
-constexpr std::array<std::string_view, 4> kCombinedTypes = {"3", "9", "12", "16"};
 // Their additive window is capped by the lowest value reached, so their "-" stays below it.
 constexpr std::array<std::string_view, 2> kCappedTypes = {"6", "15"};
-// Every combined type takes its operator pairs from this row.
-constexpr std::string_view kCombinedOperatorsRow = "9";
 // A redrawn operand repeats a used one only after this many redraws all hit used values.
 constexpr int kRedraws = 10;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@ class BuilderOperation {
  public:
   // The reseeding counter: 0 at start, never reset, one up per reseed.
   static inline std::uint32_t randomseed = 0;
+
+  // The operation types the generator knows; the config checker judges the tables by them.
+  static constexpr std::array<std::string_view, 7> kSingleTypes = {"1",  "2",  "6", "10",
+                                                                   "11", "14", "15"};
+  static constexpr std::array<std::string_view, 4> kCombinedTypes = {"3", "9", "12", "16"};
+  // Every combined type takes its operator pairs from this row.
+  static constexpr std::string_view kCombinedOperatorsRow = "9";
 
   // Reads the operator lists from these tables, which must outlive the object.
   explicit BuilderOperation(const DataManager& config) : config_(config) {}

@@ -9,7 +9,6 @@
 #include <variant>
 
 #include "app/AppComponents.h"
-#include "app/ConfigChecker.h"
 #include "app/DataManager.h"
 #include "app/NativeAndroidAPI.h"
 #include "main/MainScene.h"
@@ -69,6 +68,15 @@ struct LogFileScope {
   bool open = false;
 };
 
+// The toast's platform side for the run; taken back however the run ends, so no later call in
+// the process reaches a toast that is gone.
+struct ActivityScope {
+  explicit ActivityScope(ToastOverlay& toast) { NativeAndroidAPI::SetActivity(&toast); }
+  ActivityScope(const ActivityScope&) = delete;
+  ActivityScope& operator=(const ActivityScope&) = delete;
+  ~ActivityScope() { NativeAndroidAPI::SetActivity(nullptr); }
+};
+
 }  // namespace
 
 int Program::Main(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -115,12 +123,9 @@ int Program::Run(const Options& options, std::ostream& err) {
   LogSettings(options);
 
   // The configuration is read once and checked whole before anything plays: a broken shipped
-  // file stops here with every fault named, never deep in play.
-  const std::vector<std::string> faults = ConfigChecker::Check(DataManager::Instance().Data());
-  if (!faults.empty()) {
-    for (const std::string& fault : faults)
-      err << "tobbel: " << fault << '\n';
-    err << "tobbel: the configuration has " << faults.size() << " fault(s); not starting\n";
+  // file stops here, never deep in play. Reading it logged every fault already (on stderr too).
+  if (const std::size_t faults = DataManager::Instance().Faults().size(); faults != 0) {
+    err << "tobbel: the configuration has " << faults << " fault(s); not starting\n";
     return 1;
   }
   PersistentStore::Shared().Open(options.DataDir());
@@ -151,7 +156,7 @@ int Program::Run(const Options& options, std::ostream& err) {
       return 1;
     }
   }
-  NativeAndroidAPI::SetActivity(&toast);
+  const ActivityScope activity(toast);
   SGM::debugKeys = options.Debug();
   RegisterEngineComponents();
   AppComponents::Register(ComponentRegistry::Shared());
@@ -182,7 +187,6 @@ int Program::Run(const Options& options, std::ostream& err) {
   window.reset();
   engine.GetInput().SetBackend(nullptr);
   engine.RemoveService(&HttpClient::Shared());
-  NativeAndroidAPI::SetActivity(nullptr);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/DataManager.h"
+#include "app/DataPlayer.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventData.h"
 #include "app/EventRegister.h"
@@ -32,7 +33,7 @@ namespace {
 constexpr const char* kCameraName = "Main Camera";
 constexpr const char* kVCamName = "VCam";
 constexpr const char* kSkyName = "sky";
-constexpr const char* kFirstLevel = "000001";
+constexpr std::string_view kFirstLevel = DataPlayer::kFirstLevel;
 
 using Handler = void (StageManager::*)(const EventData&);
 struct Subscription {
