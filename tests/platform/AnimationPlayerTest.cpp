@@ -60,7 +60,6 @@ class AnimationPlayerTest : public ::testing::Test, public Journal, public Engin
     Frames(1);  // the first frame has no duration; from here every frame is 1/60 s
   }
 
-  void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds * 60.0))); }
   [[nodiscard]] std::string Playing(int track = 0) const {
     const TrackEntry* entry = player->GetCurrent(track);
     return entry != nullptr ? entry->Name() : std::string("(none)");

@@ -66,7 +66,6 @@ class SViewEndRestartTest : public test::StageScene, public ::testing::Test {
     return entry != nullptr && entry->Loop();
   }
   [[nodiscard]] bool Walking() { return engine.Tweens().IsTweening(&Can()); }
-  void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
   // Shows the screen and forgets what that showing logged and played.
   void Show() {
     Post(ENUM_EVENT::GAME_OVER_ALL);

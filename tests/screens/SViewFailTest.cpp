@@ -57,7 +57,6 @@ class SViewFailTest : public test::StageScene, public ::testing::Test {
   ~SViewFailTest() override { GameManager::ResetForTests(); }
 
   [[nodiscard]] Node& Screen() const { return fail->GetNode(); }
-  void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
   [[nodiscard]] long Played(std::string_view sound) const {
     const auto all = Sounds();
     return std::count(all.begin(), all.end(), sound);

@@ -78,7 +78,7 @@ class SViewInfoTest : public ::testing::Test {
     }
     return out;
   }
-  void Seconds(double s) { fx.Frames(static_cast<int>(s * 60.0 + 0.5)); }
+  void Seconds(double s) { fx.Seconds(s); }
 
   test::LogCapture logs;
   RecordingAudioBackend audio;

@@ -80,7 +80,7 @@ class SViewWinTest : public ::testing::Test {
     GameManager::Instance().voPlayer.starCount = stars;
   }
   static void Win(std::int32_t stars) { test::StageScene::Post(ENUM_EVENT::GAME_OVER_WIN, stars); }
-  void Seconds(double s) { scene.Frames(static_cast<int>(s * 60.0 + 0.5)); }
+  void Seconds(double s) { scene.Seconds(s); }
   // The progress as a fresh run would read it from the disk.
   [[nodiscard]] std::string Saved() const {
     return PersistentStore(store_.Dir()).GetString("playerdata").value_or("(nothing saved)");

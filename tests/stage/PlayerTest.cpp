@@ -79,7 +79,6 @@ class PlayerTest : public ::testing::Test, public test::EngineFixture {
   [[nodiscard]] Node& Badge() const { return hero->GetNumbers()->GetNode(); }
 
   // Steps until the game clock has moved on by the seconds (to the frame).
-  void Seconds(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
 
   // The animations track 0 plays over the next seconds, one name per play started.
   std::vector<std::string> PlaysOver(double seconds) {

@@ -20,6 +20,8 @@ struct EngineFixture {
       engine.Step();
     }
   }
+  // The frames of that much game time, rounded to whole frames.
+  void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
   Node* Add(const std::string& name) { return engine.GetScene().Add(std::make_unique<Node>(name)); }
 };
 

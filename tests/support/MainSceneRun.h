@@ -47,7 +47,7 @@ class MainSceneRun {
   ~MainSceneRun() {
     Quit();
     DataLogManagerForCore::Ins().ListTask.clear();
-    PersistentStore::Shared().Open(std::filesystem::temp_directory_path() / "tobbel-unused-store");
+    PersistentStore::Shared().Open({});
     std::filesystem::remove_all(dir_);
   }
   MainSceneRun(const MainSceneRun&) = delete;
