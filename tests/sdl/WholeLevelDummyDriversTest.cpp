@@ -3,40 +3,30 @@
 // stage as key presses through the window's input and the keyboard panel, as a player's would.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/AppComponents.h"
-#include "app/DataManager.h"
 #include "app/ENUM_EVENT.h"
-#include "app/GameManager.h"
 #include "level/DataStage.h"
-#include "main/MainScene.h"
-#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/InputBackend.h"
-#include "platform/ManualClock.h"
-#include "platform/PersistentStore.h"
 #include "platform/ResourceLoader.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "stage/StageManager.h"
 #include "support/LevelBot.h"
 #include "support/LogCapture.h"
+#include "support/MainSceneRun.h"
 #include "support/StageScene.h"
-#include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::AllOf;
 using ::testing::Ge;
 using ::testing::IsEmpty;
@@ -77,52 +67,32 @@ struct Fight {
   std::int32_t monster = 0;
 };
 
-// Each test runs in its own process (ctest); the drivers are chosen before SDL starts, and the
+// Each test runs in its own process (ctest); the drivers are chosen before SDL starts. The run's
 // store lives in a folder of its own, so no saved progress picks another level.
 struct WholeLevelOnDummyDrivers : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("tobbel-whole-level-" + std::to_string(getpid()));
-
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("SDL_RENDER_DRIVER");
-    fs::remove_all(dir);
-    PersistentStore::Shared().Open(dir / "data");
-    ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
-    ResourceLoader::Shared().AddRoot(TOBBEL_GENERATED_RESOURCES);
-    // Fresh game singletons: the progress read from the empty store, the stage's camera from
-    // this scene.
-    DataManager::ResetForTests();
-    GameManager::ResetForTests();
-    StageManager::ResetForTests();
-    // The usage log keeps its records queued instead of reaching for a server.
-    DataLogManagerForCore::Ins().IsLock(true);
-    DataLogManagerForCore::Ins().ListTask.clear();
-  }
-  void TearDown() override {
-    StageManager::ResetForTests();
-    GameManager::ResetForTests();
-    DataLogManagerForCore::Ins().ListTask.clear();
-    PersistentStore::Shared().Open(fs::temp_directory_path() / "tobbel-unused-store");
-    fs::remove_all(dir);
   }
 };
 
 TEST_F(WholeLevelOnDummyDrivers, TheBotsKeysWinTheSavedFirstLevelWithEveryFight) {
   test::LogCapture logs;
-  ManualClock clock;
-  auto engine = std::make_unique<Engine>(clock);
+  test::MainSceneRun run("tobbel-whole-level");
   BotKeys keys;
-  std::string error;
-  SdlBackend::Settings settings;
-  settings.window = {800, 600, false};
-  std::unique_ptr<SdlBackend> window = SdlBackend::Open(*engine, nullptr, &keys, settings, error);
-  ASSERT_TRUE(window) << error;
-
-  // As the program does: the engine's types (the screens' among them), then the game's.
-  RegisterEngineComponents();
-  AppComponents::Register(ComponentRegistry::Shared());
-  ASSERT_TRUE(MainScene::Build(engine->GetScene()));
+  std::unique_ptr<SdlBackend> window;
+  // As the program does: the window first, then the engine's types and the game's, the scene.
+  run.Launch([&](Engine& engine) {
+    ResourceLoader::Shared().AddRoot(TOBBEL_GENERATED_RESOURCES);
+    SdlBackend::Settings settings;
+    settings.window = {800, 600, false};
+    std::string error;
+    window = SdlBackend::Open(engine, nullptr, &keys, settings, error);
+    ASSERT_TRUE(window) << error;
+  });
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(run.Launched());
 
   StageManager& stage = StageManager::Instance();
   test::LevelBot bot(stage, test::LevelBot::Choice::Best);
@@ -135,8 +105,7 @@ TEST_F(WholeLevelOnDummyDrivers, TheBotsKeysWinTheSavedFirstLevelWithEveryFight)
   while (frames < kFrameCap && events.Named(ENUM_EVENT::GAME_OVER_WIN).empty() &&
          events.Named(ENUM_EVENT::GAME_OVER_FAIL).empty()) {
     const std::int32_t row = stage.PlayerRow;
-    clock.Advance(1.0 / 60.0);
-    engine->Step();
+    run.Frames(1);
     ++frames;
     // A move into a monster's row starts in the frame of its key; the fight comes 0.5 s later.
     if (stage.PlayerRow != row && stage.IsBossRow(stage.PlayerRow)) {
@@ -175,7 +144,7 @@ TEST_F(WholeLevelOnDummyDrivers, TheBotsKeysWinTheSavedFirstLevelWithEveryFight)
   EXPECT_EQ(window->Renderer().Stats().Count(), static_cast<std::uint64_t>(frames));
 
   window.reset();  // before the engine, as the program closes them
-  engine.reset();
+  run.Quit();
   // No picture, template, sound or font went missing on the way (the sounds are the build's
   // tobbel_sounds).
   EXPECT_THAT(logs.errors, IsEmpty());
