@@ -34,7 +34,10 @@ std::string Describe(const Options& o) {
   }
   s << " debug=" << o.Debug() << " log-file=" << (o.LogFile() ? o.LogFile()->string() : "none")
     << " fullscreen=" << o.Fullscreen() << " window=" << o.Window().width << "x"
-    << o.Window().height << " ";
+    << o.Window().height << " screenshots=";
+  for (const Options::Screenshot& shot : o.Screenshots())
+    s << shot.seconds << ":" << shot.file.string() << ",";
+  s << " ";
   return s.str();
 }
 
@@ -51,7 +54,8 @@ TEST(OptionsTest, GoodCommandLines) {
       {{},
        {"action=run ", "headless=0 ", "camera=auto: ", "server=127.0.0.1 ",
         "update-info-host=127.0.0.1 ", "fallback-recognition=127.0.0.1 ", "input-script=none ",
-        "quit-after=never ", "debug=0 ", "log-file=none ", "fullscreen=0 ", "window=1280x720 "}},
+        "quit-after=never ", "debug=0 ", "log-file=none ", "fullscreen=0 ", "window=1280x720 ",
+        "screenshots= "}},
       {{"--headless"}, {"headless=1 "}},
       {{"--camera", "synthetic"}, {"camera=synthetic: "}},
       {{"--camera=v4l2"}, {"camera=v4l2: "}},
@@ -77,6 +81,9 @@ TEST(OptionsTest, GoodCommandLines) {
       {{"--server", "a", "--server", "b"}, {"server=b "}},  // the last one counts
       {{"--headless", "--quit-after", "1", "--input-script", "k", "--debug"},
        {"headless=1 ", "quit-after=1 ", "input-script=k ", "debug=1 "}},
+      {{"--screenshot-at", "1.5:shot.png"}, {"screenshots=1.5:shot.png, "}},
+      {{"--screenshot-at=2:b.png", "--screenshot-at", "0:a:b.png"},
+       {"screenshots=2:b.png,0:a:b.png, "}},  // every one counts, the first ':' splits
       {{"--help"}, {"action=help "}},
       {{"--version"}, {"action=version "}},
       {{"--version", "--bogus"}, {"action=version "}},  // reading ends at --version
@@ -145,6 +152,9 @@ TEST(OptionsTest, BadCommandLinesExitWithUsageErrorNamingFlagAndValue) {
       {{"--resources"}, "--resources", ""},
       {{"--input-script="}, "--input-script", "''"},
       {{"--log-file"}, "--log-file", ""},
+      {{"--screenshot-at", "5"}, "--screenshot-at", "5"},
+      {{"--screenshot-at", ":shot.png"}, "--screenshot-at", ":shot.png"},
+      {{"--screenshot-at", "-1:shot.png"}, "--screenshot-at", "-1:shot.png"},
       {{"--headless", "--quit-after", "x", "--help"}, "--quit-after", "x"},
       {{"--bogus", "--help"}, "--bogus", ""},  // an error before --help still counts
   };
@@ -179,7 +189,7 @@ TEST(OptionsTest, HelpListsEveryFlagOnItsOwnLine) {
   for (const char* flag :
        {"--headless", "--camera", "--data-dir", "--server", "--update-info-host",
         "--fallback-recognition", "--resources", "--input-script", "--quit-after", "--debug",
-        "--log-file", "--fullscreen", "--window", "--version", "--help"}) {
+        "--log-file", "--fullscreen", "--window", "--screenshot-at", "--version", "--help"}) {
     const std::string atLineStart = "\n  " + std::string(flag) + " ";
     const std::size_t at = help.find(atLineStart);
     ASSERT_NE(at, std::string::npos) << flag;

@@ -81,17 +81,30 @@ TEST_F(PersistentStoreTest, SurvivesKillDuringSave) {
   fs::create_directories(dir_);
   const std::string big(20000, 'x');  // long enough that a save takes several writes
   for (int round = 0; round < 20; ++round) {
+    // The child says when its first save is done; the kill falls at a different moment of the
+    // saves after it in every round.
+    int saved[2];
+    ASSERT_EQ(::pipe(saved), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(saved[0]);
       PersistentStore store(dir_);
       for (int i = 0;; ++i) {
         store.SetString("playerdata", big + std::to_string(i));
         store.SetInt("round", round);
         store.Save();
+        if (i == 0) {
+          const char done = 1;
+          (void)!::write(saved[1], &done, 1);
+        }
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(500 + 700 * round));
+    ::close(saved[1]);
+    char done = 0;
+    ASSERT_EQ(::read(saved[0], &done, 1), 1) << "round " << round << ": the child never saved";
+    ::close(saved[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(100 + 700 * round));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -100,9 +113,8 @@ TEST_F(PersistentStoreTest, SurvivesKillDuringSave) {
     test::LogCapture capture;
     PersistentStore after(dir_);
     EXPECT_TRUE(capture.errors.empty()) << "round " << round << ": " << capture.errors.front();
-    if (after.HasKey("playerdata")) {
-      EXPECT_EQ(after.GetString("playerdata")->substr(0, big.size()), big) << "round " << round;
-    }
+    ASSERT_TRUE(after.HasKey("playerdata")) << "round " << round;
+    EXPECT_EQ(after.GetString("playerdata")->substr(0, big.size()), big) << "round " << round;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 #include "screens/SGM.h"
 #include "screens/UpdateTipsPanelComponents.h"
+#include "screens/ViewLogLines.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/PressedKeys.h"

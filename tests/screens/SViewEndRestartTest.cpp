@@ -17,8 +17,8 @@
 #include "platform/Canvas.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/PersistentStore.h"
-#include "platform/ScreenComponents.h"
 #include "platform/TemplateLoader.h"
+#include "support/GameComponents.h"
 #include "support/StageScene.h"
 #include "support/TempStore.h"
 
@@ -41,9 +41,7 @@ class SViewEndRestartTest : public test::StageScene, public ::testing::Test {
     GameManager::Instance().voPlayer.level = "000001";
     GameManager::Instance().voPlayer.starCount = 0;
 
-    ComponentRegistry& registry = ComponentRegistry::Shared();
-    ScreenComponents::Register(registry);
-    if (!registry.Has("SViewEndRestart")) registry.Register<SViewEndRestart>("SViewEndRestart");
+    test::RegisterGameComponents();
     Node* canvas = Add("Canvas");
     canvas->AddComponent<Canvas>();
     Node* root = TemplateLoader::Shared().Instantiate("Screens/ViewEndRestart", canvas);

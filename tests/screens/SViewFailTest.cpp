@@ -15,8 +15,8 @@
 #include "platform/Canvas.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/PersistentStore.h"
-#include "platform/ScreenComponents.h"
 #include "platform/TemplateLoader.h"
+#include "support/GameComponents.h"
 #include "support/StageScene.h"
 #include "support/TempStore.h"
 
@@ -40,9 +40,7 @@ class SViewFailTest : public test::StageScene, public ::testing::Test {
     game.SaveData();
     saved_ = PersistentStore::Shared().GetString("playerdata").value_or("");
 
-    ComponentRegistry& registry = ComponentRegistry::Shared();
-    ScreenComponents::Register(registry);
-    if (!registry.Has("SViewFail")) registry.Register<SViewFail>("SViewFail");
+    test::RegisterGameComponents();
     Node* canvas = Add("Canvas");
     canvas->AddComponent<Canvas>();
     Node* root = TemplateLoader::Shared().Instantiate("Screens/ViewFail", canvas);

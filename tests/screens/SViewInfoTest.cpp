@@ -16,10 +16,10 @@
 #include "platform/Node.h"
 #include "platform/RecordingAudioBackend.h"
 #include "platform/ResourceLoader.h"
-#include "platform/ScreenComponents.h"
 #include "platform/TemplateLoader.h"
 #include "platform/Text.h"
 #include "support/EngineFixture.h"
+#include "support/GameComponents.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {
@@ -44,10 +44,7 @@ class SViewInfoTest : public ::testing::Test {
  protected:
   SViewInfoTest() {
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
-    ComponentRegistry& registry = ComponentRegistry::Shared();
-    RegisterEngineComponents(registry);
-    ScreenComponents::Register(registry);
-    if (!registry.Has("SViewInfo")) registry.Register<SViewInfo>("SViewInfo");
+    test::RegisterGameComponents();
     Node* canvas = fx.Add("Canvas");
     canvas->AddComponent<Canvas>();
     Node* root = TemplateLoader::Shared().Instantiate("Screens/ViewInfo", canvas);

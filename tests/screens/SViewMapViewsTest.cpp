@@ -6,12 +6,12 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Node.h"
 #include "platform/ResourceLoader.h"
-#include "platform/ScreenComponents.h"
 #include "platform/TemplateLoader.h"
 #include "platform/Text.h"
 #include "screens/SViewMapLevelPoint.h"
 #include "screens/SViewMapLevelStar.h"
 #include "support/EngineFixture.h"
+#include "support/GameComponents.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {
@@ -25,15 +25,7 @@ class SViewMapViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
-    ComponentRegistry& registry = ComponentRegistry::Shared();
-    RegisterEngineComponents(registry);
-    ScreenComponents::Register(registry);
-    if (!registry.Has("SViewMapLevelPoint")) {
-      registry.Register<SViewMapLevelPoint>("SViewMapLevelPoint");
-    }
-    if (!registry.Has("SViewMapLevelStar")) {
-      registry.Register<SViewMapLevelStar>("SViewMapLevelStar");
-    }
+    test::RegisterGameComponents();
     map = fx.Add("mapCan");
   }
   template <class View>

@@ -18,12 +18,12 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/PersistentStore.h"
 #include "platform/ResourceLoader.h"
-#include "platform/ScreenComponents.h"
 #include "platform/TemplateLoader.h"
 #include "platform/Text.h"
 #include "screens/SViewMapLevelPoint.h"
 #include "screens/SViewMapLevelStar.h"
 #include "screens/SViewWin.h"
+#include "support/GameComponents.h"
 #include "support/StageScene.h"
 #include "support/TempStore.h"
 
@@ -50,15 +50,7 @@ class SViewWinTest : public ::testing::Test {
     DataManager::ResetForTests();
     GameManager::ResetForTests();
 
-    ComponentRegistry& registry = ComponentRegistry::Shared();
-    ScreenComponents::Register(registry);
-    if (!registry.Has("SViewWin")) registry.Register<SViewWin>("SViewWin");
-    if (!registry.Has("SViewMapLevelPoint")) {
-      registry.Register<SViewMapLevelPoint>("SViewMapLevelPoint");
-    }
-    if (!registry.Has("SViewMapLevelStar")) {
-      registry.Register<SViewMapLevelStar>("SViewMapLevelStar");
-    }
+    test::RegisterGameComponents();
 
     canvas = scene.Add("Canvas");
     canvas->AddComponent<Canvas>();

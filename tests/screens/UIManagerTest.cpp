@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/AppComponents.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
 #include "platform/Canvas.h"
@@ -18,6 +17,7 @@
 #include "screens/SViewWin.h"
 #include "screens/ViewTipsBottom.h"
 #include "support/EngineFixture.h"
+#include "support/GameComponents.h"
 #include "support/LogCapture.h"
 #include "usagelog/DataLogManagerForCore.h"
 
@@ -34,8 +34,7 @@ class UIManagerTest : public ::testing::Test {
  protected:
   UIManagerTest() {
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
-    RegisterEngineComponents();
-    AppComponents::Register(ComponentRegistry::Shared());
+    test::RegisterGameComponents();
     DataLogManagerForCore::Ins().IsLock(true);
     launcher = fx.Add("Launcher");
     canvas = fx.Add("Canvas");

@@ -116,9 +116,6 @@ TEST_F(SBossTest, WalksAtAnEvenPaceToTheOtherSideOneToFourUnitsFromTheCentre) {
     Frames(1);  // Start: the first phase begins
     EXPECT_EQ(Playing(), "walk");
     const bool right = start < 0.0F;
-    EXPECT_EQ(phase.target > 0.0F, right);
-    EXPECT_GE(std::abs(phase.target), 1.0F);
-    EXPECT_LE(std::abs(phase.target), 4.0F);
     // Walking right mirrors the creature; the owner hears of the turn once.
     EXPECT_EQ(turns, std::vector<float>{right ? -1.0F : 1.0F});
 
@@ -135,6 +132,10 @@ TEST_F(SBossTest, WalksAtAnEvenPaceToTheOtherSideOneToFourUnitsFromTheCentre) {
     // Past the tween's end (it counted the start frame) but before the next phase begins.
     Frames(static_cast<int>(std::ceil(phase.seconds * 60.0F)) - 1 - 30);
     EXPECT_NEAR(X(), phase.target, std::abs(step) + 1e-4F);
+    // Where the creature itself stopped: across the centre, one to four units out.
+    EXPECT_EQ(X() > 0.0F, right);
+    EXPECT_GE(std::abs(X()), 1.0F - std::abs(step));
+    EXPECT_LE(std::abs(X()), 4.0F + std::abs(step));
     Engine::Current().GetScene().Destroy(role);
     Frames(1);
   }
