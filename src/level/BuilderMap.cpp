@@ -94,7 +94,9 @@ bool BuilderMap::Build(std::string_view key, std::shared_ptr<DataStage>& stage) 
                        std::string(kFirstLevel) + "\" instead");
     key = kFirstLevel;
     level = ConfigLookup::Row(config, NAME_CONFIG::LEVEL, key);
-    if (level == nullptr) LogUtils::LogError("BuilderMap: no level \"000001\" either");
+    if (level == nullptr) {
+      LogUtils::LogError("BuilderMap: no level \"" + std::string(kFirstLevel) + "\" either");
+    }
   }
   const auto column = [level](std::string_view name) { return ConfigLookup::Column(level, name); };
 

@@ -202,19 +202,11 @@ void Player::DiaoXiaQuLa(bool isleft, float gap) {
         animator_.Set("vimo_14_fear");
         const Handle<Player> self(this);
         // A timer: only its completion matters. Owned by the hero's node, so it dies with it.
-        Engine::Current()
-            .Tweens()
-            .Value(
-                0.0F, 1.0F, kFearSeconds,
-                [self](float v) {
-                  if (Player* player = self.Get()) player->wait_ = v;
-                },
-                Trans)
-            .OnComplete([self, p] {
-              if (Player* player = self.Get()) {
-                player->MoveTo(p, true, true, true, &Player::SendEffectOver, kLegSeconds);
-              }
-            });
+        Engine::Current().Tweens().Value(0.0F, 1.0F, kFearSeconds, {}, Trans).OnComplete([self, p] {
+          if (Player* player = self.Get()) {
+            player->MoveTo(p, true, true, true, &Player::SendEffectOver, kLegSeconds);
+          }
+        });
       },
       kLegSeconds);
 }

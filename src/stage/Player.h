@@ -78,7 +78,6 @@ class Player : public Object {
   SNumbers* snumbersAttack = nullptr;
 
   RoleAnimator animator_;
-  float wait_ = 0.0F;  // the value the teeter's wait tweens; only its completion matters
 };
 
 }  // namespace tobbel

@@ -28,9 +28,6 @@ class RoleAnimator {
   void Set(const std::string& name);
   void Queue(const std::string& name);
 
-  [[nodiscard]] AnimationPlayer* Player() const { return player_.Get(); }
-  [[nodiscard]] const std::string& LastSet() const { return last_; }
-
  private:
   Handle<AnimationPlayer> player_;
   std::string last_;

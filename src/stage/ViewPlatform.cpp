@@ -185,11 +185,7 @@ void ViewPlatform::HideHp() {
 
 void ViewPlatform::ShowHp(float delay) {
   // A timer owned by the view: it dies silently with the view, and finds the number by handle.
-  Engine::Current()
-      .Tweens()
-      .Value(
-          0.0F, 1.0F, delay, [this](float v) { hpDelay_ = v; }, this)
-      .OnComplete([this] { ShowValue(); });
+  Engine::Current().Tweens().Value(0.0F, 1.0F, delay, {}, this).OnComplete([this] { ShowValue(); });
 }
 
 void ViewPlatform::MoveX(float tarX, bool isleft) {

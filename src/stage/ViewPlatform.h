@@ -92,8 +92,6 @@ class ViewPlatform : public Object {
 
  private:
   void ShowValue();
-
-  float hpDelay_ = 0.0F;  // driven by ShowHp's timer; read by nobody
 };
 
 }  // namespace tobbel

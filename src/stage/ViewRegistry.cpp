@@ -18,10 +18,6 @@ void ViewRegistry::Register(std::string name, Factory factory) {
   factories_.insert_or_assign(std::move(name), std::move(factory));
 }
 
-bool ViewRegistry::Has(std::string_view name) const {
-  return factories_.contains(name);
-}
-
 std::unique_ptr<ViewPlatform> ViewRegistry::Create(std::string_view name, DataGrid& vo,
                                                    Node* parents, std::string theme) const {
   const auto it = factories_.find(name);

@@ -34,7 +34,6 @@ class ViewRegistry {
   // A later registration of a name replaces the earlier one.
   void Register(std::string name, Factory factory);
 
-  [[nodiscard]] bool Has(std::string_view name) const;
   // A built view of the cell; nullptr (logged) when the name is unknown.
   [[nodiscard]] std::unique_ptr<ViewPlatform> Create(std::string_view name, DataGrid& vo,
                                                      Node* parents, std::string theme) const;
