@@ -22,16 +22,6 @@ constexpr float kMinDuration = 1e-3F;
 // A bound on the completions and hand-overs of one track in one frame, against huge time steps.
 constexpr int kMaxEventsPerFrame = 1000;
 
-// Node path for log lines; unlike Node::Path it keeps the top of a tree not yet in a scene.
-std::string Describe(const Node& node) {
-  std::string path = node.Name();
-  for (const Node* up = node.Parent(); up != nullptr; up = up->Parent()) {
-    if (up->Parent() == nullptr && up->GetScene() != nullptr) break;  // the scene's own root
-    path.insert(0, up->Name() + "/");
-  }
-  return path;
-}
-
 std::array<float, 2> ReadPair(const json& value, const char* member) {
   if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
     throw std::invalid_argument(std::string("\"") + member + "\" must be [x, y]");
@@ -153,7 +143,7 @@ void AnimationPlayer::Bind(const std::vector<Clip>& clips, std::vector<Part>& pa
     Part& part = parts[i];
     Node* node = GetNode().Find(part.path);
     if (node == nullptr) {
-      Log::Error("AnimationPlayer on " + Describe(GetNode()) + ": no part \"" + part.path + "\"");
+      Log::Error("AnimationPlayer on " + GetNode().Path() + ": no part \"" + part.path + "\"");
       continue;
     }
     part.node = node;
@@ -163,7 +153,7 @@ void AnimationPlayer::Bind(const std::vector<Clip>& clips, std::vector<Part>& pa
     if (!part.keyed[kSprite]) continue;
     auto* renderer = node->GetComponent<SpriteRenderer>();
     if (renderer == nullptr) {
-      Log::Error("AnimationPlayer on " + Describe(GetNode()) + ": part \"" + part.path +
+      Log::Error("AnimationPlayer on " + GetNode().Path() + ": part \"" + part.path +
                  "\" has sprite keys but no SpriteRenderer");
       continue;
     }
@@ -194,7 +184,7 @@ const AnimationPlayer::Clip* AnimationPlayer::FindClip(std::string_view name, si
 AnimationPlayer::Track* AnimationPlayer::TrackFor(int track, std::string_view name,
                                                   const char* call) {
   if (track < 0) {
-    Log::Error(std::string(call) + " on " + Describe(GetNode()) + ": track " +
+    Log::Error(std::string(call) + " on " + GetNode().Path() + ": track " +
                std::to_string(track) + " for \"" + std::string(name) + "\"");
     return nullptr;
   }
@@ -251,7 +241,7 @@ TrackEntry* AnimationPlayer::SetAnimation(int track, const std::string& name, bo
 TrackEntry* AnimationPlayer::Play(int track, const std::string& name, bool loop) {
   size_t clip = 0;
   if (FindClip(name, &clip) == nullptr) {
-    Log::Error("SetAnimation on " + Describe(GetNode()) + ": unknown animation \"" + name + "\"");
+    Log::Error("SetAnimation on " + GetNode().Path() + ": unknown animation \"" + name + "\"");
     return nullptr;
   }
   Track* t = TrackFor(track, name, "SetAnimation");
@@ -265,7 +255,7 @@ TrackEntry* AnimationPlayer::AddAnimation(int track, const std::string& name, bo
                                           float delay) {
   size_t clip = 0;
   if (FindClip(name, &clip) == nullptr) {
-    Log::Error("AddAnimation on " + Describe(GetNode()) + ": unknown animation \"" + name + "\"");
+    Log::Error("AddAnimation on " + GetNode().Path() + ": unknown animation \"" + name + "\"");
     return nullptr;
   }
   Track* t = TrackFor(track, name, "AddAnimation");
@@ -373,7 +363,7 @@ bool AnimationPlayer::FireComplete(TrackEntry& entry) {
   try {
     callback(entry);
   } catch (const std::exception& e) {
-    Log::Error("animation completion failed on " + Describe(GetNode()) + ": " + e.what());
+    Log::Error("animation completion failed on " + GetNode().Path() + ": " + e.what());
   }
   const bool same = entry.generation_ == generation;
   if (same && !entry.onComplete_) entry.onComplete_ = std::move(callback);

@@ -40,6 +40,9 @@ class Camera : public Component {
   // Sizes that are not positive are refused (the view would vanish or turn over).
   void SetOrthographicSize(float size);
   // The colour of the window where nothing is drawn.
+  // The sky behind the world where no camera sets one.
+  static constexpr Color kDefaultBackground = {0.55F, 0.78F, 0.95F, 1.0F};
+
   [[nodiscard]] const Color& BackgroundColor() const { return background_; }
   void SetBackgroundColor(const Color& color) { background_ = color; }
 
@@ -55,7 +58,7 @@ class Camera : public Component {
  private:
   float orthographicSize_ = kDefaultOrthographicSize;
   // A clear daytime sky, for scenes that draw no background of their own.
-  Color background_ = {0.55F, 0.78F, 0.95F, 1.0F};
+  Color background_ = kDefaultBackground;
 };
 
 }  // namespace tobbel

@@ -30,11 +30,11 @@ void Canvas::Configure(const nlohmann::json& settings) {
   reference_ = {it->at(0).get<float>(), it->at(1).get<float>()};
 }
 
-Canvas::Fit Canvas::FitTo(int width, int height) const {
+Canvas::Fit Canvas::FitTo(Vec2 reference, int width, int height) {
   Fit fit;
   const auto w = static_cast<float>(std::max(width, 1));
   const auto h = static_cast<float>(std::max(height, 1));
-  fit.scale = std::min(w / reference_.x, h / reference_.y);
+  fit.scale = std::min(w / reference.x, h / reference.y);
   fit.size = {w / fit.scale, h / fit.scale};
   return fit;
 }

@@ -47,7 +47,8 @@ class Canvas : public Component {
   // std::invalid_argument naming it.
   void Configure(const nlohmann::json& settings) override;
 
-  [[nodiscard]] Fit FitTo(int width, int height) const;
+  [[nodiscard]] Fit FitTo(int width, int height) const { return FitTo(reference_, width, height); }
+  [[nodiscard]] static Fit FitTo(Vec2 reference, int width, int height);
 
   // The layout rule. On each axis the anchors pick a span of the parent (a point when they are
   // equal); the child's extent is that span plus the rect's size, so with equal anchors the size

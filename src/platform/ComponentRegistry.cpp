@@ -2,9 +2,9 @@
 
 #include "platform/AnimationPlayer.h"
 #include "platform/AudioSource.h"
-#include "platform/ScreenComponents.h"
 #include "platform/LayoutRect.h"
 #include "platform/Log.h"
+#include "platform/ScreenComponents.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Text.h"
 

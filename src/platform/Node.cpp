@@ -16,15 +16,6 @@ Node::~Node() {
   components_.clear();
 }
 
-size_t Node::SiblingIndex() const {
-  if (parent_ == nullptr) return 0;
-  const auto& siblings = parent_->children_;
-  for (size_t i = 0; i < siblings.size(); ++i) {
-    if (siblings[i].get() == this) return i;
-  }
-  return 0;
-}
-
 Node* Node::AddChild(std::unique_ptr<Node> child) {
   Node* raw = child.get();
   const bool wasActive = raw->ActiveInHierarchy();
@@ -99,7 +90,10 @@ Node* Node::FindInSubtree(std::string_view name) {
 }
 
 std::string Node::Path() const {
-  if (parent_ == nullptr || parent_->parent_ == nullptr) return name_;
+  // Up to the scene's own root, which is not named; a tree not in a scene keeps its top node.
+  const bool underSceneRoot = parent_ != nullptr && parent_->parent_ == nullptr &&
+                              parent_->scene_ != nullptr;
+  if (parent_ == nullptr || underSceneRoot) return name_;
   return parent_->Path() + "/" + name_;
 }
 
@@ -183,12 +177,6 @@ void Node::SetPosition(Vector3 world) {
 
 Quaternion Node::Rotation() const {
   return parent_ != nullptr ? parent_->Rotation() * localRotation_ : localRotation_;
-}
-
-void Node::SetEulerAngles(Vector3 worldDegrees) {
-  const Quaternion world = Quaternion::FromEuler(worldDegrees);
-  localRotation_ = parent_ != nullptr ? parent_->Rotation().Inverse() * world : world;
-  localEuler_ = localRotation_.ToEuler();
 }
 
 Vector3 Node::LossyScale() const {

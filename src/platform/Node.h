@@ -34,7 +34,6 @@ class Node : public Object {
   [[nodiscard]] size_t ChildCount() const { return children_.size(); }
   [[nodiscard]] Node* Child(size_t index) const { return children_[index].get(); }
   [[nodiscard]] const std::vector<std::unique_ptr<Node>>& Children() const { return children_; }
-  [[nodiscard]] size_t SiblingIndex() const;
 
   // Appends a child and keeps its local placement. Returns the child.
   Node* AddChild(std::unique_ptr<Node> child);
@@ -46,7 +45,8 @@ class Node : public Object {
   [[nodiscard]] Node* Find(std::string_view path) const;
   // First node of this subtree (this node included) with the name, in tree order.
   [[nodiscard]] Node* FindInSubtree(std::string_view name);
-  // Path from the scene's top level down to this node, for log lines.
+  // Path from the scene's top level (or the top of a tree not yet in a scene) down to this
+  // node, for log lines.
   [[nodiscard]] std::string Path() const;
 
   // ---- activity ----
@@ -69,7 +69,6 @@ class Node : public Object {
   void SetPosition(Vector3 world);
   [[nodiscard]] Quaternion Rotation() const;  // world
   [[nodiscard]] Vector3 EulerAngles() const { return Rotation().ToEuler(); }
-  void SetEulerAngles(Vector3 worldDegrees);
   // World scale as the product of the scales up the tree (rotation ignored).
   [[nodiscard]] Vector3 LossyScale() const;
 

@@ -41,8 +41,6 @@ class Scene {
   // Destroys every node now (OnDisable, OnDestroy); for shutting down.
   void Clear();
 
-  [[nodiscard]] size_t PendingDestroyCount() const { return pendingNodes_.size(); }
-
  private:
   void CollectActiveBehaviours();
   void TearDown(Node& node);

@@ -1,24 +1,16 @@
 #include "platform/SpriteRenderer.h"
 
-#include <algorithm>
-#include <stdexcept>
+#include "platform/ColorSetting.h"
 
 namespace tobbel {
 
 void SpriteRenderer::Configure(const nlohmann::json& settings) {
+  // The colour is read first: a malformed one throws before anything is applied.
+  const Color color = ColorSetting::Read(settings, "color", color_);
   sprite_ = settings.value("sprite", sprite_);
   sortingOrder_ = settings.value("sortingOrder", sortingOrder_);
   flipX_ = settings.value("flipX", flipX_);
-  if (const auto it = settings.find("color"); it != settings.end()) {
-    if (!it->is_array() || it->size() < 3 || it->size() > 4) {
-      throw std::invalid_argument("\"color\" must be [r, g, b] or [r, g, b, a]");
-    }
-    Color color = {1.0F, 1.0F, 1.0F, 1.0F};
-    for (size_t i = 0; i < it->size(); ++i) {
-      color[i] = std::clamp(it->at(i).get<float>(), 0.0F, 1.0F);
-    }
-    color_ = color;
-  }
+  color_ = color;
 }
 
 }  // namespace tobbel

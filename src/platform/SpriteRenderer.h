@@ -28,7 +28,8 @@ class SpriteRenderer : public Component {
   void SetFlipX(bool flip) { flipX_ = flip; }
 
   // Settings: "sprite" (picture path), "sortingOrder" (int), "color" ([r,g,b,a], 0..1; a may be
-  // left out and stays 1), "flipX" (bool).
+  // left out and stays 1), "flipX" (bool). A malformed colour throws std::invalid_argument and
+  // nothing is applied.
   void Configure(const nlohmann::json& settings) override;
 
  private:

@@ -34,6 +34,9 @@ struct Tween {
   [[nodiscard]] bool Matches(const Object* key) const {
     return target.Address() == key || alsoKey == key;
   }
+  // Tied to an object (a node, a layout rect, a value tween's owner): once that is gone the
+  // tween ends silently. Only a value tween without an owner is not.
+  [[nodiscard]] bool Bound() const { return target.Address() != nullptr; }
 
   std::uint64_t id = 0;
   Kind kind = Kind::Value;
@@ -42,7 +45,6 @@ struct Tween {
   bool started = false;
   bool dead = false;
   bool snapping = false;  // round written positions to whole units (not the end value)
-  bool bound = true;      // false: a value tween with no owner
   float duration = 0.0F;
   float delay = 0.0F;
   float rate = 0.0F;     // 1 / duration, set at the start

@@ -15,11 +15,6 @@ TweenHandle& TweenHandle::SetDelay(float seconds) {
   return *this;
 }
 
-TweenHandle& TweenHandle::SetSnapping(bool snapping) {
-  if (Tween* t = system_ != nullptr ? system_->Find(id_) : nullptr) t->snapping = snapping;
-  return *this;
-}
-
 TweenHandle& TweenHandle::OnComplete(std::function<void()> callback) {
   if (Tween* t = system_ != nullptr ? system_->Find(id_) : nullptr) {
     t->onComplete = std::move(callback);

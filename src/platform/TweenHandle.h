@@ -19,8 +19,6 @@ class TweenHandle {
   TweenHandle& SetEase(Ease ease);
   // Seconds before the tween starts; ignored once it has started.
   TweenHandle& SetDelay(float seconds);
-  // Rounds written positions to whole units (moves and shakes).
-  TweenHandle& SetSnapping(bool snapping);
   // Runs once when the tween reaches its end, or when it is killed with complete.
   TweenHandle& OnComplete(std::function<void()> callback);
 

@@ -98,7 +98,6 @@ TweenHandle TweenSystem::Value(float from, float to, float duration,
   Tween t;
   t.kind = Tween::Kind::Value;
   t.target = Handle<Object>(owner);
-  t.bound = owner != nullptr;
   t.from = {from, 0.0F, 0.0F};
   t.to = {to, 0.0F, 0.0F};
   t.duration = duration;
@@ -168,7 +167,7 @@ void TweenSystem::Advance(float deltaTime) {
   for (std::size_t i = 0; i < count; ++i) {
     if (tweens_[i].dead) continue;
     Object* object = tweens_[i].target.Get();
-    if (object == nullptr && tweens_[i].bound) {
+    if (object == nullptr && tweens_[i].Bound()) {
       End(tweens_[i], false);  // target gone
       continue;
     }
@@ -193,7 +192,7 @@ void TweenSystem::End(Tween& tween, bool complete) {
   --live_;
   anyDead_ = true;
   Object* object = tween.target.Get();
-  if (object == nullptr && tween.bound) return;  // silent: no write to freed memory, no callback
+  if (object == nullptr && tween.Bound()) return;  // silent: no write to freed memory, no callback
   if (!complete) return;
   // Move the callbacks out: tween lies in a vector that game code may grow (incoming_).
   const std::function<void(float)> setter = std::move(tween.setter);
@@ -257,6 +256,7 @@ void TweenSystem::KillAll() {
   for (Tween& t : incoming_)
     t.dead = true;
   live_ = 0;
+  anyDead_ = true;  // from inside a callback: swept when the advance ends
   if (busy_ == 0) {
     tweens_.clear();
     incoming_.clear();

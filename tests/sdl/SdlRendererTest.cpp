@@ -239,6 +239,9 @@ TEST_F(SdlRendererTest, SvgRastersFollowTheDrawnSize) {
     cache.EndFrame();
   EXPECT_EQ(cache.RasterCount(), 0U);
   EXPECT_EQ(cache.NaturalSize("Pic/half").value().height, 100);
+  // Drawn again after that, both kinds come back.
+  EXPECT_NE(cache.Texture("Pic/green", 40, 20).texture, nullptr);
+  EXPECT_NE(cache.Texture("Pic/half", 200, 100).texture, nullptr);
 }
 
 TEST_F(SdlRendererTest, PicturesWithoutSeeThroughPixelsAreOpaque) {

@@ -39,7 +39,7 @@ void DrawListBuilder::Build(Scene& scene, int width, int height, std::string_vie
   const Node* cameraNode = scene.Find(kCameraName);
   view_ = Camera::ViewThrough(cameraNode, width, height);
   const Camera* camera = cameraNode != nullptr ? cameraNode->GetComponent<Camera>() : nullptr;
-  background_ = camera != nullptr ? camera->BackgroundColor() : Camera().BackgroundColor();
+  background_ = camera != nullptr ? camera->BackgroundColor() : Camera::kDefaultBackground;
 
   for (const auto& child : scene.Root().Children())
     WalkWorld(*child);
@@ -64,7 +64,7 @@ void DrawListBuilder::Build(Scene& scene, int width, int height, std::string_vie
   }
 
   if (!toast.empty()) {
-    const Canvas::Fit fit = Canvas().FitTo(width, height);
+    const Canvas::Fit fit = Canvas::FitTo(Canvas::kReferenceResolution, width, height);
     DrawCommand command;
     command.kind = DrawCommand::Kind::Toast;
     command.source = toast;
@@ -108,8 +108,7 @@ void DrawListBuilder::AddWorldSprite(Node& node) {
   command.flipY = scale.y < 0.0F;
   command.color = sprite->GetColor();
   if (command.width <= 0.0F || command.height <= 0.0F || !OnWindow(command)) return;
-  sprites_.push_back(
-      {sprite->SortingOrder(), static_cast<std::uint32_t>(sprites_.size()), command});
+  sprites_.push_back({sprite->SortingOrder(), command});
 }
 
 void DrawListBuilder::AddWorldText(Node& node) {

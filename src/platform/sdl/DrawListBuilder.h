@@ -66,8 +66,7 @@ class DrawListBuilder {
     Canvas::Rect rect;
   };
   struct SortedSprite {
-    int order = 0;
-    std::uint32_t sequence = 0;
+    int order = 0;  // stable sorting keeps tree order among equal ones
     DrawCommand command;
   };
 

@@ -27,7 +27,6 @@ TTF_Font* FontCache::Font(int pixels) {
     reported_ = true;
     return nullptr;
   }
-  TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
   fonts_[pixels] = font;
   return font;
 }

@@ -86,6 +86,13 @@ PictureCache::Drawable PictureCache::Texture(std::string_view path, float width,
   if (entry.missing) return {};
   Raster* raster = nullptr;
   if (!entry.svg) {
+    // Its one raster is let go like any other while unused; drawn again, the file is read again.
+    if (entry.rasters.empty()) {
+      Size natural;
+      if (Raster again = Load(entry, 0, 0, &natural); again.texture != nullptr) {
+        entry.rasters.push_back(again);
+      }
+    }
     raster = entry.rasters.empty() ? nullptr : &entry.rasters.front();
   } else {
     const int largest = std::max(entry.natural.width, entry.natural.height);

@@ -71,11 +71,10 @@ TextCache::Rendered TextCache::Render(std::string_view text, int fontPixels, int
   if (font == nullptr) return {};
   const std::string value(text);
   wrapWidth = WrapFor(font, value, wrapWidth);
-  // The font is shared by every text of its size: the alignment holds for these two renders.
+  // The font is shared by every text of its size: each render sets the alignment it needs.
   TTF_SetFontWrappedAlign(font, alignLeft ? TTF_WRAPPED_ALIGN_LEFT : TTF_WRAPPED_ALIGN_CENTER);
   SDL_Surface* fill = RenderLines(font, value, kFill, wrapWidth);
   SDL_Surface* shade = fill != nullptr ? RenderLines(font, value, kOutline, wrapWidth) : nullptr;
-  TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
   if (fill == nullptr) return {};
   const int outline = OutlinePixels(fontPixels);
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(
