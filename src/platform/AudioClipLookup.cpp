@@ -13,10 +13,9 @@ AudioClipLookup& AudioClipLookup::Shared() {
 AudioClip AudioClipLookup::Load(std::string_view path) {
   AudioClip clip{std::string(path), std::nullopt};
   if (path.empty()) return clip;  // no clip at all, nothing to report
-  // Probed first: the loader reports a missing sound as an error on every call.
-  if (resources_.Exists(path)) {
-    clip.file = resources_.SoundPath(path);
-  } else if (reported_.insert(clip.path).second) {
+  // A probe: a sound the game names but lacks is told once, as a debug line.
+  clip.file = resources_.FindSound(path);
+  if (!clip.file && reported_.insert(clip.path).second) {
     Log::Debug("sound missing, played silent: " + clip.path);
   }
   return clip;

@@ -139,6 +139,11 @@ std::optional<std::filesystem::path> ResourceLoader::SoundPath(std::string_view 
   return FindOrLog(path, kSoundExtensions, "sound");
 }
 
+std::optional<std::filesystem::path> ResourceLoader::FindSound(std::string_view path) const {
+  if (!Accepts(path)) return std::nullopt;
+  return Find(path, kSoundExtensions);
+}
+
 size_t ResourceLoader::UnloadUnused() {
   return std::erase_if(templates_, [](const auto& entry) { return entry.second.use_count() == 1; });
 }

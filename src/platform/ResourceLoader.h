@@ -57,6 +57,9 @@ class ResourceLoader {
   // The existing picture or sound file for the path; nullopt (logged) when there is none.
   [[nodiscard]] std::optional<std::filesystem::path> PicturePath(std::string_view path) const;
   [[nodiscard]] std::optional<std::filesystem::path> SoundPath(std::string_view path) const;
+  // The sound file as a probe: nullopt without a log line when there is none (a path refused as
+  // leaving the tree is still logged).
+  [[nodiscard]] std::optional<std::filesystem::path> FindSound(std::string_view path) const;
 
   // Drops cached templates that no caller holds; returns how many went.
   size_t UnloadUnused();
