@@ -184,8 +184,8 @@ const AnimationPlayer::Clip* AnimationPlayer::FindClip(std::string_view name, si
 AnimationPlayer::Track* AnimationPlayer::TrackFor(int track, std::string_view name,
                                                   const char* call) {
   if (track < 0) {
-    Log::Error(std::string(call) + " on " + GetNode().Path() + ": track " +
-               std::to_string(track) + " for \"" + std::string(name) + "\"");
+    Log::Error(std::string(call) + " on " + GetNode().Path() + ": track " + std::to_string(track) +
+               " for \"" + std::string(name) + "\"");
     return nullptr;
   }
   const auto index = static_cast<size_t>(track);

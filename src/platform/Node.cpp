@@ -91,8 +91,8 @@ Node* Node::FindInSubtree(std::string_view name) {
 
 std::string Node::Path() const {
   // Up to the scene's own root, which is not named; a tree not in a scene keeps its top node.
-  const bool underSceneRoot = parent_ != nullptr && parent_->parent_ == nullptr &&
-                              parent_->scene_ != nullptr;
+  const bool underSceneRoot =
+      parent_ != nullptr && parent_->parent_ == nullptr && parent_->scene_ != nullptr;
   if (parent_ == nullptr || underSceneRoot) return name_;
   return parent_->Path() + "/" + name_;
 }
