@@ -1,5 +1,6 @@
 #include "screens/SViewEndRestart.h"
 
+#include <optional>
 #include <string>
 
 #include "app/ENUM_EVENT.h"
@@ -27,7 +28,7 @@ void LogUsage(std::string_view id) {
 
 void SViewEndRestart::Configure(const nlohmann::json& settings) {
   const ScreenSettings s(GetNode(), settings, "SViewEndRestart");
-  Gap = settings.value("Gap", Gap);
+  if (const std::optional<float> gap = s.Number("Gap")) Gap = *gap;
   playerCan = s.ChildNode("playerCan");
   player = s.Child<AnimationPlayer>("player");
 }

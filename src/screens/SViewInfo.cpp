@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "app/ENUM_EVENT.h"
@@ -23,7 +24,7 @@ namespace tobbel {
 void SViewInfo::Configure(const nlohmann::json& settings) {
   const ScreenSettings s(GetNode(), settings, "SViewInfo");
   heartPref = s.Text("heartPref");
-  heartGap = settings.value("heartGap", heartGap);
+  if (const std::optional<float> gap = s.Number("heartGap")) heartGap = *gap;
   heartTrans = s.ChildNode("heartTrans");
   txtTime = s.Child<Text>("txtTime");
 }

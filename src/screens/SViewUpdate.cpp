@@ -52,15 +52,9 @@ void SViewUpdate::Select(bool goOn) {
   if (Toggle* t = btn_quit.Get()) t->SetIsOn(!goOn);
 }
 
-bool SViewUpdate::TooLowShowing() const {
-  // Without its form node the prompt still knows which form it was shown in.
-  const Node* n = low.Get();
-  return n != nullptr ? n->ActiveSelf() : isTooLow_;
-}
-
 void SViewUpdate::Confirm() {
   const Toggle* go = btn_go.Get();
-  if (TooLowShowing() || go == nullptr || !go->IsOn()) {
+  if (isTooLow_ || go == nullptr || !go->IsOn()) {
     Log::Debug("update prompt: quit");
     Engine::Current().RequestQuit();
     return;

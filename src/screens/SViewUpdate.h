@@ -37,7 +37,6 @@ class SViewUpdate : public Behaviour {
   // Go on (true) or quit (false) as the selected choice.
   void Select(bool goOn);
   void Confirm();
-  [[nodiscard]] bool TooLowShowing() const;
 
   bool isTooLow_ = false;
 };
