@@ -18,11 +18,10 @@
 namespace tobbel {
 namespace {
 
-// The shipped configuration, found beside this source file (bench/ next to resources/).
+// The shipped configuration, as the build knows where it lives.
 const DataManager& Shipped() {
   static const DataManager config = [] {
-    const auto file =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "resources/Data/Config.json";
+    const auto file = std::filesystem::path(TOBBEL_RESOURCES_DIR) / "Data/Config.json";
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();

@@ -3,7 +3,6 @@
 // gliding after it. Goal: under 50 microseconds of game logic per frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,10 +28,9 @@
 namespace tobbel {
 namespace {
 
-// The shipped tree beside this source, unless TOBBEL_RESOURCES names another.
+// The shipped tree, as the build knows it.
 std::filesystem::path ResourceRoot() {
-  if (const char* dir = std::getenv("TOBBEL_RESOURCES")) return dir;
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "resources";
+  return TOBBEL_RESOURCES_DIR;
 }
 
 std::size_t CellCount(const DataStage& stage) {
