@@ -64,16 +64,10 @@ std::int32_t DrawUnused(std::int64_t lo, std::int64_t hi, std::vector<std::int32
   return value;
 }
 
-DataGrid* CellAt(DataStage& stage, std::int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= stage.GridMap.size()) return nullptr;
-  auto& cell = stage.GridMap[static_cast<size_t>(index)];
-  return cell ? &*cell : nullptr;
-}
-
 // Writes a drawn operator and operand; a position without a cell (only a broken layout makes
 // one) keeps the draws in order and drops the result.
 void SetCell(DataStage& stage, std::int32_t index, std::string_view ope, std::int32_t value) {
-  if (DataGrid* cell = CellAt(stage, index)) {
+  if (DataGrid* cell = stage.CellAt(index)) {
     cell->Ope = ope;
     cell->Value = value;
   }

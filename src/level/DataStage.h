@@ -42,6 +42,16 @@ struct DataStage {
   std::int32_t CurHp = 0;
   std::int32_t CurHeart = 0;
   LocalDateTime StartTime;  // the moment the hero could first move
+
+  // The cell at a GridMap index; nullptr outside the grid or where no cell is.
+  [[nodiscard]] DataGrid* CellAt(std::int64_t index) {
+    if (index < 0 || index >= static_cast<std::int64_t>(GridMap.size())) return nullptr;
+    auto& cell = GridMap[static_cast<std::size_t>(index)];
+    return cell ? &*cell : nullptr;
+  }
+  [[nodiscard]] const DataGrid* CellAt(std::int64_t index) const {
+    return const_cast<DataStage*>(this)->CellAt(index);
+  }
 };
 
 }  // namespace tobbel

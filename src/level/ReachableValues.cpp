@@ -5,16 +5,6 @@
 #include "level/OperandMath.h"
 
 namespace tobbel {
-namespace {
-
-const DataGrid* CellAt(const DataStage& stage, std::int64_t index) {
-  if (index < 0 || index >= static_cast<std::int64_t>(stage.GridMap.size())) return nullptr;
-  const auto& cell = stage.GridMap[static_cast<size_t>(index)];
-  return cell ? &*cell : nullptr;
-}
-
-}  // namespace
-
 ReachableValues::ReachableValues(const DataStage& stage)
     : lowest_(stage.InitHP), highest_(stage.InitHP) {
   std::vector<std::int32_t> values{stage.InitHP};
@@ -26,13 +16,13 @@ ReachableValues::ReachableValues(const DataStage& stage)
       bool combined = false;
       for (const std::int32_t v : values) {
         for (std::int32_t col = 0; col < 3; ++col) {
-          const DataGrid* cell = CellAt(stage, std::int64_t{row} * 3 + col);
+          const DataGrid* cell = stage.CellAt(std::int64_t{row} * 3 + col);
           if (cell == nullptr) continue;
           std::int32_t w = OperandMath::Apply(v, cell->Ope, cell->Value);
           See(w);
           if (cell->Type == TYPE_GRID::PLATFORM_COMBINE) {
             combined = true;
-            if (const DataGrid* above = CellAt(stage, std::int64_t{row + 1} * 3 + col)) {
+            if (const DataGrid* above = stage.CellAt(std::int64_t{row + 1} * 3 + col)) {
               w = OperandMath::Apply(w, above->Ope, above->Value);
               See(w);
             }

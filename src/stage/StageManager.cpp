@@ -378,10 +378,7 @@ bool StageManager::IsBossRow(std::int32_t row) const {
 }
 
 DataGrid* StageManager::CellAt(std::int64_t index) const {
-  auto& grid = CurStageData->GridMap;
-  if (index < 0 || index >= static_cast<std::int64_t>(grid.size())) return nullptr;
-  auto& cell = grid[static_cast<std::size_t>(index)];
-  return cell ? &*cell : nullptr;
+  return CurStageData->CellAt(index);
 }
 
 }  // namespace tobbel

@@ -47,10 +47,7 @@ std::string LevelGridText::Format(const DataStage& stage) {
     out << "row " << std::string(static_cast<size_t>(rowLabel) - label.size(), ' ') << label
         << " |";
     for (std::int32_t col = 0; col < 3; ++col) {
-      const size_t index = static_cast<size_t>(row * 3 + col);
-      const DataGrid* cell =
-          index < stage.GridMap.size() && stage.GridMap[index] ? &*stage.GridMap[index] : nullptr;
-      out << Centred(CellText(cell)) << "|";
+      out << Centred(CellText(stage.CellAt((std::int64_t{row} * 3) + col))) << "|";
     }
     const auto monster = std::find(stage.BossRows.begin(), stage.BossRows.end(), row);
     if (monster != stage.BossRows.end()) {
