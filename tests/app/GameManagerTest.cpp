@@ -9,6 +9,7 @@
 #include "app/Listener.h"
 #include "platform/PersistentStore.h"
 #include "platform/ResourceLoader.h"
+#include "support/EventLog.h"
 #include "support/LogCapture.h"
 #include "support/TempStore.h"
 
@@ -16,12 +17,6 @@ namespace tobbel {
 namespace {
 
 namespace fs = std::filesystem;
-
-class EventCounter : public Object {
- public:
-  void On(const EventData&) { ++count; }
-  int count = 0;
-};
 
 class GameManagerTest : public ::testing::Test {
  protected:
@@ -53,15 +48,12 @@ TEST_F(GameManagerTest, SavedProgressIsReadAtNextStart) {
 }
 
 TEST_F(GameManagerTest, StartPostsViewInfoShowAndLeavesProgressAlone) {
-  EventCounter counter;
-  const Listener listener = Listener::Of(&counter, &EventCounter::On);
-  EventRegister::AddEventListoner(ENUM_EVENT::VIEW_INFO_SHOW, listener);
+  const test::EventLog starts({ENUM_EVENT::VIEW_INFO_SHOW});
   test::LogCapture capture;
   GameManager& game = GameManager::Instance();
   game.Start("000002");
   game.Start();
-  EventRegister::RemoveEventListoner(ENUM_EVENT::VIEW_INFO_SHOW, listener);
-  EXPECT_EQ(counter.count, 2);
+  EXPECT_EQ(starts.seen.size(), 2U);
   EXPECT_EQ(game.voPlayer.level, "000001");
   EXPECT_THAT(capture.debug, ::testing::Contains(::testing::HasSubstr("000002")));
   EXPECT_FALSE(PersistentStore::Shared().HasKey("playerdata"));

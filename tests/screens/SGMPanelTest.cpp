@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 #include "screens/SGM.h"
 #include "support/EngineFixture.h"
+#include "support/EventLog.h"
 #include "support/LogCapture.h"
 #include "support/PressedKeys.h"
 #include "support/TempStore.h"
@@ -21,12 +22,6 @@ namespace tobbel {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Counter : public Object {
- public:
-  void On(const EventData&) { ++count; }
-  int count = 0;
-};
 
 class SGMPanelTest : public ::testing::Test {
  protected:
@@ -110,9 +105,7 @@ TEST_F(SGMPanelTest, BWipesTheStoreOnlyWithDebug) {
 }
 
 TEST_F(SGMPanelTest, NextMapWalksTheChainAndWrapsAfterTheLastLevel) {
-  Counter starts;
-  const Listener listener = Listener::Of(&starts, &Counter::On);
-  EventRegister::AddEventListoner(ENUM_EVENT::VIEW_INFO_SHOW, listener);
+  const test::EventLog starts({ENUM_EVENT::VIEW_INFO_SHOW});
   const DicForm& levels = DataManager::Instance().GetForm(NAME_CONFIG::LEVEL);
   std::string last;
   for (const auto& [key, row] : levels) {
@@ -124,21 +117,17 @@ TEST_F(SGMPanelTest, NextMapWalksTheChainAndWrapsAfterTheLastLevel) {
   EXPECT_EQ(sgm->testid, "000001");
   sgm->OnF(2);
   EXPECT_EQ(sgm->testid, levels.at("000001").at(std::string(LEVEL_PARAM_KEY::NEXT_LEVEL)));
-  EXPECT_EQ(starts.count, 2);
+  EXPECT_EQ(starts.seen.size(), 2U);
   Press({Key::Space});
-  EXPECT_EQ(starts.count, 2) << "Space needs --debug";
-  EventRegister::RemoveEventListoner(ENUM_EVENT::VIEW_INFO_SHOW, listener);
+  EXPECT_EQ(starts.seen.size(), 2U) << "Space needs --debug";
 }
 
 TEST_F(SGMPanelTest, TestButtons) {
-  Counter area;
-  const Listener listener = Listener::Of(&area, &Counter::On);
-  EventRegister::AddEventListoner(ENUM_EVENT::ACTION_AREA, listener);
+  const test::EventLog area({ENUM_EVENT::ACTION_AREA});
   sgm->OnF(11);
   sgm->OnF(3);
   SGM::OnD(4);
-  EventRegister::RemoveEventListoner(ENUM_EVENT::ACTION_AREA, listener);
-  EXPECT_EQ(area.count, 1);
+  EXPECT_EQ(area.seen.size(), 1U);
 }
 
 }  // namespace

@@ -7,19 +7,13 @@
 #include "app/EventRegister.h"
 #include "app/Listener.h"
 #include "support/EngineFixture.h"
+#include "support/EventLog.h"
 #include "support/PressedKeys.h"
 
 namespace tobbel {
 namespace {
 
 using ::testing::ElementsAreArray;
-
-// Writes the name of every movement event it hears.
-class MoveLog : public Object {
- public:
-  void On(const EventData& e) { names.push_back(e.Name); }
-  std::vector<std::string> names;
-};
 
 TEST(SGMTest, KeyboardStandsInForTheBody) {
   struct Case {
@@ -32,31 +26,23 @@ TEST(SGMTest, KeyboardStandsInForTheBody) {
       {{Key::Right}, {"ACTION_RIGHT"}}, {{Key::Down, Key::Up}, {"ACTION_UP", "ACTION_DOWN"}},
       {{Key::Return, Key::Space}, {}},
   };
-  MoveLog log;
-  const Listener listener = Listener::Of(&log, &MoveLog::On);
-  for (std::string_view name : {ENUM_EVENT::ACTION_UP, ENUM_EVENT::ACTION_DOWN,
-                                ENUM_EVENT::ACTION_LEFT, ENUM_EVENT::ACTION_RIGHT}) {
-    EventRegister::AddEventListoner(name, listener);
-  }
+  test::EventLog log({ENUM_EVENT::ACTION_UP, ENUM_EVENT::ACTION_DOWN, ENUM_EVENT::ACTION_LEFT,
+                      ENUM_EVENT::ACTION_RIGHT});
   test::EngineFixture fx;
   test::PressedKeys keys;
   fx.engine.GetInput().SetBackend(&keys);
   fx.Add("Launcher")->AddComponent<SGM>();
   fx.Frames(1);
   for (const Case& c : cases) {
-    log.names.clear();
+    log.seen.clear();
     keys.down = c.keys;
     fx.Frames(1);
-    EXPECT_THAT(log.names, ElementsAreArray(c.events)) << "first key " << KeyName(c.keys[0]);
+    EXPECT_THAT(log.Names(), ElementsAreArray(c.events)) << "first key " << KeyName(c.keys[0]);
   }
-  log.names.clear();
+  log.seen.clear();
   SGM::OnD(4);
-  EXPECT_TRUE(log.names.empty());
+  EXPECT_TRUE(log.seen.empty());
   fx.engine.GetInput().SetBackend(nullptr);
-  for (std::string_view name : {ENUM_EVENT::ACTION_UP, ENUM_EVENT::ACTION_DOWN,
-                                ENUM_EVENT::ACTION_LEFT, ENUM_EVENT::ACTION_RIGHT}) {
-    EventRegister::RemoveEventListoner(name, listener);
-  }
 }
 
 }  // namespace
