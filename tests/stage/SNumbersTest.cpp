@@ -10,6 +10,7 @@
 #include "platform/SpriteRenderer.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "support/NumbersText.h"
 
 namespace tobbel {
 namespace {
@@ -29,27 +30,9 @@ class SNumbersTest : public ::testing::Test, public test::EngineFixture {
     Frames(1);
   }
 
-  // The character a picture stands for: ' ' for none, '?' for a picture of no set.
-  char CharOf(const std::string& sprite) const {
-    if (sprite.empty()) return ' ';
-    for (std::size_t k = 0; k < SNumbers::kDigitCount; ++k) {
-      if (numbers->NumSprits[k] == sprite) return static_cast<char>('0' + k);
-    }
-    for (std::size_t k = 0; k < SNumbers::kSignCount; ++k) {
-      if (numbers->OpeSprits[k] == sprite) return SNumbers::kSigns[k];
-    }
-    return '?';
-  }
-
+  char CharOf(const std::string& sprite) const { return test::NumberChar(*numbers, sprite); }
   // What the visible slots read, left to right.
-  std::string Shown() const {
-    std::string out;
-    const auto& slots = numbers->Slots();
-    for (std::size_t i = slots.size(); i-- > 0;) {
-      if (slots[i]->GetNode().ActiveSelf()) out += CharOf(slots[i]->Sprite());
-    }
-    return out;
-  }
+  std::string Shown() const { return test::NumbersShown(*numbers); }
 
   // The text shown after each of the next frames.
   std::vector<std::string> ShownPerFrame(int frames) {

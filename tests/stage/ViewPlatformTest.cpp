@@ -29,6 +29,7 @@
 #include "stage/ViewRegistry.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "support/NumbersText.h"
 
 namespace tobbel {
 namespace {
@@ -118,21 +119,7 @@ class TempTree {
 
 // The text a sprite number with the sprite set "N" shows, left to right.
 std::string Shown(const SNumbers& numbers) {
-  std::string out;
-  const auto& slots = numbers.Slots();
-  for (size_t i = slots.size(); i-- > 0;) {
-    if (!slots[i]->GetNode().ActiveSelf()) continue;
-    const std::string& sprite = slots[i]->Sprite();
-    char c = '?';
-    for (size_t d = 0; d < SNumbers::kDigitCount; ++d) {
-      if (numbers.NumSprits[d] == sprite) c = static_cast<char>('0' + d);
-    }
-    for (size_t s = 0; s < SNumbers::kSignCount; ++s) {
-      if (numbers.OpeSprits[s] == sprite) c = SNumbers::kSigns[s];
-    }
-    out += c;
-  }
-  return out;
+  return test::NumbersShown(numbers);
 }
 
 std::string Playing(const ViewPlatform& view) {

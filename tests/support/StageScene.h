@@ -30,6 +30,7 @@
 #include "support/EngineFixture.h"
 #include "support/EventLog.h"
 #include "support/LogCapture.h"
+#include "support/NumbersText.h"
 #include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel::test {
@@ -180,15 +181,7 @@ struct StageScene : EngineFixture {
   }
 
   // What a number display reads, left to right: its visible slots, ' ' for a blank one.
-  [[nodiscard]] static std::string Shown(const SNumbers& numbers) {
-    std::string out;
-    const auto& slots = numbers.Slots();
-    for (std::size_t i = slots.size(); i-- > 0;) {
-      if (!slots[i]->GetNode().ActiveSelf()) continue;
-      out += CharOf(numbers, slots[i]->Sprite());
-    }
-    return out;
-  }
+  [[nodiscard]] static std::string Shown(const SNumbers& numbers) { return NumbersShown(numbers); }
 
   // A local time shifted by whole milliseconds.
   [[nodiscard]] static LocalDateTime Shifted(const LocalDateTime& t, std::int64_t ms) {
@@ -197,18 +190,6 @@ struct StageScene : EngineFixture {
   // Milliseconds from a to b.
   [[nodiscard]] static std::int64_t Between(const LocalDateTime& a, const LocalDateTime& b) {
     return LocalTimeMath::Milliseconds(b) - LocalTimeMath::Milliseconds(a);
-  }
-
- private:
-  static char CharOf(const SNumbers& numbers, const std::string& sprite) {
-    if (sprite.empty()) return ' ';
-    for (std::size_t k = 0; k < SNumbers::kDigitCount; ++k) {
-      if (numbers.NumSprits[k] == sprite) return static_cast<char>('0' + k);
-    }
-    for (std::size_t k = 0; k < SNumbers::kSignCount; ++k) {
-      if (numbers.OpeSprits[k] == sprite) return SNumbers::kSigns[k];
-    }
-    return '?';
   }
 };
 
