@@ -53,6 +53,13 @@ Node* Scene::Find(std::string_view name) const {
   return nullptr;
 }
 
+Node* Scene::FindPath(std::string_view path) const {
+  const std::size_t slash = path.find('/');
+  Node* first = Find(path.substr(0, slash));
+  if (first == nullptr || slash == std::string_view::npos) return first;
+  return first->Find(path.substr(slash + 1));
+}
+
 void Scene::Destroy(Node* node) {
   if (node == nullptr || node == root_.get() || node->destroyPending_) return;
   node->destroyPending_ = true;

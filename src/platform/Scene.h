@@ -27,6 +27,8 @@ class Scene {
   Node* Add(std::unique_ptr<Node> node);
   // First node with the name in tree order, active or not; nullptr when there is none.
   [[nodiscard]] Node* Find(std::string_view name) const;
+  // "Canvas/ViewWin": the first step found by name as Find does, the rest a child path below it.
+  [[nodiscard]] Node* FindPath(std::string_view path) const;
 
   void Destroy(Node* node);
   void Destroy(Component* component);

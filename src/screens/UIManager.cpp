@@ -16,14 +16,10 @@ namespace {
 
 constexpr const char* kLauncherName = "Launcher";
 
-// "Canvas/ViewWin": the first step is a top-level node of the scene, the rest a child path.
-Node* FindInScene(const std::string& path) {
+Node* FindInScene(std::string_view path) {
   Engine* engine = Engine::CurrentOrNull();
   if (engine == nullptr || path.empty()) return nullptr;
-  const std::size_t slash = path.find('/');
-  Node* top = engine->GetScene().Find(path.substr(0, slash));
-  if (top == nullptr || slash == std::string::npos) return top;
-  return top->Find(path.substr(slash + 1));
+  return engine->GetScene().FindPath(path);
 }
 
 }  // namespace

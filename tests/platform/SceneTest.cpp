@@ -34,6 +34,19 @@ TEST_F(SceneTest, LifecycleCallbacksInOrder) {
   EXPECT_EQ(engine.GetScene().Find("n"), nullptr);
 }
 
+TEST_F(SceneTest, FindPathTakesANameThenAChildPath) {
+  Node* canvas = Add("Canvas");
+  Node* win = canvas->CreateChild("ViewWin");
+  Node* board = win->CreateChild("board");
+  win->SetActive(false);
+  Scene& scene = engine.GetScene();
+  EXPECT_EQ(scene.FindPath("Canvas"), canvas);
+  EXPECT_EQ(scene.FindPath("Canvas/ViewWin/board"), board) << "inactive nodes count";
+  EXPECT_EQ(scene.FindPath("ViewWin/board"), board) << "the first step is found at any depth";
+  EXPECT_EQ(scene.FindPath("Canvas/board"), nullptr) << "the rest is a child path";
+  EXPECT_EQ(scene.FindPath("Nowhere/ViewWin"), nullptr);
+}
+
 TEST_F(SceneTest, DetachedTreeGetsCallbacksOnlyWhenAddedToScene) {
   auto tree = std::make_unique<Node>("tree");
   Node* child = tree->CreateChild("child");
