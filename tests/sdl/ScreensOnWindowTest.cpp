@@ -163,9 +163,11 @@ TEST_F(ScreensOnWindow, EveryScreenShowsOnARealWindow) {
   const auto xvfb = test::XvfbServer::Start(error);
   ASSERT_TRUE(xvfb) << error;
   setenv("DISPLAY", xvfb->Display().c_str(), 1);
-  for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_RENDER_DRIVER"})
-    unsetenv(name);
+  unsetenv("SDL_VIDEODRIVER");
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // SDL's own software renderer: Mesa's GL rasteriser runs threads the sanitizers cannot see
+  // into (ThreadSanitizer reports races inside it), and the pictures are the same.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
   // libX11 and Mesa keep allocations at exit that are not the game's (see WindowProgram).
   const char* asan = std::getenv("ASAN_OPTIONS");
   setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
