@@ -9,7 +9,7 @@
 #include "AllocationCounter.h"
 #include "app/EventData.h"
 #include "app/EventRegister.h"
-#include "platform/Object.h"
+#include "platform/scene/Object.h"
 
 namespace tobbel {
 namespace {

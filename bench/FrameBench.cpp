@@ -2,9 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
-#include "platform/Behaviour.h"
-#include "platform/Engine.h"
-#include "platform/ManualClock.h"
+#include "platform/frame/Engine.h"
+#include "platform/frame/ManualClock.h"
+#include "platform/scene/Behaviour.h"
 
 namespace tobbel {
 namespace {

@@ -13,7 +13,7 @@
 #include "app/NAME_CONFIG.h"
 #include "level/BuilderMap.h"
 #include "level/BuilderOperation.h"
-#include "platform/Random.h"
+#include "platform/device/Random.h"
 
 namespace tobbel {
 namespace {

@@ -8,20 +8,20 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "app/AppComponents.h"
 #include "app/DataManager.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
-#include "app/Launcher.h"
 #include "app/NAME_CONFIG.h"
+#include "flow/Launcher.h"
 #include "level/BuilderMap.h"
 #include "level/BuilderOperation.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/ManualClock.h"
-#include "platform/Random.h"
-#include "platform/ResourceLoader.h"
+#include "main/GameComponents.h"
+#include "platform/device/Log.h"
+#include "platform/device/Random.h"
+#include "platform/frame/Engine.h"
+#include "platform/frame/ManualClock.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "stage/StageComponents.h"
 #include "stage/StageManager.h"
 
@@ -52,7 +52,7 @@ struct RunningLevel {
     ResourceLoader::Shared().SetRoot(ResourceRoot());
     ComponentRegistry& registry = ComponentRegistry::Shared();
     RegisterEngineComponents(registry);
-    AppComponents::Register(registry);
+    GameComponents::Register(registry);
     StageComponents::Register(registry);
     engine.GetScene().Add(std::make_unique<Node>("Launcher"))->AddComponent<Launcher>();
     engine.GetScene().Add(std::make_unique<Node>("Main Camera"));

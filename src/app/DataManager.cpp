@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/ConfigChecker.h"
 #include "app/LogUtils.h"
 #include "app/ResourcesManager.h"
 
@@ -75,9 +74,6 @@ void DataManager::Init() {
       LogUtils::LogError(error);
     }
   }
-  faults_ = ConfigChecker::Check(dicData_);
-  for (const std::string& fault : faults_)
-    LogUtils::LogError(fault);
 }
 
 const DicForm& DataManager::GetForm(std::string_view name) const {

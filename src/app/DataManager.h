@@ -19,10 +19,8 @@ using DicForm = std::map<std::string, DicRow, std::less<>>;
 using DicData = std::map<std::string, DicForm, std::less<>>;
 
 // The configuration tables: the shipped text "Data/Config" read once, at first use, and never
-// changed. A text that cannot be read keeps the tables empty; either way every fault the config
-// checker finds is written to the error log, one line each, so a designer sees all of them at
-// once, and kept (Faults) for the program, which does not start with any. Readers get empty forms
-// and rows, never a throw.
+// changed. A text that cannot be read keeps the tables empty. Judging the tables is the level
+// layer's (ConfigChecker); readers get empty forms and rows, never a throw.
 class DataManager : public SubManager<DataManager> {
  public:
   static constexpr std::string_view kConfigPath = "Data/Config";
@@ -37,8 +35,6 @@ class DataManager : public SubManager<DataManager> {
                                                     std::string* error = nullptr);
 
   [[nodiscard]] const DicData& Data() const { return dicData_; }
-  // What the config checker found in the shipped text when it was read (already logged).
-  [[nodiscard]] const std::vector<std::string>& Faults() const { return faults_; }
   // The form with that name; an empty form (logged) when the configuration has none.
   [[nodiscard]] const DicForm& GetForm(std::string_view name) const;
   // One value; nullopt (logged) when its form, row or column is missing.
@@ -52,7 +48,6 @@ class DataManager : public SubManager<DataManager> {
   void Init() override;
 
   DicData dicData_;
-  std::vector<std::string> faults_;
 };
 
 }  // namespace tobbel

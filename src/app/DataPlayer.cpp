@@ -6,7 +6,7 @@
 
 #include "app/LogUtils.h"
 #include "app/NAME_CONFIG.h"
-#include "platform/PersistentStore.h"
+#include "platform/services/PersistentStore.h"
 
 namespace tobbel {
 

@@ -1,10 +1,10 @@
 #include "app/EffectManager.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Node.h"
-#include "platform/ResourceLoader.h"
-#include "platform/TemplateLoader.h"
+#include "platform/device/Log.h"
+#include "platform/frame/Engine.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/resource/TemplateLoader.h"
+#include "platform/scene/Node.h"
 
 namespace tobbel {
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Vector3.h"
+#include "platform/scene/Vector3.h"
 
 namespace tobbel {
 

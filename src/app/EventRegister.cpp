@@ -5,7 +5,7 @@
 #include <iterator>
 #include <optional>
 
-#include "platform/Log.h"
+#include "platform/device/Log.h"
 
 namespace tobbel {
 

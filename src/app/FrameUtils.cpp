@@ -1,8 +1,8 @@
 #include "app/FrameUtils.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Node.h"
+#include "platform/device/Log.h"
+#include "platform/frame/Engine.h"
+#include "platform/scene/Node.h"
 
 namespace tobbel {
 

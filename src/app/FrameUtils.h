@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/Object.h"
-#include "platform/Text.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Text.h"
 
 namespace tobbel {
 

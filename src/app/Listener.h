@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/EventData.h"
-#include "platform/Object.h"
+#include "platform/scene/Object.h"
 
 namespace tobbel {
 

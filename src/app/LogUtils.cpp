@@ -1,6 +1,6 @@
 #include "app/LogUtils.h"
 
-#include "platform/Log.h"
+#include "platform/device/Log.h"
 
 namespace tobbel {
 

@@ -1,8 +1,8 @@
 #include "app/MusicManager.h"
 
-#include "platform/AudioClipLookup.h"
-#include "platform/Engine.h"
-#include "platform/Node.h"
+#include "platform/audio/AudioClipLookup.h"
+#include "platform/frame/Engine.h"
+#include "platform/scene/Node.h"
 
 namespace tobbel {
 

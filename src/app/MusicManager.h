@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/AudioClip.h"
-#include "platform/AudioSource.h"
-#include "platform/Object.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/Object.h"
 
 namespace tobbel {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/LogUtils.h"
-#include "platform/ToastOverlay.h"
+#include "platform/device/ToastOverlay.h"
 
 namespace tobbel {
 

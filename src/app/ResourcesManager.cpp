@@ -1,6 +1,6 @@
 #include "app/ResourcesManager.h"
 
-#include "platform/ResourceLoader.h"
+#include "platform/resource/ResourceLoader.h"
 
 namespace tobbel {
 

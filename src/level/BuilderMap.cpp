@@ -12,7 +12,7 @@
 #include "app/THEME_PARAM_KEY.h"
 #include "level/BuilderOperation.h"
 #include "level/ConfigLookup.h"
-#include "platform/Random.h"
+#include "platform/device/Random.h"
 
 namespace tobbel {
 namespace {

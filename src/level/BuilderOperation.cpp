@@ -9,7 +9,7 @@
 #include "app/OPERATION_PARAM_KEY.h"
 #include "level/ConfigLookup.h"
 #include "level/OperandMath.h"
-#include "platform/Random.h"
+#include "platform/device/Random.h"
 
 namespace tobbel {
 namespace {

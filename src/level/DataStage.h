@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "level/DataGrid.h"
-#include "platform/ClockSource.h"
+#include "platform/frame/ClockSource.h"
 
 namespace tobbel {
 

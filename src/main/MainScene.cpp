@@ -1,9 +1,9 @@
 #include "main/MainScene.h"
 
-#include "platform/Log.h"
-#include "platform/ResourceLoader.h"
-#include "platform/Scene.h"
-#include "platform/TemplateLoader.h"
+#include "platform/device/Log.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/resource/TemplateLoader.h"
+#include "platform/scene/Scene.h"
 
 namespace tobbel {
 

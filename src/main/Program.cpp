@@ -8,25 +8,25 @@
 #include <ostream>
 #include <variant>
 
-#include "app/AppComponents.h"
-#include "app/DataManager.h"
+#include "app/Diagnostics.h"
 #include "app/NativeAndroidAPI.h"
+#include "level/ConfigChecker.h"
+#include "main/GameComponents.h"
 #include "main/MainScene.h"
 #include "main/Options.h"
 #include "main/QuitSignals.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/DeviceInfo.h"
-#include "platform/Engine.h"
-#include "platform/FrameLoop.h"
-#include "platform/HttpClient.h"
-#include "platform/Log.h"
-#include "platform/PersistentStore.h"
-#include "platform/ResourceLoader.h"
-#include "platform/ScriptedInput.h"
-#include "platform/SystemClock.h"
-#include "platform/ToastOverlay.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/device/Log.h"
+#include "platform/device/ToastOverlay.h"
+#include "platform/frame/Engine.h"
+#include "platform/frame/FrameLoop.h"
+#include "platform/frame/SystemClock.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/sdl/SdlBackend.h"
-#include "screens/SGM.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/PersistentStore.h"
 #include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel {
@@ -123,8 +123,8 @@ int Program::Run(const Options& options, std::ostream& err) {
   LogSettings(options);
 
   // The configuration is read once and checked whole before anything plays: a broken shipped
-  // file stops here, never deep in play. Reading it logged every fault already (on stderr too).
-  if (const std::size_t faults = DataManager::Instance().Faults().size(); faults != 0) {
+  // file stops here, never deep in play. Every fault is logged (on stderr too).
+  if (const std::size_t faults = ConfigChecker::CheckLoaded().size(); faults != 0) {
     err << "tobbel: the configuration has " << faults << " fault(s); not starting\n";
     return 1;
   }
@@ -157,9 +157,9 @@ int Program::Run(const Options& options, std::ostream& err) {
     }
   }
   const ActivityScope activity(toast);
-  SGM::debugKeys = options.Debug();
+  Diagnostics::debugKeys = options.Debug();
   RegisterEngineComponents();
-  AppComponents::Register(ComponentRegistry::Shared());
+  GameComponents::Register(ComponentRegistry::Shared());
   if (!MainScene::Build(engine.GetScene())) {
     err << "tobbel: the resource tree '" << options.Resources().string()
         << "' has no usable main scene \"Scenes/Main\"\n";

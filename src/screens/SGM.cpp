@@ -3,15 +3,16 @@
 #include <string>
 
 #include "app/DataManager.h"
+#include "app/Diagnostics.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
-#include "app/GameManager.h"
 #include "app/LEVEL_PARAM_KEY.h"
 #include "app/NAME_CONFIG.h"
-#include "platform/Engine.h"
-#include "platform/Node.h"
-#include "platform/PersistentStore.h"
-#include "platform/Text.h"
+#include "flow/GameManager.h"
+#include "platform/frame/Engine.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Text.h"
+#include "platform/services/PersistentStore.h"
 #include "screens/ScreenSettings.h"
 
 namespace tobbel {
@@ -27,7 +28,7 @@ void SGM::Configure(const nlohmann::json& settings) {
 void SGM::Start() {
   // The read-out is for developers: a child sees it only in a --debug run. It is kept up to date
   // either way.
-  if (Text* t = timeInfoTxt.Get()) t->GetNode().SetActive(debugKeys);
+  if (Text* t = timeInfoTxt.Get()) t->GetNode().SetActive(Diagnostics::debugKeys);
   if (Node* n = LogObj.Get()) n->SetActive(false);
   if (Node* n = FrameInfoObj.Get()) n->SetActive(false);
 }
@@ -40,7 +41,7 @@ void SGM::Update() {
   if (input.GetKeyDown(Key::S) || input.GetKeyDown(Key::Down)) OnD(1);
   if (input.GetKeyDown(Key::A) || input.GetKeyDown(Key::Left)) OnD(2);
   if (input.GetKeyDown(Key::D) || input.GetKeyDown(Key::Right)) OnD(3);
-  if (!debugKeys) return;
+  if (!Diagnostics::debugKeys) return;
   if (input.GetKeyDown(Key::Space)) OnNextMap();
   if (input.GetKeyDown(Key::F1)) {
     Toggle(LogObj);
@@ -54,9 +55,9 @@ void SGM::Update() {
 }
 
 void SGM::ReadTimings() {
-  const std::int64_t start = imgStartTime.load();
-  const std::int64_t sent = imgSentTime.load();
-  const std::int64_t received = imgRecieveTime.load();
+  const std::int64_t start = Diagnostics::imgStartTime.load();
+  const std::int64_t sent = Diagnostics::imgSentTime.load();
+  const std::int64_t received = Diagnostics::imgRecieveTime.load();
   if (sent > start) preTime1 = static_cast<int>(sent - start);
   if (received > sent) preTime2 = static_cast<int>(received - sent);
   if (Text* t = timeInfoTxt.Get()) {

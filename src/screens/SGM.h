@@ -1,11 +1,9 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/Object.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Object.h"
 
 namespace tobbel {
 
@@ -19,15 +17,6 @@ class Text;
 // read-out is shown only then too.
 class SGM : public Behaviour {
  public:
-  // Written by the camera capture and the framed socket (its threads), read here: milliseconds of
-  // the local clock, each one whole 64-bit value.
-  static inline std::atomic<std::int64_t> imgStartTime{0};
-  static inline std::atomic<std::int64_t> imgSentTime{0};
-  static inline std::atomic<std::int64_t> imgRecieveTime{0};
-
-  // Set from --debug at start-up.
-  static inline bool debugKeys = false;
-
   int preTime1 = 0;  // capture to sent, ms
   int preTime2 = 0;  // sent to received, ms
   Handle<Text> timeInfoTxt;

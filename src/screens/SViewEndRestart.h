@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Behaviour.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
-#include "platform/Vector3.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Vector3.h"
 
 namespace tobbel {
 

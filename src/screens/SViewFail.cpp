@@ -2,11 +2,11 @@
 
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
-#include "app/GameManager.h"
 #include "app/Listener.h"
 #include "app/MusicManager.h"
-#include "platform/AnimationPlayer.h"
-#include "platform/Node.h"
+#include "flow/GameManager.h"
+#include "platform/scene/Node.h"
+#include "platform/tween/AnimationPlayer.h"
 #include "screens/ScreenSettings.h"
 
 namespace tobbel {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/ClockSource.h"
-#include "platform/Object.h"
+#include "platform/frame/ClockSource.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Object.h"
 
 namespace tobbel {
 

@@ -1,7 +1,7 @@
 #include "screens/SViewMapLevelPoint.h"
 
-#include "platform/Node.h"
-#include "platform/Text.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Text.h"
 #include "screens/ScreenSettings.h"
 
 namespace tobbel {

@@ -1,7 +1,7 @@
 #include "screens/SViewMapLevelStar.h"
 
-#include "platform/AnimationPlayer.h"
-#include "platform/Node.h"
+#include "platform/scene/Node.h"
+#include "platform/tween/AnimationPlayer.h"
 #include "screens/ScreenSettings.h"
 
 namespace tobbel {

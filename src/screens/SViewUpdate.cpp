@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "app/MusicManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Node.h"
-#include "platform/Toggle.h"
+#include "platform/device/Log.h"
+#include "platform/frame/Engine.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Toggle.h"
 #include "screens/ScreenSettings.h"
 
 namespace tobbel {

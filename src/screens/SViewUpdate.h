@@ -3,8 +3,8 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/Behaviour.h"
-#include "platform/Object.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Object.h"
 
 namespace tobbel {
 

@@ -5,7 +5,7 @@
 
 #include <cxxabi.h>
 
-#include "platform/Log.h"
+#include "platform/device/Log.h"
 
 namespace tobbel {
 

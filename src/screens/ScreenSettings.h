@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Node.h"
+#include "platform/scene/Node.h"
 
 namespace tobbel {
 

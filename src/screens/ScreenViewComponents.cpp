@@ -1,6 +1,6 @@
 #include "screens/ScreenViewComponents.h"
 
-#include "platform/ComponentRegistry.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "screens/SGM.h"
 #include "screens/SViewEndRestart.h"
 #include "screens/SViewFail.h"

@@ -1,9 +1,9 @@
 #include "screens/UIManager.h"
 
 #include "app/LogUtils.h"
-#include "platform/Engine.h"
-#include "platform/Node.h"
-#include "platform/Scene.h"
+#include "platform/frame/Engine.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
 #include "screens/SViewEndRestart.h"
 #include "screens/SViewFail.h"
 #include "screens/SViewInfo.h"

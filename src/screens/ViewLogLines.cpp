@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/LogHistory.h"
-#include "platform/Node.h"
-#include "platform/Text.h"
+#include "platform/device/Log.h"
+#include "platform/device/LogHistory.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Text.h"
 
 namespace tobbel {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/LayoutRect.h"
-#include "platform/Node.h"
-#include "platform/Text.h"
+#include "platform/scene/LayoutRect.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Text.h"
 #include "screens/ScreenSettings.h"
 
 namespace tobbel {

@@ -7,15 +7,15 @@
 #include "app/EffectManager.h"
 #include "app/EventData.h"
 #include "app/EventRegister.h"
-#include "app/Launcher.h"
 #include "app/LogUtils.h"
 #include "app/MusicManager.h"
 #include "level/DataStage.h"
 #include "level/OperandMath.h"
-#include "platform/AnimationPlayer.h"
-#include "platform/Engine.h"
-#include "platform/LocalTimeMath.h"
-#include "platform/Node.h"
+#include "platform/frame/Engine.h"
+#include "platform/frame/LocalTimeMath.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Node.h"
+#include "platform/tween/AnimationPlayer.h"
 #include "stage/Player.h"
 #include "stage/SBoss.h"
 #include "stage/ViewPlatform.h"
@@ -72,14 +72,15 @@ void InterAction::IntoBoss(const std::shared_ptr<DataStage>& stage,
   if (boss != nullptr) {
     if (SBoss* wander = boss->sboss.Get()) wander->StopAllRoutines();
   }
+  // The fight must outlive the level's scene: it runs on a behaviour of the never-destroyed
+  // "Launcher" node (the start-up behaviour there), whatever class it is of.
   Node* node = Engine::Current().GetScene().Find(kLauncherNode);
-  Launcher* launcher = node != nullptr ? node->GetComponent<Launcher>() : nullptr;
-  if (launcher == nullptr) {
-    // The main scene always has it; without it the fight cannot outlive the level's scene.
+  Behaviour* host = node != nullptr ? node->GetComponent<Behaviour>() : nullptr;
+  if (host == nullptr) {
     LogUtils::LogError("fight: no Launcher behaviour on the scene node \"Launcher\"");
     return;
   }
-  launcher->StartRoutine(Fight(stage, player, std::move(boss), platformIndex));
+  host->StartRoutine(Fight(stage, player, std::move(boss), platformIndex));
 }
 
 Routine InterAction::Fight(std::shared_ptr<DataStage> stage, std::shared_ptr<Player> player,

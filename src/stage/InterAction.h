@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Routine.h"
-#include "platform/Vector3.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Vector3.h"
 
 namespace tobbel {
 

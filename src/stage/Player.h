@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Object.h"
-#include "platform/Vector3.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Vector3.h"
 #include "stage/RoleAnimator.h"
 
 namespace tobbel {

@@ -1,6 +1,6 @@
 #include "stage/RoleAnimator.h"
 
-#include "platform/AnimationPlayer.h"
+#include "platform/tween/AnimationPlayer.h"
 
 namespace tobbel {
 

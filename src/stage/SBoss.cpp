@@ -1,9 +1,9 @@
 #include "stage/SBoss.h"
 
-#include "platform/AnimationPlayer.h"
-#include "platform/Engine.h"
-#include "platform/Node.h"
-#include "platform/Random.h"
+#include "platform/device/Random.h"
+#include "platform/frame/Engine.h"
+#include "platform/scene/Node.h"
+#include "platform/tween/AnimationPlayer.h"
 
 namespace tobbel {
 

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "platform/Behaviour.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Object.h"
 #include "stage/RoleAnimator.h"
 
 namespace tobbel {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
-#include "platform/Node.h"
+#include "platform/frame/Engine.h"
+#include "platform/scene/Node.h"
 
 namespace tobbel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Behaviour.h"
-#include "platform/Routine.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Behaviour.h"
 
 namespace tobbel {
 

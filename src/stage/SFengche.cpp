@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Node.h"
+#include "platform/device/Log.h"
+#include "platform/frame/Engine.h"
+#include "platform/scene/Node.h"
 
 namespace tobbel {
 

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "platform/Log.h"
-#include "platform/Node.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/device/Log.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/SpriteRenderer.h"
 
 namespace tobbel {
 

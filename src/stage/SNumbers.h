@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Routine.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Behaviour.h"
 
 namespace tobbel {
 

@@ -1,6 +1,6 @@
 #include "stage/StageComponents.h"
 
-#include "platform/ComponentRegistry.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "stage/FollowCamera.h"
 #include "stage/SBoss.h"
 #include "stage/SEffect.h"

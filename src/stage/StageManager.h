@@ -7,8 +7,8 @@
 
 #include "app/SubManager.h"
 #include "level/DataStage.h"
-#include "platform/Object.h"
-#include "platform/Vector3.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Vector3.h"
 #include "stage/InterAction.h"
 
 namespace tobbel {

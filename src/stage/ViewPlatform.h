@@ -4,10 +4,10 @@
 
 #include "level/DataGrid.h"
 // The parts are public handles; their classes come along so that callers can use them.
-#include "platform/AnimationPlayer.h"
-#include "platform/Node.h"
-#include "platform/Object.h"
-#include "platform/Text.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Text.h"
+#include "platform/tween/AnimationPlayer.h"
 #include "stage/RoleAnimator.h"
 #include "stage/SBoss.h"
 #include "stage/SNumbers.h"

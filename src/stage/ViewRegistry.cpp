@@ -1,6 +1,6 @@
 #include "stage/ViewRegistry.h"
 
-#include "platform/Log.h"
+#include "platform/device/Log.h"
 #include "stage/ViewPlatform.h"
 
 namespace tobbel {

@@ -1,8 +1,8 @@
 #include "usagelog/DataLogManagerForCore.h"
 
 #include "app/LogUtils.h"
-#include "platform/DeviceInfo.h"
-#include "platform/HttpClient.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/services/HttpClient.h"
 #include "usagelog/LogRecordBuilder.h"
 #include "usagelog/LogTime.h"
 

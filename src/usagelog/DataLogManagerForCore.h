@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ClockSource.h"
-#include "platform/NetworkInterfaces.h"
+#include "platform/device/NetworkInterfaces.h"
+#include "platform/frame/ClockSource.h"
 #include "usagelog/DATALOG_MSM_FOR_CORE.h"
 #include "usagelog/LogValue.h"
 #include "usagelog/SendTaskForCore.h"

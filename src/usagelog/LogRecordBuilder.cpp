@@ -1,6 +1,6 @@
 #include "usagelog/LogRecordBuilder.h"
 
-#include "platform/DeviceInfo.h"
+#include "platform/device/DeviceInfo.h"
 #include "usagelog/LogTime.h"
 
 namespace tobbel {

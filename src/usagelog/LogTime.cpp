@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/Engine.h"
-#include "platform/LocalTimeMath.h"
-#include "platform/SystemClock.h"
+#include "platform/frame/Engine.h"
+#include "platform/frame/LocalTimeMath.h"
+#include "platform/frame/SystemClock.h"
 
 namespace tobbel {
 

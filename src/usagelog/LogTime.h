@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ClockSource.h"
+#include "platform/frame/ClockSource.h"
 
 namespace tobbel {
 

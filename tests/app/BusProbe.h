@@ -7,7 +7,7 @@
 
 #include "app/EventData.h"
 #include "app/EventRegister.h"
-#include "platform/Object.h"
+#include "platform/scene/Object.h"
 
 namespace tobbel::test {
 

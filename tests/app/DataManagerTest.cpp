@@ -6,7 +6,7 @@
 #include "app/LEVEL_PARAM_KEY.h"
 #include "app/NAME_CONFIG.h"
 #include "app/THEME_PARAM_KEY.h"
-#include "platform/ResourceLoader.h"
+#include "platform/resource/ResourceLoader.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {
@@ -109,27 +109,13 @@ TEST_F(DataManagerInitTest, ReadsTheConfigurationOnce) {
   EXPECT_EQ(&DataManager::Instance(), &manager);
 }
 
-TEST_F(DataManagerInitTest, ConfigurationFaultsAreLoggedAndTheTablesKept) {
-  UseTree("faulty");
-  test::LogCapture logs;
-  const DataManager& manager = DataManager::Instance();
-  EXPECT_THAT(logs.errors,
-              ElementsAre("Data/Config: LEVEL \"000001\" column THEME: names missing THEME row "
-                          "\"snow\"",
-                          "Data/Config: LEVEL \"000001\" column RANGE_M: range starts below 1 "
-                          "(\"0-3\")"));
-  EXPECT_EQ(manager.GetValue(NAME_CONFIG::LEVEL, "000001", LEVEL_PARAM_KEY::THEME), "snow");
-}
-
 TEST_F(DataManagerInitTest, BadlyNestedTextLeavesTheTablesEmpty) {
   UseTree("nested");
   test::LogCapture logs;
   EXPECT_THAT(DataManager::Instance().Data(), IsEmpty());
   EXPECT_THAT(logs.errors,
               ElementsAre("Data/Config: LEVEL \"000001\" column QUES_COUNT is not a string (3)\n"
-                          "Data/Config: form THEME is not an object",
-                          "Data/Config: form LEVEL missing", "Data/Config: form THEME missing",
-                          "Data/Config: form OPERATION missing"));
+                          "Data/Config: form THEME is not an object"));
 }
 
 TEST_F(DataManagerInitTest, MissingTextLeavesTheTablesEmpty) {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "platform/PersistentStore.h"
+#include "platform/services/PersistentStore.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {

@@ -3,12 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/AnimationPlayer.h"
 #include "platform/AudioTestFiles.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Node.h"
-#include "platform/ResourceLoader.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/SpriteRenderer.h"
+#include "platform/tween/AnimationPlayer.h"
 #include "stage/SEffect.h"
 #include "stage/StageComponents.h"
 #include "support/EngineFixture.h"

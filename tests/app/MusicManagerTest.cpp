@@ -5,11 +5,11 @@
 
 #include <optional>
 
-#include "platform/AudioBackendScope.h"
 #include "platform/AudioTestFiles.h"
-#include "platform/Node.h"
-#include "platform/RecordingAudioBackend.h"
-#include "platform/ResourceLoader.h"
+#include "platform/audio/AudioBackendScope.h"
+#include "platform/audio/RecordingAudioBackend.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/scene/Node.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/ToastOverlay.h"
+#include "platform/device/ToastOverlay.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ResourceLoader.h"
+#include "platform/resource/ResourceLoader.h"
 
 // The build puts the generated tree beside the programs' folder; the test build may name it.
 namespace tobbel {

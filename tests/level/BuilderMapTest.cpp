@@ -6,7 +6,7 @@
 #include <set>
 
 #include "level/LevelConfig.h"
-#include "platform/ResourceLoader.h"
+#include "platform/resource/ResourceLoader.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {

@@ -7,7 +7,7 @@
 
 #include "app/DataManager.h"
 #include "level/BuilderOperation.h"
-#include "platform/Random.h"
+#include "platform/device/Random.h"
 
 namespace tobbel::test {
 

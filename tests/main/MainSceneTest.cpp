@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ResourceLoader.h"
+#include "platform/resource/ResourceLoader.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 

@@ -1,15 +1,15 @@
-#include "platform/AnimationPlayer.h"
+#include "platform/tween/AnimationPlayer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Node.h"
-#include "platform/ResourceLoader.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/TemplateLoader.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/resource/TemplateLoader.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/SpriteRenderer.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 

@@ -1,10 +1,10 @@
-#include "platform/AudioClipLookup.h"
+#include "platform/audio/AudioClipLookup.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/AudioTestFiles.h"
-#include "platform/ResourceLoader.h"
+#include "platform/resource/ResourceLoader.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {

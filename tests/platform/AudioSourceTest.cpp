@@ -1,13 +1,13 @@
-#include "platform/AudioSource.h"
+#include "platform/audio/AudioSource.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/AudioBackendScope.h"
 #include "platform/AudioTestFiles.h"
-#include "platform/Node.h"
-#include "platform/RecordingAudioBackend.h"
-#include "platform/ResourceLoader.h"
+#include "platform/audio/AudioBackendScope.h"
+#include "platform/audio/RecordingAudioBackend.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/scene/Node.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {

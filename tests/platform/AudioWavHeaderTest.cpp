@@ -1,4 +1,4 @@
-#include "platform/AudioWavHeader.h"
+#include "platform/audio/AudioWavHeader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/DeviceInfo.h"
+#include "platform/device/DeviceInfo.h"
 
 #include <gtest/gtest.h>
 #include <sys/utsname.h>

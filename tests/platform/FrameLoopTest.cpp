@@ -1,4 +1,4 @@
-#include "platform/FrameLoop.h"
+#include "platform/frame/FrameLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Engine.h"
-#include "platform/ManualClock.h"
-#include "platform/SystemClock.h"
+#include "platform/frame/Engine.h"
+#include "platform/frame/ManualClock.h"
+#include "platform/frame/SystemClock.h"
+#include "platform/scene/Behaviour.h"
 
 namespace tobbel {
 namespace {

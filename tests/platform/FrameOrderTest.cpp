@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/FrameRenderer.h"
+#include "platform/frame/FrameRenderer.h"
 #include "support/EngineFixture.h"
 
 namespace tobbel {

@@ -1,4 +1,4 @@
-#include "platform/HttpClient.h"
+#include "platform/services/HttpClient.h"
 
 #include <gtest/gtest.h>
 

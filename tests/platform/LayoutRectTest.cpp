@@ -1,4 +1,4 @@
-#include "platform/LayoutRect.h"
+#include "platform/scene/LayoutRect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/LocalTimeMath.h"
+#include "platform/frame/LocalTimeMath.h"
 
 #include <gtest/gtest.h>
 

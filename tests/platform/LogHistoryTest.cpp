@@ -1,4 +1,4 @@
-#include "platform/LogHistory.h"
+#include "platform/device/LogHistory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/device/Log.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {

@@ -1,4 +1,4 @@
-#include "platform/NetworkInterfaces.h"
+#include "platform/device/NetworkInterfaces.h"
 
 #include <gtest/gtest.h>
 #include <net/if.h>

@@ -1,4 +1,4 @@
-#include "platform/PersistentStore.h"
+#include "platform/services/PersistentStore.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

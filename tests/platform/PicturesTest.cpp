@@ -22,7 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ResourceLoader.h"
+#include "platform/resource/ResourceLoader.h"
 
 namespace tobbel {
 namespace {

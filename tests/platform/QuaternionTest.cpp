@@ -1,4 +1,4 @@
-#include "platform/Quaternion.h"
+#include "platform/scene/Quaternion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Random.h"
+#include "platform/device/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/AudioTestFiles.h"
-#include "platform/ResourceLoader.h"
+#include "platform/resource/ResourceLoader.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {

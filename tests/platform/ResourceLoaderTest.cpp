@@ -1,4 +1,4 @@
-#include "platform/ResourceLoader.h"
+#include "platform/resource/ResourceLoader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/Routine.h"
+#include "platform/routine/Routine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

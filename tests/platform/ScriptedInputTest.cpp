@@ -1,4 +1,4 @@
-#include "platform/ScriptedInput.h"
+#include "platform/input/ScriptedInput.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
-#include "platform/TemplateLoader.h"
+#include "platform/resource/TemplateLoader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/AnimationPlayer.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/LayoutRect.h"
-#include "platform/Node.h"
-#include "platform/ResourceLoader.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Text.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/LayoutRect.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/SpriteRenderer.h"
+#include "platform/scene/Text.h"
+#include "platform/tween/AnimationPlayer.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 

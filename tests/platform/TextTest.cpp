@@ -1,4 +1,4 @@
-#include "platform/Text.h"
+#include "platform/scene/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/TweenSystem.h"
+#include "platform/tween/TweenSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/LayoutRect.h"
-#include "platform/Random.h"
+#include "platform/device/Random.h"
+#include "platform/scene/LayoutRect.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 

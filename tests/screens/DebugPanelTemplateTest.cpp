@@ -5,12 +5,13 @@
 
 #include <string>
 
+#include "app/Diagnostics.h"
 #include "app/FrameUtils.h"
-#include "platform/Canvas.h"
-#include "platform/Log.h"
-#include "platform/Node.h"
-#include "platform/TemplateLoader.h"
-#include "platform/Text.h"
+#include "platform/device/Log.h"
+#include "platform/resource/TemplateLoader.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Text.h"
 #include "screens/SGM.h"
 #include "screens/UpdateTipsPanelComponents.h"
 #include "screens/ViewLogLines.h"
@@ -29,10 +30,10 @@ class DebugPanelTemplateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::UseUpdateTipsPanelTemplates();
-    SGM::debugKeys = false;
-    SGM::imgStartTime = 0;
-    SGM::imgSentTime = 0;
-    SGM::imgRecieveTime = 0;
+    Diagnostics::debugKeys = false;
+    Diagnostics::imgStartTime = 0;
+    Diagnostics::imgSentTime = 0;
+    Diagnostics::imgRecieveTime = 0;
     FrameUtils::FrameCount = 0;
     FrameUtils::DeltaTime = 0.0F;
     fx.engine.GetInput().SetBackend(&keys);
@@ -45,7 +46,7 @@ class DebugPanelTemplateTest : public ::testing::Test {
   }
   void TearDown() override {
     fx.engine.GetInput().SetBackend(nullptr);
-    SGM::debugKeys = false;
+    Diagnostics::debugKeys = false;
   }
   [[nodiscard]] std::string TextAt(const char* path) const {
     const Node* n = panel->Find(path);
@@ -84,7 +85,7 @@ TEST_F(DebugPanelTemplateTest, HidingTheTimingNodeLeavesNothingOfThePanelOnScree
 }
 
 TEST_F(DebugPanelTemplateTest, F1ShowsTheLatestLogLinesAndTheFrameRate) {
-  SGM::debugKeys = true;
+  Diagnostics::debugKeys = true;
   fx.Frames(1);
   keys.down = {Key::F1};
   fx.Frames(1);

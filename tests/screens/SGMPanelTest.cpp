@@ -3,14 +3,15 @@
 #include <unistd.h>
 
 #include "app/DataManager.h"
+#include "app/Diagnostics.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
 #include "app/LEVEL_PARAM_KEY.h"
 #include "app/Listener.h"
 #include "app/NAME_CONFIG.h"
-#include "platform/PersistentStore.h"
-#include "platform/ResourceLoader.h"
-#include "platform/Text.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/scene/Text.h"
+#include "platform/services/PersistentStore.h"
 #include "screens/SGM.h"
 #include "support/EngineFixture.h"
 #include "support/EventLog.h"
@@ -27,10 +28,10 @@ class SGMPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
-    SGM::debugKeys = false;
-    SGM::imgStartTime = 0;
-    SGM::imgSentTime = 0;
-    SGM::imgRecieveTime = 0;
+    Diagnostics::debugKeys = false;
+    Diagnostics::imgStartTime = 0;
+    Diagnostics::imgSentTime = 0;
+    Diagnostics::imgRecieveTime = 0;
     Node* panel = fx.Add("Launcher");
     text = panel->CreateChild("time")->AddComponent<Text>();
     panel->CreateChild("log");
@@ -40,7 +41,7 @@ class SGMPanelTest : public ::testing::Test {
   }
   void TearDown() override {
     fx.engine.GetInput().SetBackend(nullptr);
-    SGM::debugKeys = false;
+    Diagnostics::debugKeys = false;
   }
   void Press(std::vector<Key> k) {
     keys.down = std::move(k);
@@ -58,12 +59,12 @@ class SGMPanelTest : public ::testing::Test {
 TEST_F(SGMPanelTest, TimingReadOut) {
   fx.Frames(1);
   EXPECT_EQ(text->Value(), "0  0") << "nothing sent yet";
-  SGM::imgStartTime = 1000;
-  SGM::imgSentTime = 1040;
-  SGM::imgRecieveTime = 1100;
+  Diagnostics::imgStartTime = 1000;
+  Diagnostics::imgSentTime = 1040;
+  Diagnostics::imgRecieveTime = 1100;
   fx.Frames(1);
   EXPECT_EQ(text->Value(), "40  60");
-  SGM::imgStartTime = 2000;  // a new frame taken, not yet sent: both keep their last values
+  Diagnostics::imgStartTime = 2000;  // a new frame taken, not yet sent: both keep their last values
   fx.Frames(1);
   EXPECT_EQ(text->Value(), "40  60");
 }
@@ -73,7 +74,7 @@ TEST_F(SGMPanelTest, TheTimingReadOutIsShownOnlyInADebugRun) {
   EXPECT_FALSE(text->GetNode().ActiveSelf());
   EXPECT_EQ(text->Value(), "0  0") << "kept up to date while hidden";
 
-  SGM::debugKeys = true;
+  Diagnostics::debugKeys = true;
   Node* panel = fx.Add("Panel");
   Text* shown = panel->CreateChild("time")->AddComponent<Text>();
   panel->AddComponent<SGM>()->Configure({{"timeInfoTxt", "time"}});
@@ -87,7 +88,7 @@ TEST_F(SGMPanelTest, LogViewStartsHiddenAndF1TogglesItOnlyWithDebug) {
   EXPECT_FALSE(log->ActiveSelf());
   Press({Key::F1});
   EXPECT_FALSE(log->ActiveSelf());
-  SGM::debugKeys = true;
+  Diagnostics::debugKeys = true;
   Press({Key::F1});
   EXPECT_TRUE(log->ActiveSelf());
   Press({Key::F1});
@@ -99,7 +100,7 @@ TEST_F(SGMPanelTest, BWipesTheStoreOnlyWithDebug) {
   PersistentStore::Shared().Save();
   Press({Key::B});
   EXPECT_TRUE(PersistentStore(store_.Dir()).HasKey("privacy"));
-  SGM::debugKeys = true;
+  Diagnostics::debugKeys = true;
   Press({Key::B});
   EXPECT_FALSE(PersistentStore(store_.Dir()).HasKey("privacy"));
 }

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "app/ENUM_EVENT.h"
-#include "app/GameManager.h"
-#include "platform/AnimationPlayer.h"
-#include "platform/Canvas.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/PersistentStore.h"
-#include "platform/TemplateLoader.h"
+#include "flow/GameManager.h"
+#include "platform/resource/TemplateLoader.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/services/PersistentStore.h"
+#include "platform/tween/AnimationPlayer.h"
 #include "support/GameComponents.h"
 #include "support/StageScene.h"
 #include "support/TempStore.h"

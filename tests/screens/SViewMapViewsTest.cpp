@@ -2,12 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/AnimationPlayer.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Node.h"
-#include "platform/ResourceLoader.h"
-#include "platform/TemplateLoader.h"
-#include "platform/Text.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/resource/TemplateLoader.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Text.h"
+#include "platform/tween/AnimationPlayer.h"
 #include "screens/SViewMapLevelPoint.h"
 #include "screens/SViewMapLevelStar.h"
 #include "support/EngineFixture.h"

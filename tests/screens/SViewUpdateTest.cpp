@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioBackendScope.h"
-#include "platform/Canvas.h"
-#include "platform/Node.h"
-#include "platform/RecordingAudioBackend.h"
-#include "platform/TemplateLoader.h"
-#include "platform/Text.h"
-#include "platform/Toggle.h"
+#include "platform/audio/AudioBackendScope.h"
+#include "platform/audio/RecordingAudioBackend.h"
+#include "platform/resource/TemplateLoader.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Text.h"
+#include "platform/scene/Toggle.h"
 #include "screens/UpdateTipsPanelComponents.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Node.h"
-#include "platform/Text.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Text.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 

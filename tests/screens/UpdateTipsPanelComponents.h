@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ResourceLoader.h"
+#include "platform/resource/ResourceLoader.h"
 #include "support/GameComponents.h"
 
 namespace tobbel::test {

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/LogHistory.h"
-#include "platform/Node.h"
-#include "platform/Text.h"
+#include "platform/device/Log.h"
+#include "platform/device/LogHistory.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Text.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/LayoutRect.h"
-#include "platform/Node.h"
-#include "platform/TemplateLoader.h"
-#include "platform/Text.h"
+#include "platform/resource/TemplateLoader.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/LayoutRect.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Text.h"
 #include "screens/UpdateTipsPanelComponents.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"

@@ -1,10 +1,10 @@
-#include "platform/Camera.h"
+#include "platform/scene/Camera.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "platform/Node.h"
+#include "platform/scene/Node.h"
 
 namespace tobbel {
 namespace {

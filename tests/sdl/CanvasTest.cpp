@@ -1,4 +1,4 @@
-#include "platform/Canvas.h"
+#include "platform/scene/Canvas.h"
 
 #include <gtest/gtest.h>
 

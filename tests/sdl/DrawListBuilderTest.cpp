@@ -5,16 +5,16 @@
 #include <map>
 #include <string>
 
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
-#include "platform/CanvasFigure.h"
-#include "platform/Image.h"
-#include "platform/LayoutRect.h"
-#include "platform/RawImage.h"
-#include "platform/Scene.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Text.h"
-#include "platform/Toggle.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/CanvasFigure.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/LayoutRect.h"
+#include "platform/scene/RawImage.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SpriteRenderer.h"
+#include "platform/scene/Text.h"
+#include "platform/scene/Toggle.h"
 #include "platform/sdl/PictureSizes.h"
 
 namespace tobbel {

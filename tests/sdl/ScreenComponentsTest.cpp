@@ -1,14 +1,14 @@
-#include "platform/ScreenComponents.h"
+#include "platform/scene/ScreenComponents.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
-#include "platform/Image.h"
-#include "platform/RawImage.h"
-#include "platform/Toggle.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/RawImage.h"
+#include "platform/scene/Toggle.h"
 
 namespace tobbel {
 namespace {

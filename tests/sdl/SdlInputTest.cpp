@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/ScriptedInput.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/sdl/SdlKeyMap.h"
 
 namespace tobbel {

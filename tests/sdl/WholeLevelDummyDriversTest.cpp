@@ -13,9 +13,9 @@
 
 #include "app/ENUM_EVENT.h"
 #include "level/DataStage.h"
-#include "platform/Engine.h"
-#include "platform/InputBackend.h"
-#include "platform/ResourceLoader.h"
+#include "platform/frame/Engine.h"
+#include "platform/input/InputBackend.h"
+#include "platform/resource/ResourceLoader.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "stage/StageManager.h"

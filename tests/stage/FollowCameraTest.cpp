@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "platform/Node.h"
+#include "platform/scene/Node.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/ENUM_EVENT.h"
-#include "platform/AnimationPlayer.h"
-#include "platform/Node.h"
+#include "platform/scene/Node.h"
+#include "platform/tween/AnimationPlayer.h"
 #include "stage/Player.h"
 #include "stage/SBoss.h"
 #include "stage/SNumbers.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/AnimationPlayer.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Node.h"
-#include "platform/Random.h"
-#include "platform/TemplateLoader.h"
+#include "platform/device/Random.h"
+#include "platform/resource/TemplateLoader.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Node.h"
+#include "platform/tween/AnimationPlayer.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Node.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/SpriteRenderer.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/NumbersText.h"

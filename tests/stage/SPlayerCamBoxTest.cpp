@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Node.h"
-#include "platform/ResourceLoader.h"
-#include "platform/TemplateLoader.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/resource/TemplateLoader.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Node.h"
 #include "stage/StageComponents.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"

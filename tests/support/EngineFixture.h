@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Engine.h"
-#include "platform/ManualClock.h"
+#include "platform/frame/Engine.h"
+#include "platform/frame/ManualClock.h"
+#include "platform/scene/Behaviour.h"
 
 namespace tobbel::test {
 

@@ -9,9 +9,9 @@
 #include "app/EventData.h"
 #include "app/EventRegister.h"
 #include "app/Listener.h"
-#include "platform/ClockSource.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/frame/ClockSource.h"
+#include "platform/frame/Engine.h"
+#include "platform/scene/Object.h"
 
 namespace tobbel::test {
 

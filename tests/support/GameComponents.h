@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppComponents.h"
-#include "platform/ComponentRegistry.h"
+#include "main/GameComponents.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace tobbel::test {
 
@@ -9,7 +9,7 @@ namespace tobbel::test {
 // makes them known at start-up: the engine's, then the game's (its screens among them).
 inline void RegisterGameComponents() {
   RegisterEngineComponents();
-  AppComponents::Register(ComponentRegistry::Shared());
+  GameComponents::Register(ComponentRegistry::Shared());
 }
 
 }  // namespace tobbel::test

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/device/Log.h"
 
 namespace tobbel::test {
 

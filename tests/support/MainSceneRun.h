@@ -9,18 +9,18 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppComponents.h"
 #include "app/DataManager.h"
 #include "app/DataPlayer.h"
-#include "app/GameManager.h"
+#include "flow/GameManager.h"
+#include "main/GameComponents.h"
 #include "main/MainScene.h"
-#include "platform/AudioBackendScope.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/ManualClock.h"
-#include "platform/PersistentStore.h"
-#include "platform/RecordingAudioBackend.h"
-#include "platform/ResourceLoader.h"
+#include "platform/audio/AudioBackendScope.h"
+#include "platform/audio/RecordingAudioBackend.h"
+#include "platform/frame/Engine.h"
+#include "platform/frame/ManualClock.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/services/PersistentStore.h"
 #include "stage/StageManager.h"
 #include "support/LevelBot.h"
 #include "usagelog/DataLogManagerForCore.h"
@@ -81,7 +81,7 @@ class MainSceneRun {
     engine_ = std::make_unique<Engine>(clock_);
     if (beforeScene) beforeScene(*engine_);
     RegisterEngineComponents();
-    AppComponents::Register(ComponentRegistry::Shared());
+    GameComponents::Register(ComponentRegistry::Shared());
     launched_ = MainScene::Build(engine_->GetScene());
   }
   void Quit() {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/InputBackend.h"
+#include "platform/input/InputBackend.h"
 
 namespace tobbel::test {
 

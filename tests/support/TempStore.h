@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/PersistentStore.h"
+#include "platform/services/PersistentStore.h"
 
 namespace tobbel::test {
 

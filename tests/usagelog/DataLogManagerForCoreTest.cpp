@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/DeviceInfo.h"
-#include "platform/HttpClient.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/services/HttpClient.h"
 #include "support/EngineFixture.h"
 #include "support/HttpTestServer.h"
 #include "support/LogCapture.h"

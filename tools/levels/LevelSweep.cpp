@@ -8,8 +8,8 @@
 #include "level/BuilderMap.h"
 #include "level/BuilderOperation.h"
 #include "level/ReachableValues.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
+#include "platform/device/Log.h"
+#include "platform/device/Random.h"
 
 namespace tobbel {
 namespace {

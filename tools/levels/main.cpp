@@ -16,10 +16,10 @@
 
 #include "LevelGridText.h"
 #include "LevelSweep.h"
-#include "app/ConfigChecker.h"
 #include "app/DataManager.h"
 #include "app/NAME_CONFIG.h"
 #include "level/BuilderMap.h"
+#include "level/ConfigChecker.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/CanvasFigure.h"
-#include "platform/Image.h"
-#include "platform/LayoutRect.h"
-#include "platform/Node.h"
-#include "platform/RawImage.h"
-#include "platform/Scene.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Text.h"
-#include "platform/Toggle.h"
+#include "platform/scene/CanvasFigure.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/LayoutRect.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/RawImage.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SpriteRenderer.h"
+#include "platform/scene/Text.h"
+#include "platform/scene/Toggle.h"
 #include "platform/sdl/PictureSizes.h"
 
 namespace tobbel {

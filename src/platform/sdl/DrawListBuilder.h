@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Canvas.h"
 #include "platform/sdl/DrawCommand.h"
 
 namespace tobbel {

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/Log.h"
-#include "platform/ResourceLoader.h"
+#include "platform/device/Log.h"
+#include "platform/resource/ResourceLoader.h"
 #include "platform/sdl/SvgSizer.h"
 
 namespace tobbel {

@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "platform/AudioBackend.h"
-#include "platform/DeviceInfo.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Screen.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/device/Log.h"
+#include "platform/device/Screen.h"
+#include "platform/frame/Engine.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SdlMixerAudioBackend.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/Log.h"
+#include "platform/device/Log.h"
 #include "platform/sdl/SdlKeyMap.h"
 
 namespace tobbel {

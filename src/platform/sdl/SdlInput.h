@@ -3,7 +3,7 @@
 #include <array>
 #include <map>
 
-#include "platform/InputBackend.h"
+#include "platform/input/InputBackend.h"
 
 union SDL_Event;
 struct _SDL_GameController;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Key.h"
+#include "platform/input/Key.h"
 
 namespace tobbel {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/Log.h"
+#include "platform/device/Log.h"
 
 namespace tobbel {
 namespace {

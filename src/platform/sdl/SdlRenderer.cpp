@@ -6,10 +6,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/GameTime.h"
-#include "platform/Log.h"
-#include "platform/RawImage.h"
-#include "platform/ToastOverlay.h"
+#include "platform/device/Log.h"
+#include "platform/device/ToastOverlay.h"
+#include "platform/frame/GameTime.h"
+#include "platform/scene/RawImage.h"
 #include "platform/sdl/FontFile.h"
 #include "platform/sdl/SdlWindow.h"
 

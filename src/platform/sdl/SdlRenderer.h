@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "platform/FrameRenderer.h"
+#include "platform/frame/FrameRenderer.h"
 #include "platform/sdl/DrawListBuilder.h"
 #include "platform/sdl/FontCache.h"
 #include "platform/sdl/FrameStats.h"

@@ -1,0 +1,39 @@
+#include "flow/GameManager.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/DataManager.h"
+#include "app/ENUM_EVENT.h"
+#include "app/EventRegister.h"
+#include "app/LogUtils.h"
+#include "level/BuilderMap.h"
+#include "platform/services/PersistentStore.h"
+#include "stage/StageManager.h"
+
+namespace tobbel {
+
+void GameManager::Init() {
+  voPlayer = DataPlayer::Load(PersistentStore::Shared(), DataManager::Instance().Data());
+}
+
+void GameManager::Start() {
+  Start(voPlayer.level);
+}
+
+void GameManager::Start(std::string_view mapid) {
+  EventRegister::Dispatch(ENUM_EVENT::VIEW_INFO_SHOW);
+  LogUtils::Log("level start: " + std::string(mapid));
+  // The builder never fails: an unknown key is logged and the first level is built instead.
+  std::shared_ptr<DataStage> stage;
+  BuilderMap::Instance().Build(mapid, stage);
+  StageManager::Instance().Start(std::move(stage));
+}
+
+void GameManager::SaveData() {
+  PersistentStore& store = PersistentStore::Shared();
+  store.SetString(DataPlayer::kStoreKey, voPlayer.ToJson());
+  store.Save();
+}
+
+}  // namespace tobbel

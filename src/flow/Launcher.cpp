@@ -1,0 +1,76 @@
+#include "flow/Launcher.h"
+
+#include <string>
+
+#include "app/ENUM_EVENT.h"
+#include "app/EventRegister.h"
+#include "app/LogUtils.h"
+#include "app/MusicManager.h"
+#include "app/NativeAndroidAPI.h"
+#include "flow/GameManager.h"
+#include "platform/device/Screen.h"
+#include "platform/frame/Engine.h"
+#include "platform/resource/ResourceLoader.h"
+#include "usagelog/DataLogManagerForCore.h"
+#include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+
+namespace tobbel {
+
+void Launcher::Start() {
+  DataLogManagerForCore& log = DataLogManagerForCore::Ins();
+  log.SendMsm(DATALOG_MSM_FOR_CORE::APP_VISIT, {});
+  log.SendMsm(DATALOG_MSM_FOR_CORE::EVENT, {std::string(LOG_EVENT_ID_FOR_CORE::LOGE_START)});
+  Screen::SetSleepTimeout(Screen::kNeverSleep);
+  MusicManager::Ins().PlayBgm("yx_bg");
+}
+
+void Launcher::Update() {
+  CheckLowMemory();
+  HandleBackKeys();
+  QuitWindow();
+  PumpSocket();
+  EventRegister::Dispatch(ENUM_EVENT::ENTER_FRAME);
+}
+
+void Launcher::HandleBackKeys() {
+  GameManager& game = GameManager::Instance();
+  if (game.IsLockBackBtn) return;
+  const Input& input = Engine::Current().GetInput();
+  if (input.GetKeyDown(Key::Escape) || input.GetKeyDown(Key::Backspace)) game.IsQuitApp = true;
+}
+
+void Launcher::QuitWindow() {
+  GameManager& game = GameManager::Instance();
+  if (CountForQuit == -1) {
+    if (!game.IsQuitApp) return;
+    NativeAndroidAPI::ShowSystemTips("再按一次返回退出");
+    game.IsQuitApp = false;
+    CountForQuit = 0;
+    return;  // the window counts from the next frame on
+  }
+  if (game.IsQuitApp) {
+    game.IsQuitApp = false;
+    LogUtils::Log("quit");
+    Engine::Current().RequestQuit();
+  }
+  if (++CountForQuit >= kQuitWindowFrames) CountForQuit = -1;
+}
+
+void Launcher::PumpSocket() {
+  if (socketPump_ == nullptr) return;
+  const ClockSource& clock = Engine::Current().Time().Source();
+  const double before = clock.RealSeconds();
+  socketPump_();
+  const double ms = (clock.RealSeconds() - before) * 1000.0;
+  if (ms > kSlowPumpMilliseconds) {
+    LogUtils::LogError("Socket test receive usetime: " + std::to_string(ms));
+  }
+}
+
+void Launcher::CheckLowMemory() {
+  if (!Engine::Current().GetInput().LowMemory()) return;
+  LogUtils::LogError("OnLowMemory");
+  ResourceLoader::Shared().UnloadUnused();
+}
+
+}  // namespace tobbel

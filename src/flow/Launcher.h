@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/scene/Behaviour.h"
+
+namespace tobbel {
+
+// The start-up behaviour on the scene node "Launcher", which lives as long as the game: queues
+// the visit record and "LOGE_START" once, keeps the screen awake, and every frame handles the
+// back keys with the quit window, runs the socket pump and posts ENTER_FRAME. Other parts run
+// their long routines (the fight) on this behaviour because its node is never destroyed.
+class Launcher : public Behaviour {
+ public:
+  // -1: no quit pending; 0..120: frames since a first back press.
+  std::int32_t CountForQuit = -1;
+
+  // The socket manager's per-frame delivery of received messages; none until the recognition
+  // link is made.
+  using SocketPump = void (*)();
+  static void SetSocketPump(SocketPump pump) { socketPump_ = pump; }
+
+  // A second back press within this many frames after the first quits.
+  static constexpr std::int32_t kQuitWindowFrames = 121;
+  static constexpr double kSlowPumpMilliseconds = 800.0;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  void HandleBackKeys();
+  void QuitWindow();
+  void PumpSocket();
+  void CheckLowMemory();
+
+  static inline SocketPump socketPump_ = nullptr;
+};
+
+}  // namespace tobbel

@@ -1,0 +1,20 @@
+#include "main/GameComponents.h"
+
+#include "app/FrameUtils.h"
+#include "flow/Launcher.h"
+#include "flow/LevelAutoStart.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "screens/ScreenViewComponents.h"
+#include "stage/StageComponents.h"
+
+namespace tobbel {
+
+void GameComponents::Register(ComponentRegistry& registry) {
+  registry.Register<FrameUtils>("FrameUtils");
+  registry.Register<Launcher>("Launcher");
+  registry.Register<LevelAutoStart>("LevelAutoStart");
+  StageComponents::Register(registry);
+  ScreenViewComponents::Register(registry);
+}
+
+}  // namespace tobbel

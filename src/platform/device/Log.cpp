@@ -1,0 +1,71 @@
+#include "platform/device/Log.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "platform/device/LogHistory.h"
+
+namespace tobbel {
+namespace {
+
+struct LogState {
+  std::mutex mutex;  // the socket's worker threads may log too
+  std::FILE* file = nullptr;
+  bool echo = true;
+  Log::Sink sink = nullptr;
+  void* context = nullptr;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+void Write(bool isError, std::string_view line) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  const char* tag = isError ? "E " : "D ";
+  const int len = static_cast<int>(line.size());
+  if (s.echo) std::fprintf(stderr, "%s%.*s\n", tag, len, line.data());
+  if (s.file != nullptr) {
+    std::fprintf(s.file, "%s%.*s\n", tag, len, line.data());
+    std::fflush(s.file);
+  }
+  if (s.sink != nullptr) s.sink(s.context, isError, line);
+  // Under the log's lock, so the history keeps the lines in the order the file has them.
+  LogHistory::Shared().Add(isError, line);
+}
+
+}  // namespace
+
+void Log::Debug(std::string_view line) {
+  Write(false, line);
+}
+void Log::Error(std::string_view line) {
+  Write(true, line);
+}
+
+bool Log::SetFile(const char* path) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.file != nullptr) std::fclose(s.file);
+  s.file = nullptr;
+  if (path == nullptr || *path == '\0') return true;
+  s.file = std::fopen(path, "a");
+  return s.file != nullptr;
+}
+
+void Log::SetEchoToStderr(bool echo) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.echo = echo;
+}
+
+void Log::SetSink(Sink sink, void* context) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.sink = sink;
+  s.context = context;
+}
+
+}  // namespace tobbel

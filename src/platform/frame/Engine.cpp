@@ -1,0 +1,57 @@
+#include "platform/frame/Engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/frame/FrameRenderer.h"
+#include "platform/frame/FrameService.h"
+
+namespace tobbel {
+namespace {
+Engine* current = nullptr;
+}  // namespace
+
+Engine::Engine(const ClockSource& clock) : time_(clock), routines_(time_) {
+  if (current != nullptr) {
+    std::fputs("Engine: a second engine was made while one runs\n", stderr);
+    std::abort();
+  }
+  current = this;
+}
+
+Engine::~Engine() {
+  // Tear the tree down while the engine is still current, so behaviours can stop routines.
+  scene_.Clear();
+  routines_.StopEverything();
+  tweens_.KillAll();
+  current = nullptr;
+}
+
+Engine& Engine::Current() {
+  if (current == nullptr) {
+    std::fputs("Engine: used before one was made\n", stderr);
+    std::abort();
+  }
+  return *current;
+}
+
+Engine* Engine::CurrentOrNull() {
+  return current;
+}
+
+void Engine::Step() {
+  time_.BeginFrame();
+  input_.BeginFrame(time_.Time());
+  if (input_.QuitRequested()) quitRequested_ = true;
+  for (size_t i = 0; i < services_.size(); ++i)
+    services_[i]->Pump();
+  scene_.RunUpdate();
+  routines_.ResumeTimed();
+  tweens_.Advance(time_.DeltaTime());
+  scene_.RunLateUpdate();
+  if (renderer_ != nullptr) renderer_->Render();
+  routines_.ResumeEndOfFrame();
+  scene_.DestroyPending();
+}
+
+}  // namespace tobbel

@@ -1,0 +1,22 @@
+#include "platform/frame/GameTime.h"
+
+#include <algorithm>
+
+namespace tobbel {
+
+GameTime::GameTime(const ClockSource& source)
+    : source_(source), startReal_(source.RealSeconds()), lastReal_(startReal_) {}
+
+void GameTime::BeginFrame() {
+  const double now = source_.RealSeconds();
+  // The first frame has no duration: the clock starts with it.
+  const double real = frameCount_ == 0 ? 0.0 : std::max(0.0, now - lastReal_);
+  lastReal_ = now;
+  unscaledTime_ = now - startReal_;
+  unscaledDeltaTime_ = static_cast<float>(real);
+  deltaTime_ = std::min(unscaledDeltaTime_, kMaxDeltaTime) * timeScale_;
+  time_ += deltaTime_;
+  ++frameCount_;
+}
+
+}  // namespace tobbel

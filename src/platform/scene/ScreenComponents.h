@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/scene/ComponentRegistry.h"
+
+namespace tobbel {
+
+// The camera and screen-layer components, under their class names: "Camera", "Canvas",
+// "Image", "RawImage", "Toggle". Registering twice is harmless.
+class ScreenComponents {
+ public:
+  static void Register(ComponentRegistry& registry = ComponentRegistry::Shared());
+};
+
+}  // namespace tobbel

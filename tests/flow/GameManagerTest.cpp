@@ -1,0 +1,63 @@
+#include "flow/GameManager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/ENUM_EVENT.h"
+#include "app/EventRegister.h"
+#include "app/Listener.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/services/PersistentStore.h"
+#include "support/EventLog.h"
+#include "support/LogCapture.h"
+#include "support/TempStore.h"
+
+namespace tobbel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
+    GameManager::ResetForTests();
+  }
+  void TearDown() override { GameManager::ResetForTests(); }
+  test::TempStore store_{"tobbel-gm"};
+};
+
+TEST_F(GameManagerTest, FreshStartIsTheFirstLevelWithoutStars) {
+  EXPECT_EQ(GameManager::Instance().voPlayer.level, "000001");
+  EXPECT_EQ(GameManager::Instance().voPlayer.starCount, 0);
+}
+
+TEST_F(GameManagerTest, SavedProgressIsReadAtNextStart) {
+  GameManager& game = GameManager::Instance();
+  game.voPlayer.level = "000002";
+  game.voPlayer.starCount = 2;
+  game.SaveData();
+  EXPECT_EQ(PersistentStore(store_.Dir()).GetString("playerdata"),
+            R"({"level":"000002","starCount":2})");
+
+  GameManager::ResetForTests();
+  PersistentStore::Shared().Open(store_.Dir());  // as a new run would
+  EXPECT_EQ(GameManager::Instance().voPlayer.level, "000002");
+  EXPECT_EQ(GameManager::Instance().voPlayer.starCount, 2);
+}
+
+TEST_F(GameManagerTest, StartPostsViewInfoShowAndLeavesProgressAlone) {
+  const test::EventLog starts({ENUM_EVENT::VIEW_INFO_SHOW});
+  test::LogCapture capture;
+  GameManager& game = GameManager::Instance();
+  game.Start("000002");
+  game.Start();
+  EXPECT_EQ(starts.seen.size(), 2U);
+  EXPECT_EQ(game.voPlayer.level, "000001");
+  EXPECT_THAT(capture.debug, ::testing::Contains(::testing::HasSubstr("000002")));
+  EXPECT_FALSE(PersistentStore::Shared().HasKey("playerdata"));
+}
+
+}  // namespace
+}  // namespace tobbel
