@@ -12,6 +12,7 @@
 
 #include "app/DataManager.h"
 #include "app/ENUM_EVENT.h"
+#include "app/Singletons.h"
 #include "flow/GameManager.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/resource/TemplateLoader.h"
@@ -47,8 +48,7 @@ class SViewWinTest : public ::testing::Test {
     // The level table from the fixture, every template and picture from the shipped tree.
     ResourceLoader::Shared().SetRoot(TOBBEL_TEST_FIXTURES "/win_config");
     ResourceLoader::Shared().AddRoot(TOBBEL_RESOURCES_DIR);
-    DataManager::ResetForTests();
-    GameManager::ResetForTests();
+    Singletons::ResetForTests();
 
     test::RegisterGameComponents();
 
@@ -61,11 +61,7 @@ class SViewWinTest : public ::testing::Test {
     win->Init();
     ASSERT_TRUE(scene.logs.errors.empty()) << scene.logs.errors.front();
   }
-  void TearDown() override {
-    GameManager::ResetForTests();
-    ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
-    DataManager::ResetForTests();
-  }
+  void TearDown() override { ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR); }
 
   static void Progress(const std::string& level, std::int32_t stars) {
     GameManager::Instance().voPlayer.level = level;
