@@ -98,10 +98,7 @@ void SViewWin::Configure(const nlohmann::json& settings) {
 void SViewWin::Init() {
   GetNode().SetActive(false);
   if (Node* n = boardCan.Get()) n->SetActive(false);
-  if (initialised_) return;
-  initialised_ = true;
-  EventRegister::AddEventListoner(ENUM_EVENT::GAME_OVER_WIN,
-                                  Listener::Of(this, &SViewWin::OnGameOverWin));
+  events_.Listen(ENUM_EVENT::GAME_OVER_WIN, Listener::Of(this, &SViewWin::OnGameOverWin));
 }
 
 void SViewWin::OnGameOverWin(const EventData& event) {
@@ -132,22 +129,12 @@ void SViewWin::OnDisable() {
   ListenToJump(false);
 }
 
-void SViewWin::OnDestroy() {
-  ListenToJump(false);
-  if (initialised_) {
-    EventRegister::RemoveEventListoner(ENUM_EVENT::GAME_OVER_WIN,
-                                       Listener::Of(this, &SViewWin::OnGameOverWin));
-  }
-}
-
 void SViewWin::ListenToJump(bool listen) {
-  if (listen == listeningToJump_) return;
-  listeningToJump_ = listen;
   const Listener listener = Listener::Of(this, &SViewWin::OnActionMove);
   if (listen) {
-    EventRegister::AddEventListoner(ENUM_EVENT::ACTION_UP, listener);
+    events_.Listen(ENUM_EVENT::ACTION_UP, listener);
   } else {
-    EventRegister::RemoveEventListoner(ENUM_EVENT::ACTION_UP, listener);
+    events_.Stop(ENUM_EVENT::ACTION_UP, listener);
   }
 }
 

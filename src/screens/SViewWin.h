@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/EventSubscriptions.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
@@ -73,10 +74,8 @@ class SViewWin : public Behaviour {
   void Configure(const nlohmann::json& settings) override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
-  // Hides the screen and the board and starts listening to GAME_OVER_WIN. Once; later calls
-  // only hide.
+  // Hides the screen and the board and listens to GAME_OVER_WIN (once, however often called).
   void Init();
 
   void OnGameOverWin(const EventData& event);
@@ -129,8 +128,7 @@ class SViewWin : public Behaviour {
   View* TakeView(std::deque<Handle<View>>& pool, std::vector<Handle<View>>& inUse,
                  const std::string& prefab, const char* what);
 
-  bool initialised_ = false;
-  bool listeningToJump_ = false;
+  EventSubscriptions events_;
   bool jumpTaken_ = false;
 };
 
