@@ -245,12 +245,15 @@ TEST_F(ConfigCheckerLoadedTest, FaultsAreLoggedAndTheTablesKept) {
             "snow");
 }
 
-TEST_F(ConfigCheckerLoadedTest, BadlyNestedTextIsAnEmptyConfiguration) {
+// The faults of the text itself, each once; not the "form ... missing" of the empty tables.
+TEST_F(ConfigCheckerLoadedTest, BadlyNestedTextGivesItsOwnFaultsOnly) {
   UseTree("nested");
   test::LogCapture logs;
-  EXPECT_THAT(ConfigChecker::CheckLoaded(),
-              ElementsAre("Data/Config: form LEVEL missing", "Data/Config: form THEME missing",
-                          "Data/Config: form OPERATION missing"));
+  const std::vector<std::string> expected = {
+      "Data/Config: LEVEL \"000001\" column QUES_COUNT is not a string (3)",
+      "Data/Config: form THEME is not an object"};
+  EXPECT_EQ(ConfigChecker::CheckLoaded(), expected);
+  EXPECT_EQ(logs.errors, expected) << "each logged once";
 }
 
 }  // namespace
