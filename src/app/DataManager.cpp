@@ -53,13 +53,13 @@ std::optional<DicData> DataManager::Parse(std::string_view text, std::string* er
         DicRow& dicRow = dicForm[rowKey];
         for (const auto& [column, value] : row.items()) {
           if (!value.is_string()) {
-            AddFault(faults, TextExcerpt::Of(formName, 40) + " \"" + TextExcerpt::Of(rowKey, 40) +
-                               "\" column " + TextExcerpt::Of(column, 40) +
-                                 " is not a string (" +
-                                 TextExcerpt::Of(value.dump(-1, ' ', false,
-                                                            nlohmann::json::error_handler_t::replace),
-                                                 40) +
-                                 ")");
+            AddFault(
+                faults,
+                TextExcerpt::Of(formName, 40) + " \"" + TextExcerpt::Of(rowKey, 40) + "\" column " +
+                    TextExcerpt::Of(column, 40) + " is not a string (" +
+                    TextExcerpt::Of(
+                        value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), 40) +
+                    ")");
             continue;
           }
           dicRow[column] = value.get<std::string>();

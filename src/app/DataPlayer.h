@@ -36,8 +36,8 @@ class DataPlayer {
   // The progress to play with. No "playerdata": a fresh record. A saved text that cannot be read,
   // or that names a level the configuration lacks (the builder could not build it), is logged as
   // an error, moved to the first free "playerdata.bad" key as its JSON text whatever its
-  // type (the store is saved at once, the copy and the removal in one write) and play starts afresh at
-  // "000001" with 0 stars; the next win writes a good record again. A configuration without
+  // type (the store is saved at once, the copy and the removal in one write) and play starts afresh
+  // at "000001" with 0 stars; the next win writes a good record again. A configuration without
   // level rows judges no level key.
   [[nodiscard]] static DataPlayer Load(PersistentStore& store, const DicData& config);
 

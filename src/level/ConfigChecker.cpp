@@ -11,8 +11,8 @@
 #include "app/LogUtils.h"
 #include "app/NAME_CONFIG.h"
 #include "app/OPERATION_PARAM_KEY.h"
-#include "app/THEME_PARAM_KEY.h"
 #include "app/ResourcesManager.h"
+#include "app/THEME_PARAM_KEY.h"
 #include "level/BuilderOperation.h"
 #include "platform/resource/TextExcerpt.h"
 
@@ -296,9 +296,10 @@ KeySet CheckCycles(const DicForm& levels, Faults& lines) {
       for (const std::string& k : ring)
         chain += k + " -> ";
       chain += key;
-      lines.push_back(Line(RowName(NAME_CONFIG::LEVEL, *std::min_element(ring.begin(), ring.end())) +
-                           " column NEXT_LEVEL: the levels form a cycle (" + chain +
-                           "); the last level must name \"0\""));
+      lines.push_back(
+          Line(RowName(NAME_CONFIG::LEVEL, *std::min_element(ring.begin(), ring.end())) +
+               " column NEXT_LEVEL: the levels form a cycle (" + chain +
+               "); the last level must name \"0\""));
       onCycle.insert(ring.begin(), ring.end());
     }
     done.insert(path.begin(), path.end());
@@ -413,9 +414,8 @@ std::vector<std::string> ConfigChecker::CheckTemplates(
       if (!names) return;
       for (const std::string& name : *names) {
         if (available(folder + name)) continue;
-        lines.push_back(Line(RowName(NAME_CONFIG::THEME, theme) + " column " +
-                             std::string(column) + ": template " + Quoted(folder + name) +
-                             " missing or unreadable"));
+        lines.push_back(Line(RowName(NAME_CONFIG::THEME, theme) + " column " + std::string(column) +
+                             ": template " + Quoted(folder + name) + " missing or unreadable"));
       }
     };
     check(THEME_PARAM_KEY::BACKGROUND, "Background/" + theme + "/");

@@ -27,8 +27,7 @@ const std::string kLevels = std::string(TOBBEL_BIN_DIR) + "/tobbel-levels";
 
 std::string Describe(const ChildProcess::Result& r) {
   return "exit " + std::to_string(r.exitCode) + ", signal " + std::to_string(r.signal) +
-         (r.killedByGuard ? ", killed by the guard" : "") + "\nstderr:\n" +
-         r.err.substr(0, 4000);
+         (r.killedByGuard ? ", killed by the guard" : "") + "\nstderr:\n" + r.err.substr(0, 4000);
 }
 
 std::string Read(const fs::path& file) {
@@ -208,7 +207,8 @@ TEST_F(HostileInput, CountsOutsideTheirBoundsStopTheStart) {
     const char* says;
   };
   const Case cases[] = {
-      {R"("HEART_COUNT": "3")", R"("HEART_COUNT": "2147483647")", "HEART_COUNT: count ends above 9"},
+      {R"("HEART_COUNT": "3")", R"("HEART_COUNT": "2147483647")",
+       "HEART_COUNT: count ends above 9"},
       {R"("QUES_COUNT": "2")", R"("QUES_COUNT": "2147483647")", "QUES_COUNT: count ends above 20"},
       {R"("QUES_COUNT": "2")", R"("QUES_COUNT": "1000")", "QUES_COUNT: count ends above 20"},
       {R"("PLAYER_DEFAULT": "1-3")", R"("PLAYER_DEFAULT": "2000000000")",
@@ -272,7 +272,8 @@ TEST_F(HostileInput, MissingNamedTemplatesStopTheStart) {
   const Case cases[] = {
       {"boss", "Data/Config.json", R"("BOSS": "boss_grass")", R"("BOSS": "nope")",
        R"(THEME "grass" column BOSS: template "Room/nope" missing)"},
-      {"monsters", "Data/Config.json", R"("MONSTER": "monster_snow_1|monster_snow_2|monster_snow_3")",
+      {"monsters", "Data/Config.json",
+       R"("MONSTER": "monster_snow_1|monster_snow_2|monster_snow_3")",
        R"("MONSTER": "nope1|nope2")", R"(template "Room/nope2" missing)"},
       {"win screen", "Scenes/Main.json", R"({"template": "Screens/ViewWin"})",
        R"({"template": "Screens/NoWin"})", "no usable main scene"},
@@ -300,11 +301,17 @@ TEST_F(HostileInput, SpecialFilesOnTheCommandLineAreRefusedWithExitTwo) {
     const char* says;
   };
   const Case cases[] = {
-      {"script from /dev/zero", kTobbel, {"--headless", "--input-script", "/dev/zero"},
+      {"script from /dev/zero",
+       kTobbel,
+       {"--headless", "--input-script", "/dev/zero"},
        "not a regular file"},
-      {"script from a FIFO", kTobbel, {"--headless", "--input-script", fifo.string()},
+      {"script from a FIFO",
+       kTobbel,
+       {"--headless", "--input-script", fifo.string()},
        "not a regular file"},
-      {"script is a folder", kTobbel, {"--headless", "--input-script", dir.string()},
+      {"script is a folder",
+       kTobbel,
+       {"--headless", "--input-script", dir.string()},
        "is a directory"},
       {"level check of a FIFO", kLevels, {"check", fifo.string()}, "not a regular file"},
       {"level check of /dev/zero", kLevels, {"check", "/dev/zero"}, "not a regular file"},

@@ -45,14 +45,13 @@ int Rounds() {
 }
 
 TEST(KillSoak, ProgressSurvivesSigkillAtAnyMomentOfASave) {
-  const nlohmann::json config = nlohmann::json::parse(
-      std::ifstream(std::string(TOBBEL_RESOURCES_DIR) + "/Data/Config.json"));
+  const nlohmann::json config =
+      nlohmann::json::parse(std::ifstream(std::string(TOBBEL_RESOURCES_DIR) + "/Data/Config.json"));
   std::map<std::string, int> place;
   for (std::string key = "000001"; key != "0"; key = config["LEVEL"][key]["NEXT_LEVEL"])
     place.emplace(key, static_cast<int>(place.size()));
 
-  const fs::path data =
-      fs::temp_directory_path() / ("tobbel-soak-" + std::to_string(::getpid()));
+  const fs::path data = fs::temp_directory_path() / ("tobbel-soak-" + std::to_string(::getpid()));
   fs::remove_all(data);
   const std::string program = std::string(TOBBEL_BIN_DIR) + "/tobbel-soak-wins";
   std::mt19937 random(20240515);
@@ -93,8 +92,8 @@ TEST(KillSoak, ProgressSurvivesSigkillAtAnyMomentOfASave) {
     ASSERT_FALSE(store.contains("playerdata.bad")) << "round " << round;
     ASSERT_FALSE(fs::exists(data / "store.json.corrupt")) << "round " << round;
     const nlohmann::json record = nlohmann::json::parse(store["playerdata"].get<std::string>());
-    const Progress now{place.at(record["level"].get<std::string>()),
-                       record["starCount"].get<int>(), store["soakSaves"].get<int>()};
+    const Progress now{place.at(record["level"].get<std::string>()), record["starCount"].get<int>(),
+                       store["soakSaves"].get<int>()};
     ASSERT_GE(now, stored) << "round " << round << ": back from " << Text(stored) << " to "
                            << Text(now);
     ASSERT_GE(now, reported) << "round " << round << ": a finished save was lost ("

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <stdexcept>
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -214,7 +214,8 @@ class HostileHttpPeer {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (listener_ < 0 ||
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener_, 4) != 0) {
       throw std::runtime_error("hostile peer: cannot listen");
     }
@@ -279,7 +280,8 @@ TEST(HttpClientLimitsTest, HostilePeersEndWithAnError) {
     HostileHttpPeer peer(c.kind);
     HttpClient client;
     std::optional<HttpResult> got;
-    client.Get(peer.Url(), [&](const HttpResult& r) { got = r; }, std::chrono::milliseconds(700));
+    client.Get(
+        peer.Url(), [&](const HttpResult& r) { got = r; }, std::chrono::milliseconds(700));
     PumpUntilIdle(client);
     ASSERT_TRUE(got.has_value());
     EXPECT_FALSE(got->success);

@@ -82,10 +82,8 @@ TEST(FileReaderTest, OnlyRegularFilesWithinTheLimitAreRead) {
     FileReader::Fault fault;
   };
   const Case cases[] = {
-      {dir / "small", FileReader::Fault::None},
-      {dir / "missing", FileReader::Fault::Missing},
-      {dir, FileReader::Fault::NotRegular},
-      {dir / "fifo", FileReader::Fault::NotRegular},
+      {dir / "small", FileReader::Fault::None},     {dir / "missing", FileReader::Fault::Missing},
+      {dir, FileReader::Fault::NotRegular},         {dir / "fifo", FileReader::Fault::NotRegular},
       {"/dev/zero", FileReader::Fault::NotRegular},
   };
   for (const Case& c : cases) {

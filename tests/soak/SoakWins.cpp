@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     const DicRow& row = levels.at(player.level);
     const std::int32_t need = std::stoi(row.at(std::string(LEVEL_PARAM_KEY::STAR_COUNT)));
     const std::string next = row.at(std::string(LEVEL_PARAM_KEY::NEXT_LEVEL));
-    player.starCount = std::min(need, player.starCount + static_cast<std::int32_t>(random() % 5 + 1));
+    player.starCount =
+        std::min(need, player.starCount + static_cast<std::int32_t>(random() % 5 + 1));
     // The last level stays full: progress only ever moves on.
     if (player.starCount == need && next != "0") {
       player.level = next;

@@ -51,7 +51,8 @@ std::string DefaultConfig() {
 
 // nullopt with exit 2 (a special file or folder given, one line) or 1 (unreadable or faulty).
 std::optional<DicData> ReadConfig(const std::string& file, int& exitCode) {
-  tobbel::FileReader::Result read = tobbel::FileReader::Read(file, tobbel::JsonReader::kConfigBytes);
+  tobbel::FileReader::Result read =
+      tobbel::FileReader::Read(file, tobbel::JsonReader::kConfigBytes);
   if (!read.text) {
     std::cerr << "tobbel-levels: " << read.error << "\n";
     exitCode = read.fault == tobbel::FileReader::Fault::NotRegular ? kUsage : kFault;

@@ -80,11 +80,13 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::st
       return std::nullopt;
     }
     if (keyWord.empty()) {
-      error = Where(name, lineNumber) + "missing key after '" + TextExcerpt::Of(secondsWord, 40) + "'";
+      error =
+          Where(name, lineNumber) + "missing key after '" + TextExcerpt::Of(secondsWord, 40) + "'";
       return std::nullopt;
     }
     if (!extra.empty()) {
-      error = Where(name, lineNumber) + "unexpected '" + TextExcerpt::Of(extra, 40) + "' after the key";
+      error =
+          Where(name, lineNumber) + "unexpected '" + TextExcerpt::Of(extra, 40) + "' after the key";
       return std::nullopt;
     }
     Entry entry{*seconds, std::nullopt};

@@ -43,10 +43,9 @@ FileReader::Result FileReader::Read(const std::filesystem::path& file, std::size
     return Fail(Fault::Unreadable, name + ": cannot be read: " + std::strerror(errno));
   }
   if (!S_ISREG(info.st_mode)) {
-    return Fail(Fault::NotRegular, name + ": " +
-                                       (S_ISDIR(info.st_mode) ? "is a directory"
-                                                              : "is not a regular file") +
-                                       ", refused");
+    return Fail(Fault::NotRegular,
+                name + ": " + (S_ISDIR(info.st_mode) ? "is a directory" : "is not a regular file") +
+                    ", refused");
   }
   if (static_cast<std::size_t>(info.st_size) > maxBytes) {
     return Fail(Fault::TooLarge, name + ": " + std::to_string(info.st_size) +

@@ -47,8 +47,8 @@ std::optional<nlohmann::json> JsonReader::Parse(std::string_view text, std::stri
     return std::nullopt;
   }
   if (Depth(text, limits.maxDepth) > limits.maxDepth) {
-    Set(error, name + ": nested deeper than " + std::to_string(limits.maxDepth) +
-                   " levels, refused");
+    Set(error,
+        name + ": nested deeper than " + std::to_string(limits.maxDepth) + " levels, refused");
     return std::nullopt;
   }
   try {

@@ -14,8 +14,7 @@ class TextExcerpt {
 
   // The text itself when short and clean; otherwise the escaped prefix followed by
   // "... (N bytes)".
-  [[nodiscard]] static std::string Of(std::string_view text,
-                                      std::size_t maxBytes = kDefaultBytes);
+  [[nodiscard]] static std::string Of(std::string_view text, std::size_t maxBytes = kDefaultBytes);
 };
 
 }  // namespace tobbel

@@ -43,7 +43,7 @@ bool Has(const std::string& tag, std::string_view name) {
 // The root element's attributes, from just after "<svg" to before ">" (or "/>"); nullopt when
 // there is no root element.
 std::optional<std::string_view> RootAttributes(std::string_view svg, std::size_t* openAt = nullptr,
-                                              std::size_t* endAt = nullptr) {
+                                               std::size_t* endAt = nullptr) {
   std::size_t open = svg.find("<svg");
   while (open != std::string_view::npos && open + 4 < svg.size() && !IsSpace(svg[open + 4]) &&
          svg[open + 4] != '>') {
@@ -61,8 +61,7 @@ std::optional<std::string_view> RootAttributes(std::string_view svg, std::size_t
 
 // The quoted value of the attribute; nullopt when it is not there.
 std::optional<std::string> Attribute(std::string_view tag, std::string_view name) {
-  for (std::size_t at = tag.find(name); at != std::string_view::npos;
-       at = tag.find(name, at + 1)) {
+  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
     if (at == 0 || !IsSpace(tag[at - 1])) continue;
     std::size_t p = at + name.size();
     while (p < tag.size() && IsSpace(tag[p]))
@@ -88,8 +87,13 @@ std::optional<float> Length(const std::string& text) {
   while (!unit.empty() && IsSpace(unit.back()))
     unit.pop_back();
   static constexpr std::array<std::pair<std::string_view, float>, 7> kUnits = {{
-      {"", 1.0F}, {"px", 1.0F}, {"pt", 96.0F / 72.0F}, {"pc", 16.0F},
-      {"mm", 96.0F / 25.4F}, {"cm", 96.0F / 2.54F}, {"in", 96.0F},
+      {"", 1.0F},
+      {"px", 1.0F},
+      {"pt", 96.0F / 72.0F},
+      {"pc", 16.0F},
+      {"mm", 96.0F / 25.4F},
+      {"cm", 96.0F / 2.54F},
+      {"in", 96.0F},
   }};
   for (const auto& [name, scale] : kUnits) {
     if (unit == name) return value * scale;

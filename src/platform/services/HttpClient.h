@@ -52,7 +52,7 @@ class HttpClient final : public FrameService {
   // A connect that hangs (a host that drops packets) is given up after this long at the latest.
   static constexpr long kConnectTimeoutSeconds = 10;
 
- // One transfer; opaque outside the client.
+  // One transfer; opaque outside the client.
   struct Request;
 
  private:
