@@ -60,8 +60,10 @@ TEST(KillSoak, ProgressSurvivesSigkillAtAnyMomentOfASave) {
   int killedDuringPlay = 0;
   for (int round = 0; round < Rounds(); ++round) {
     ChildProcess child(program, {TOBBEL_RESOURCES_DIR, data.string(), std::to_string(round)});
-    // Up to 25 ms: before the first save, in the middle of the store's write, or between saves.
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 25000));
+    // Once the progress is read (a sanitizer build starts slowly), up to 15 ms: before the first
+    // save, in the middle of the store's write, or between saves.
+    ASSERT_TRUE(child.WaitForStderr("ready\n")) << "round " << round;
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 15000));
     child.Signal(SIGKILL);
     const ChildProcess::Result r = child.Wait();
     ASSERT_FALSE(r.killedByGuard);

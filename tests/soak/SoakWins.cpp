@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
   PersistentStore& store = PersistentStore::Shared();
   std::int32_t saves = store.GetInt("soakSaves").value_or(0);
   std::mt19937 random(static_cast<std::uint32_t>(std::stoul(argv[3])));
+  // The progress is read: from here on every moment is one of play and saving.
+  std::fprintf(stderr, "ready\n");
   for (;;) {
     const DicRow& row = levels.at(player.level);
     const std::int32_t need = std::stoi(row.at(std::string(LEVEL_PARAM_KEY::STAR_COUNT)));
