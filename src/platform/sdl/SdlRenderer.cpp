@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/camera/CameraTexture.h"
 #include "platform/device/Log.h"
 #include "platform/device/ToastOverlay.h"
 #include "platform/frame/GameTime.h"
@@ -91,9 +92,12 @@ void SdlRenderer::Draw(const DrawCommand& command) {
       DrawPicture(command);
       break;
     case DrawCommand::Kind::Pixels:
-      if (SDL_Texture* texture = PixelsTexture(*command.pixels)) {
-        Tint(texture, command.color);
-        Copy(window_.Renderer(), texture, command, command.width, command.height);
+      if (const PixelTexture* pixels = PixelsTexture(*command.pixels)) {
+        Tint(pixels->texture, command.color);
+        SDL_SetTextureBlendMode(pixels->texture, pixels->opaque && command.color[3] >= 1.0F
+                                                     ? SDL_BLENDMODE_NONE
+                                                     : SDL_BLENDMODE_BLEND);
+        Copy(window_.Renderer(), pixels->texture, command, command.width, command.height);
       }
       break;
     case DrawCommand::Kind::Text:
@@ -196,24 +200,34 @@ void SdlRenderer::DrawToast(const DrawCommand& command) {
   Copy(renderer, text->texture, command, w, h);
 }
 
-SDL_Texture* SdlRenderer::PixelsTexture(const RawImage& image) {
+const SdlRenderer::PixelTexture* SdlRenderer::PixelsTexture(const RawImage& image) {
+  const CameraTexture* camera = image.GetCameraTexture();
+  const int width = camera != nullptr ? camera->PictureWidth() : image.PixelWidth();
+  const int height = camera != nullptr ? camera->PictureHeight() : image.PixelHeight();
+  const std::uint64_t version =
+      camera != nullptr ? camera->PictureVersion() : image.PixelsVersion();
+  const std::uint8_t* pixels = camera != nullptr ? camera->Pixels().data() : image.Pixels().data();
+  if (width <= 0 || height <= 0) return nullptr;  // a camera before its first picture
   PixelTexture& entry = pixelTextures_[image.Id()];
   entry.lastUsed = frame_;
-  if (entry.texture != nullptr && entry.version == image.PixelsVersion()) return entry.texture;
-  if (entry.texture == nullptr || entry.width != image.PixelWidth() ||
-      entry.height != image.PixelHeight()) {
+  if (entry.texture != nullptr && entry.source == camera && entry.version == version) return &entry;
+  if (entry.texture == nullptr || entry.width != width || entry.height != height) {
     if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
-    entry.texture =
-        SDL_CreateTexture(window_.Renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                          image.PixelWidth(), image.PixelHeight());
-    entry.width = image.PixelWidth();
-    entry.height = image.PixelHeight();
-    if (entry.texture == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    entry.texture = SDL_CreateTexture(window_.Renderer(), SDL_PIXELFORMAT_RGBA32,
+                                      SDL_TEXTUREACCESS_STREAMING, width, height);
+    entry.width = width;
+    entry.height = height;
+    if (entry.texture == nullptr) {
+      pixelTextures_.erase(image.Id());
+      return nullptr;
+    }
+    ++pixelTexturesMade_;
   }
-  SDL_UpdateTexture(entry.texture, nullptr, image.Pixels().data(), image.PixelWidth() * 4);
-  entry.version = image.PixelsVersion();
-  return entry.texture;
+  SDL_UpdateTexture(entry.texture, nullptr, pixels, width * 4);
+  entry.source = camera;
+  entry.version = version;
+  entry.opaque = camera != nullptr;
+  return &entry;
 }
 
 void SdlRenderer::TakeDueScreenshots() {
