@@ -55,6 +55,7 @@ SdlRenderer::SdlRenderer(SdlWindow& window, Scene& scene, const GameTime& time,
       pictures_(window.Renderer()),
       fonts_(FontFile::Find().value_or(std::filesystem::path())),
       texts_(window.Renderer(), fonts_),
+      glyphs_(window.Renderer(), fonts_),
       builder_(pictures_) {}
 
 SdlRenderer::~SdlRenderer() {
@@ -165,6 +166,19 @@ bool SdlRenderer::CoversWindow(const DrawCommand& command, int width, int height
 
 void SdlRenderer::DrawText(const DrawCommand& command) {
   const int wrap = static_cast<int>(command.width);
+  if (command.angle == 0.0F) {
+    // A number that changes every frame: drawn from glyphs, no texture made for it.
+    const GlyphCache::Run* run = glyphs_.Layout(command.source, command.fontPixels);
+    const int border = 2 * TextCache::OutlinePixels(command.fontPixels);
+    if (run != nullptr && (wrap <= 0 || run->width - border <= wrap)) {
+      const auto w = static_cast<float>(run->width);
+      float centerX = command.centerX;
+      if (command.alignLeft && wrap > 0) centerX += (w - command.width) * 0.5F;
+      glyphs_.Draw(*run, centerX - (w * 0.5F),
+                   command.centerY - (static_cast<float>(run->height) * 0.5F), command.color);
+      return;
+    }
+  }
   const TextCache::Rendered* text =
       texts_.Get(command.source, command.fontPixels, wrap, command.alignLeft);
   if (text == nullptr) return;

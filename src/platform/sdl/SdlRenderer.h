@@ -7,6 +7,7 @@
 #include "platform/sdl/DrawListBuilder.h"
 #include "platform/sdl/FontCache.h"
 #include "platform/sdl/FrameStats.h"
+#include "platform/sdl/GlyphCache.h"
 #include "platform/sdl/PictureCache.h"
 #include "platform/sdl/ScreenshotSchedule.h"
 #include "platform/sdl/TextCache.h"
@@ -39,6 +40,7 @@ class SdlRenderer final : public FrameRenderer {
   [[nodiscard]] const ScreenshotSchedule& Screenshots() const { return screenshots_; }
   // Textures made for raw images' pixels since the start (a live preview makes one).
   [[nodiscard]] std::uint64_t PixelTexturesMade() const { return pixelTexturesMade_; }
+  [[nodiscard]] const TextCache& Texts() const { return texts_; }
   // Saves the window's next frame as a PNG file (for tools that pick their moment in play).
   void ScreenshotNextFrame(std::filesystem::path file) { screenshots_.Add({0.0, std::move(file)}); }
 
@@ -72,6 +74,7 @@ class SdlRenderer final : public FrameRenderer {
   PictureCache pictures_;
   FontCache fonts_;
   TextCache texts_;
+  GlyphCache glyphs_;
   DrawListBuilder builder_;
   std::map<std::uint64_t, PixelTexture> pixelTextures_;  // by RawImage::Id
   FrameStats stats_;
