@@ -213,6 +213,10 @@ std::unique_ptr<CameraStream> V4l2CameraSource::Open(std::string_view device, in
     }
     path = devices.front().name;
   }
+  if (const int refused = Probe(path); refused != 0) {
+    error = path + ": " + Reason(refused);
+    return nullptr;
+  }
   const int fd = v4l2_open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = path + ": " + Reason(errno);
