@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -101,6 +102,32 @@ TEST_F(GlyphCacheTest, NumbersLookAsTheirWholeTextures) {
     EXPECT_LE(worst, 16);
     EXPECT_LE(differing, letters / 50);
   }
+}
+
+// The play timer changes every frame: it is drawn without one texture made for it.
+TEST_F(GlyphCacheTest, ATimerTickingEveryFrameMakesNoTextTextures) {
+  test::EngineFixture f;
+  Node* canvas = f.Add("Canvas");
+  canvas->AddComponent<Canvas>();
+  Node* label = canvas->CreateChild("txtTime");
+  label->AddComponent<LayoutRect>()->SetSize({600, 120});
+  auto* timer = label->AddComponent<Text>();
+  timer->SetFontSize(60);
+  Node* title = canvas->CreateChild("title");
+  auto* words = title->AddComponent<Text>();
+  words->SetValue("Rate: 30");
+  words->SetFontSize(40);
+  SdlRenderer renderer(*window, f.engine.GetScene(), f.engine.Time(), nullptr,
+                       ScreenshotSchedule(std::vector<ScreenshotSchedule::Shot>{}));
+  f.engine.SetRenderer(&renderer);
+  for (int i = 0; i < 120; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "00:%02d:%02d", i / 60, (i * 100 / 60) % 100);
+    timer->SetValue(text);
+    f.Frames(1);
+  }
+  f.engine.SetRenderer(nullptr);
+  EXPECT_EQ(renderer.Texts().Size(), 1U);  // the words only
 }
 
 }  // namespace

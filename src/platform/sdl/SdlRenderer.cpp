@@ -93,12 +93,17 @@ void SdlRenderer::Draw(const DrawCommand& command) {
       DrawPicture(command);
       break;
     case DrawCommand::Kind::Pixels:
-      if (const PixelTexture* pixels = PixelsTexture(*command.pixels)) {
+      // A mirrored camera picture is uploaded mirrored: the software renderer's flipped copy
+      // costs many times a plain one.
+      if (const PixelTexture* pixels = PixelsTexture(
+              *command.pixels, command.pixels->GetCameraTexture() != nullptr && command.flipX)) {
         Tint(pixels->texture, command.color);
         SDL_SetTextureBlendMode(pixels->texture, pixels->opaque && command.color[3] >= 1.0F
                                                      ? SDL_BLENDMODE_NONE
                                                      : SDL_BLENDMODE_BLEND);
-        Copy(window_.Renderer(), pixels->texture, command, command.width, command.height);
+        DrawCommand placed = command;
+        if (pixels->mirrored) placed.flipX = false;
+        Copy(window_.Renderer(), pixels->texture, placed, command.width, command.height);
       }
       break;
     case DrawCommand::Kind::Text:
@@ -214,21 +219,28 @@ void SdlRenderer::DrawToast(const DrawCommand& command) {
   Copy(renderer, text->texture, command, w, h);
 }
 
-const SdlRenderer::PixelTexture* SdlRenderer::PixelsTexture(const RawImage& image) {
+const SdlRenderer::PixelTexture* SdlRenderer::PixelsTexture(const RawImage& image, bool mirrored) {
   const CameraTexture* camera = image.GetCameraTexture();
   const int width = camera != nullptr ? camera->PictureWidth() : image.PixelWidth();
   const int height = camera != nullptr ? camera->PictureHeight() : image.PixelHeight();
   const std::uint64_t version =
       camera != nullptr ? camera->PictureVersion() : image.PixelsVersion();
-  const std::uint8_t* pixels = camera != nullptr ? camera->Pixels().data() : image.Pixels().data();
   if (width <= 0 || height <= 0) return nullptr;  // a camera before its first picture
   PixelTexture& entry = pixelTextures_[image.Id()];
   entry.lastUsed = frame_;
-  if (entry.texture != nullptr && entry.source == camera && entry.version == version) return &entry;
-  if (entry.texture == nullptr || entry.width != width || entry.height != height) {
+  if (entry.texture != nullptr && entry.source == camera && entry.version == version &&
+      entry.mirrored == mirrored) {
+    return &entry;
+  }
+  // A camera picture goes in the window's own pixel layout, so drawing it converts nothing.
+  const Uint32 format = camera != nullptr ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+  Uint32 made = 0;
+  if (entry.texture != nullptr) SDL_QueryTexture(entry.texture, &made, nullptr, nullptr, nullptr);
+  if (entry.texture == nullptr || entry.width != width || entry.height != height ||
+      made != format) {
     if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
-    entry.texture = SDL_CreateTexture(window_.Renderer(), SDL_PIXELFORMAT_RGBA32,
-                                      SDL_TEXTUREACCESS_STREAMING, width, height);
+    entry.texture =
+        SDL_CreateTexture(window_.Renderer(), format, SDL_TEXTUREACCESS_STREAMING, width, height);
     entry.width = width;
     entry.height = height;
     if (entry.texture == nullptr) {
@@ -237,10 +249,29 @@ const SdlRenderer::PixelTexture* SdlRenderer::PixelsTexture(const RawImage& imag
     }
     ++pixelTexturesMade_;
   }
-  SDL_UpdateTexture(entry.texture, nullptr, pixels, width * 4);
+  if (camera == nullptr) {
+    SDL_UpdateTexture(entry.texture, nullptr, image.Pixels().data(), width * 4);
+  } else {
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(entry.texture, nullptr, &locked, &pitch) != 0) return nullptr;
+    const std::uint8_t* from = camera->Pixels().data();
+    for (int y = 0; y < height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) +
+                                                   (static_cast<std::ptrdiff_t>(y) * pitch));
+      const std::uint8_t* in = from + (static_cast<std::size_t>(y) * width * 4U);
+      for (int x = 0; x < width; ++x, in += 4) {
+        const std::uint32_t argb = (std::uint32_t{in[3]} << 24U) | (std::uint32_t{in[0]} << 16U) |
+                                   (std::uint32_t{in[1]} << 8U) | std::uint32_t{in[2]};
+        row[mirrored ? width - 1 - x : x] = argb;
+      }
+    }
+    SDL_UnlockTexture(entry.texture);
+  }
   entry.source = camera;
   entry.version = version;
   entry.opaque = camera != nullptr;
+  entry.mirrored = mirrored;
   return &entry;
 }
 

@@ -54,7 +54,8 @@ class SdlRenderer final : public FrameRenderer {
     const void* source = nullptr;  // the camera texture shown, or nullptr for the image's pixels
     std::uint64_t version = 0;
     std::uint64_t lastUsed = 0;
-    bool opaque = false;  // a camera picture: drawn without blending when not faded
+    bool opaque = false;    // a camera picture: drawn without blending when not faded
+    bool mirrored = false;  // uploaded left to right turned (a camera drawn mirrored)
   };
 
   void Draw(const DrawCommand& command);
@@ -62,7 +63,7 @@ class SdlRenderer final : public FrameRenderer {
   [[nodiscard]] bool CoversWindow(const DrawCommand& command, int width, int height);
   void DrawText(const DrawCommand& command);
   void DrawToast(const DrawCommand& command);
-  [[nodiscard]] const PixelTexture* PixelsTexture(const RawImage& image);
+  [[nodiscard]] const PixelTexture* PixelsTexture(const RawImage& image, bool mirrored);
   void TakeDueScreenshots();
   void EndFrame();
 
