@@ -33,12 +33,12 @@ struct PlayingCamera {
 
   PlayingCamera() {
     service.SetSource(std::make_unique<SyntheticCameraSource>());
-    engine.AddService(&service);
+    engine.Services().Add(&service);
     texture = std::make_shared<CameraTexture>("", 640, 480, service);
     texture->Play();
     NextPicture();
   }
-  ~PlayingCamera() { engine.RemoveService(&service); }
+  ~PlayingCamera() { engine.Services().Remove(&service); }
   PlayingCamera(const PlayingCamera&) = delete;
   PlayingCamera& operator=(const PlayingCamera&) = delete;
 

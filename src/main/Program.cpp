@@ -85,12 +85,12 @@ struct ActivityScope {
 struct CameraScope {
   CameraScope(Engine& engine, std::unique_ptr<CameraSource> source) : engine_(engine) {
     CameraService::Shared().SetSource(std::move(source));
-    engine_.AddService(&CameraService::Shared());
+    engine_.Services().Add(&CameraService::Shared());
   }
   CameraScope(const CameraScope&) = delete;
   CameraScope& operator=(const CameraScope&) = delete;
   ~CameraScope() {
-    engine_.RemoveService(&CameraService::Shared());
+    engine_.Services().Remove(&CameraService::Shared());
     CameraService::Shared().SetSource(nullptr);
   }
   Engine& engine_;
@@ -163,7 +163,7 @@ int Program::Run(const Options& options, std::ostream& err) {
   QuitSignals signals;
   SystemClock clock;
   Engine engine(clock);
-  engine.AddService(&HttpClient::Shared());
+  engine.Services().Add(&HttpClient::Shared());
   const CameraScope camera(engine, std::move(cameraSource));
   ToastOverlay toast(engine.Time());
   // Without --headless the window is the front end: when it cannot open (no display) the run
@@ -215,7 +215,7 @@ int Program::Run(const Options& options, std::ostream& err) {
   Log::Debug("frames: " + std::to_string(frames));
   window.reset();
   engine.GetInput().SetBackend(nullptr);
-  engine.RemoveService(&HttpClient::Shared());
+  engine.Services().Remove(&HttpClient::Shared());
   return 0;
 }
 

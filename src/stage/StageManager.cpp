@@ -95,26 +95,16 @@ void StageManager::Start(std::shared_ptr<DataStage> stage) {
 
   StartOpening();
 
-  if (!IsRegisterEvent) {
-    RegisterListeners();
-    IsRegisterEvent = true;
-  }
+  // Registered at the first level start and kept for the next ones.
+  for (const Subscription& s : kSubscriptions)
+    events_.Listen(s.name, Listener::Of(this, s.handler));
   IsGameOver = false;
 }
 
 void StageManager::Quit() {
-  if (IsRegisterEvent) {
-    for (const Subscription& s : kSubscriptions)
-      EventRegister::RemoveEventListoner(s.name, Listener::Of(this, s.handler));
-    IsRegisterEvent = false;
-  }
+  events_.StopAll();
   if (Node* root = CanScene.Get()) Engine::Current().GetScene().Destroy(root);
   CanScene = {};
-}
-
-void StageManager::RegisterListeners() {
-  for (const Subscription& s : kSubscriptions)
-    EventRegister::AddEventListoner(s.name, Listener::Of(this, s.handler));
 }
 
 void StageManager::BuildStage() {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/EventSubscriptions.h"
 #include "app/SubManager.h"
 #include "level/DataStage.h"
 #include "platform/scene/Object.h"
@@ -47,7 +48,6 @@ class StageManager : public SubManager<StageManager>, public Object {
   std::shared_ptr<DataStage> CurStageData;
   ViewPlatformList Platforms;  // one view per GridMap entry, null where the grid is empty
   std::shared_ptr<Player> CurPlayer;
-  bool IsRegisterEvent = false;
   bool IsCanMove = false;
   bool IsGameOver = false;
   std::int32_t PlayerSide = 0;  // column minus 1; kept from one level to the next
@@ -82,7 +82,6 @@ class StageManager : public SubManager<StageManager>, public Object {
   StageManager() = default;
   void Init() override;
 
-  void RegisterListeners();
   void StartOpening();
   void OnOpeningEnd();
   void MoveUp();
@@ -93,6 +92,7 @@ class StageManager : public SubManager<StageManager>, public Object {
   [[nodiscard]] std::int32_t HeroIndex() const { return 3 * PlayerRow + PlayerSide + 1; }
 
   Handle<Node> vcam_;
+  EventSubscriptions events_;
 };
 
 }  // namespace tobbel

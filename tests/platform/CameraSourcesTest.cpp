@@ -178,7 +178,7 @@ TEST(CameraTexture, NewPicturesAtThirtyASecondOnTheGameClock) {
   test::EngineFixture f;
   CameraService service;
   service.SetSource(std::make_unique<SyntheticCameraSource>());
-  f.engine.AddService(&service);
+  f.engine.Services().Add(&service);
   ASSERT_EQ(service.Devices().size(), 1U);
   EXPECT_TRUE(service.Devices()[0].isFrontFacing);
   CameraTexture texture("", 0, 0, service);
@@ -205,14 +205,14 @@ TEST(CameraTexture, NewPicturesAtThirtyASecondOnTheGameClock) {
   f.Frames(10);
   EXPECT_EQ(texture.PictureVersion(), paused);
   EXPECT_FALSE(texture.DidUpdateThisFrame());
-  f.engine.RemoveService(&service);
+  f.engine.Services().Remove(&service);
 }
 
 TEST(CameraService, ThePermissionAnswerComesInTheNextPump) {
   test::EngineFixture f;
   CameraService service;
   service.SetSource(std::make_unique<SyntheticCameraSource>());
-  f.engine.AddService(&service);
+  f.engine.Services().Add(&service);
   std::vector<CameraPermission> answers;
   service.RequestPermission([&answers](CameraPermission p) { answers.push_back(p); });
   EXPECT_TRUE(answers.empty());
@@ -220,7 +220,7 @@ TEST(CameraService, ThePermissionAnswerComesInTheNextPump) {
   EXPECT_EQ(answers, std::vector<CameraPermission>{CameraPermission::Granted});
   f.Frames(1);
   EXPECT_EQ(answers.size(), 1U);
-  f.engine.RemoveService(&service);
+  f.engine.Services().Remove(&service);
 }
 
 void WritePng(const fs::path& file, int w, int h, std::array<std::uint8_t, 3> rgb) {
@@ -284,7 +284,7 @@ TEST(ImageFolderCamera, PicturesInNameOrderLoopingAtThirtyASecond) {
   test::EngineFixture f;
   CameraService service;
   service.SetSource(std::make_unique<ImageFolderSource>(std::move(*folder)));
-  f.engine.AddService(&service);
+  f.engine.Services().Add(&service);
   CameraTexture texture("", 0, 0, service);
   texture.Play();
   EXPECT_EQ(texture.Width(), 64);
@@ -298,7 +298,7 @@ TEST(ImageFolderCamera, PicturesInNameOrderLoopingAtThirtyASecond) {
   EXPECT_GE(seen.size(), 20U);
   ASSERT_EQ(log.errors.size(), 1U);  // the odd one out, named once
   EXPECT_NE(log.errors[0].find("d.png"), std::string::npos) << log.errors[0];
-  f.engine.RemoveService(&service);
+  f.engine.Services().Remove(&service);
 }
 
 TEST(ImageFolderCamera, AFolderWithoutPicturesIsRefused) {

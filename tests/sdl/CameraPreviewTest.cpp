@@ -78,10 +78,10 @@ struct CameraPreviewTest : ::testing::Test {
     window = SdlWindow::Open({400, 300, false}, error);
     ASSERT_TRUE(window) << error;
     service.SetSource(std::make_unique<SplitSource>());
-    f.engine.AddService(&service);
+    f.engine.Services().Add(&service);
   }
   void TearDown() override {
-    f.engine.RemoveService(&service);
+    f.engine.Services().Remove(&service);
     window.reset();
     library.reset();
   }
