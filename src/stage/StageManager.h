@@ -21,7 +21,7 @@ class Player;
 // Runs a level from the moment its record is built until it ends: makes the level's scene (the
 // background, one view per cell, the hero), flies the camera down over the level, works out each
 // monster's strength just in time and turns the four movement events into hero moves under the
-// movement rules. Landing and fights are handed to InterAction.
+// movement rules (MoveRules). The scene is StageBuilder's; landing and fights are InterAction's.
 //
 // Lifetime: one instance for the whole process, made at the first level start. The listeners are
 // registered at the first Start and stay for the life of the process; the record, the scene, the
@@ -40,8 +40,6 @@ class StageManager : public SubManager<StageManager>, public Object {
   static constexpr float kMoveSeconds = 0.5F;
   // The numbers light up row by row, this far apart.
   static constexpr float kRevealSecondsPerRow = 0.5F;
-  // The sky picture is this high at scale 1.
-  static constexpr float kSkyHeight = 10.8F;
 
   Handle<Node> CanScene;   // root "Stage" of the current level; made anew at each Start
   Handle<Node> CanCamera;  // "Main Camera", found in Init
@@ -59,7 +57,7 @@ class StageManager : public SubManager<StageManager>, public Object {
   void Start(std::shared_ptr<DataStage> stage);
   // Takes the listeners out and destroys the level's scene. Nothing in the game calls it.
   void Quit();
-  // The background with its sky, and one view per cell under the level's root.
+  // The background with its sky, and one view per cell under the level's root (StageBuilder).
   void BuildStage();
   // Works out the strength of the next monster above `row` from the hero's value now: from the
   // third-best (or second-best, or best minus one) reachable value up to just below the best, or
