@@ -27,10 +27,8 @@ class PacketFramer {
   // Receives each whole packet, header included, in arrival order.
   class Sink {
    public:
+    virtual ~Sink() = default;
     virtual void OnPacket(std::vector<std::uint8_t>&& packet) = 0;
-
-   protected:
-    ~Sink() = default;
   };
 
   // One read's bytes. After a result other than Ok the stream cannot be framed any more; the

@@ -20,6 +20,12 @@ void RepeatedLineLog::Summarise() {
   heldBack_ = 0;
 }
 
+void RepeatedLineLog::Forget() {
+  std::lock_guard lock(mutex_);
+  recent_.clear();
+  heldBack_ = 0;
+}
+
 void RepeatedLineLog::Debug(std::string_view line) {
   std::lock_guard lock(mutex_);
   const double now = clock_();

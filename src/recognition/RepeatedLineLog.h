@@ -26,6 +26,8 @@ class RepeatedLineLog {
   [[nodiscard]] static RepeatedLineLog& Shared();
 
   void Debug(std::string_view line);
+  // Forgets the recent lines and what was held back, writing nothing.
+  void Forget();
 
  private:
   struct Written {
