@@ -11,10 +11,12 @@ namespace tobbel::test {
 inline std::vector<std::uint8_t> Hex(const std::string& text) {
   std::vector<std::uint8_t> bytes;
   std::string cleaned;
-  for (char c : text) cleaned.push_back(c == ',' ? ' ' : c);
+  for (char c : text)
+    cleaned.push_back(c == ',' ? ' ' : c);
   std::istringstream in(cleaned);
   std::string word;
-  while (in >> word) bytes.push_back(static_cast<std::uint8_t>(std::stoul(word, nullptr, 16)));
+  while (in >> word)
+    bytes.push_back(static_cast<std::uint8_t>(std::stoul(word, nullptr, 16)));
   return bytes;
 }
 
@@ -24,8 +26,10 @@ inline std::vector<std::uint8_t> Packet(std::uint16_t code, std::uint32_t total,
   std::vector<std::uint8_t> p(total);
   p[0] = static_cast<std::uint8_t>(code);
   p[1] = static_cast<std::uint8_t>(code >> 8);
-  for (int i = 0; i < 4; ++i) p[2 + i] = static_cast<std::uint8_t>(total >> (8 * i));
-  for (std::uint32_t i = 6; i < total; ++i) p[i] = static_cast<std::uint8_t>(first + i);
+  for (int i = 0; i < 4; ++i)
+    p[2 + i] = static_cast<std::uint8_t>(total >> (8 * i));
+  for (std::uint32_t i = 6; i < total; ++i)
+    p[i] = static_cast<std::uint8_t>(first + i);
   return p;
 }
 

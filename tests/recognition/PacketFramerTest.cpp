@@ -20,7 +20,8 @@ struct Collect final : PacketFramer::Sink {
 
 Bytes Join(const std::vector<Bytes>& parts) {
   Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  for (const Bytes& p : parts)
+    all.insert(all.end(), p.begin(), p.end());
   return all;
 }
 
@@ -91,12 +92,13 @@ TEST(PacketFramerTest, BadLengthsCannotBeFramed) {
     const char* name;
     std::uint32_t total;
   };
-  const Case cases[] = {{"zero", 0}, {"five", 5}, {"above 1 MiB", 1024 * 1024 + 1},
-                        {"all ones", 0xFFFFFFFFU}};
+  const Case cases[] = {
+      {"zero", 0}, {"five", 5}, {"above 1 MiB", 1024 * 1024 + 1}, {"all ones", 0xFFFFFFFFU}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes header = Packet(106, 6);
-    for (int i = 0; i < 4; ++i) header[2 + i] = static_cast<std::uint8_t>(c.total >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      header[2 + i] = static_cast<std::uint8_t>(c.total >> (8 * i));
     PacketFramer framer;
     Collect sink;
     EXPECT_EQ(framer.DoPackage(header, sink), PacketFramer::Result::BadPacketLength);

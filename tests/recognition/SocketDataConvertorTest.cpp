@@ -10,7 +10,6 @@ namespace {
 
 using test::Hex;
 
-
 SocketValueList Record(float x1, float y1, float x2, float y2) {
   return {SocketValue(x1), SocketValue(y1), SocketValue(x2), SocketValue(y2)};
 }
@@ -18,7 +17,8 @@ SocketValueList Record(float x1, float y1, float x2, float y2) {
 TEST(SocketDataConvertorTest, EncodesFindFrameWithPicture) {
   SocketDataConvertor codec;
   SocketBytes picture(1000);
-  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i * 7);
+  for (std::size_t i = 0; i < picture.size(); ++i)
+    picture[i] = static_cast<std::uint8_t>(i * 7);
   const auto packet = codec.DataToByte(101, {SocketValue(picture)});
   ASSERT_TRUE(packet);
   ASSERT_EQ(packet->size(), 1010U);
@@ -36,7 +36,9 @@ TEST(SocketDataConvertorTest, KnownPacketsEncodeAndDecode) {
   };
   const Case cases[] = {
       {"101 without picture", 101, {SocketValue()}, "65 00 0A 00 00 00 00 00 00 00"},
-      {"102 nobody seen", 102, {SocketValue(SocketValue::Records{})},
+      {"102 nobody seen",
+       102,
+       {SocketValue(SocketValue::Records{})},
        "66 00 0A 00 00 00 00 00 00 00"},
       {"104 locked, one box",
        104,
@@ -89,8 +91,9 @@ TEST(SocketDataConvertorTest, LockReplyWithTwoBoxesIs46Bytes) {
 
 TEST(SocketDataConvertorTest, ExtraBytesAfterTheFieldsAreIgnored) {
   SocketDataConvertor codec;
-  auto bytes = Hex("6A 00 1E 00 00 00, 00 00 80 3E, 00 00 80 3E, 00 00 40 3F, 00 00 40 3F, "
-                   "23 4E 00 00, AA BB CC DD");
+  auto bytes =
+      Hex("6A 00 1E 00 00 00, 00 00 80 3E, 00 00 80 3E, 00 00 40 3F, 00 00 40 3F, "
+          "23 4E 00 00, AA BB CC DD");
   std::uint16_t code = 0;
   const auto decoded = codec.ByteToData(bytes, code);
   ASSERT_TRUE(decoded);
@@ -132,7 +135,8 @@ TEST(SocketDataConvertorTest, PictureCutShortKeepsTheBytesThatAreThere) {
 TEST(SocketDataConvertorTest, DecodeAfterAFailureStartsFromItsOwnFirstByte) {
   SocketDataConvertor codec;
   std::uint16_t code = 0;
-  EXPECT_FALSE(codec.ByteToData(Hex("68 00 12 00 00 00 01 00 00 00 05 00 00 00 00 00 80 3E"), code));
+  EXPECT_FALSE(
+      codec.ByteToData(Hex("68 00 12 00 00 00 01 00 00 00 05 00 00 00 00 00 80 3E"), code));
   const auto decoded = codec.ByteToData(
       Hex("6A 00 1A 00 00 00, 00 00 80 BF, 00 00 80 BF, 00 00 80 BF, 00 00 80 BF, FF FF FF FF"),
       code);
@@ -151,9 +155,12 @@ TEST(SocketDataConvertorTest, EncodeFailures) {
   const Case cases[] = {
       {"code without schema", 100, {SocketValue()}},
       {"short value list", 106, {SocketValue(0.5F), SocketValue(0.5F)}},
-      {"integer where a float belongs", 106,
+      {"integer where a float belongs",
+       106,
        {SocketValue(1), SocketValue(0.5F), SocketValue(0.5F), SocketValue(0.5F), SocketValue(1)}},
-      {"float where an integer belongs", 104, {SocketValue(1.0F), SocketValue(SocketValue::Records{})}},
+      {"float where an integer belongs",
+       104,
+       {SocketValue(1.0F), SocketValue(SocketValue::Records{})}},
       {"no list for the group", 102, {SocketValue(3)}},
       {"short record in the group", 102, {SocketValue(SocketValue::Records{{SocketValue(0.5F)}})}},
   };
