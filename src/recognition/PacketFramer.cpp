@@ -35,7 +35,7 @@ PacketFramer::Result PacketFramer::DoPackage(std::span<const std::uint8_t> read,
         LogUtils::LogSocket("-----------*********************: " + std::to_string(code) + " 总长 " +
                             std::to_string(total) + " 原始长：" + std::to_string(read.size()));
       }
-      if (total < kHeaderBytes || total > kMaxPacketBytes) return Result::BadPacketLength;
+      if (total < kHeaderBytes || total > maxPacketBytes_) return Result::BadPacketLength;
       CurPackage_.assign(total, 0);
       std::memcpy(CurPackage_.data(), workStream_.data(), kHeaderBytes);
       CurLength_ = total - static_cast<std::uint32_t>(kHeaderBytes);

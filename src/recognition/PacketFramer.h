@@ -14,13 +14,17 @@ namespace tobbel {
 class PacketFramer {
  public:
   static constexpr std::size_t kHeaderBytes = 6;
-  // The largest packet taken; a longer length cannot be a reply and the stream is out of frame.
+  // The largest reply taken; a longer length cannot be a reply and the stream is out of frame.
   static constexpr std::uint32_t kMaxPacketBytes = 1024 * 1024;
+
+  // maxPacketBytes: the stand-in service takes camera frames up to a larger bound.
+  explicit PacketFramer(std::uint32_t maxPacketBytes = kMaxPacketBytes)
+      : maxPacketBytes_(maxPacketBytes) {}
   static constexpr int kMaxPacketsPerRead = 100;
 
   enum class Result {
     Ok,
-    BadPacketLength,  // a header's total length below 6 or above kMaxPacketBytes
+    BadPacketLength,  // a header's total length below 6 or above the bound
     TooManyPackets,   // a read that completed its hundredth packet with bytes left
   };
 
@@ -41,6 +45,7 @@ class PacketFramer {
   [[nodiscard]] int CurPosForHead() const { return CurPosForHead_; }
 
  private:
+  std::uint32_t maxPacketBytes_;
   std::uint32_t CurLength_ = 0;
   std::uint32_t CurPos_ = 0;
   int CurPosForHead_ = 0;
