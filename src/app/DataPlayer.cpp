@@ -1,5 +1,6 @@
 #include "app/DataPlayer.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -74,6 +75,21 @@ DataPlayer DataPlayer::Load(PersistentStore& store, const DicData& config) {
   store.DeleteKey(kStoreKey);
   store.Save();
   return DataPlayer{};
+}
+
+DataPlayer::Win DataPlayer::AddWinStars(std::int32_t added, std::int32_t needStar,
+                                        std::string_view nextLevel) {
+  Win win;
+  win.targetStars = std::min(needStar, starCount + added);
+  win.levelDone = win.targetStars == needStar;
+  if (win.levelDone) {
+    win.allFinished = nextLevel == "0";
+    level = win.allFinished ? std::string(kFirstLevel) : std::string(nextLevel);
+    starCount = 0;
+  } else {
+    starCount = win.targetStars;
+  }
+  return win;
 }
 
 }  // namespace tobbel

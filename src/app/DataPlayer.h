@@ -39,6 +39,17 @@ class DataPlayer {
   // level rows judges no level key.
   [[nodiscard]] static DataPlayer Load(PersistentStore& store, const DicData& config);
 
+  // What winning `added` stars does to this progress in a level that asks for `needStar` stars
+  // and leads on to `nextLevel` ("0" after the last level): the stars count up to the level's
+  // need; a complete level moves the progress to the next one with no stars, and after the last
+  // level back to the first.
+  struct Win {
+    std::int32_t targetStars = 0;  // the level's stars after the win, at most needStar
+    bool levelDone = false;
+    bool allFinished = false;  // the last level is done
+  };
+  Win AddWinStars(std::int32_t added, std::int32_t needStar, std::string_view nextLevel);
+
   friend bool operator==(const DataPlayer&, const DataPlayer&) = default;
 };
 

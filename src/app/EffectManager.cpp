@@ -1,5 +1,7 @@
 #include "app/EffectManager.h"
 
+#include "app/Singletons.h"
+
 #include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "platform/resource/ResourceLoader.h"
@@ -9,8 +11,7 @@
 namespace tobbel {
 
 EffectManager& EffectManager::Ins() {
-  static EffectManager* instance = new EffectManager();  // never deleted: lives until exit
-  return *instance;
+  return Singletons::Of<EffectManager>();
 }
 
 std::shared_ptr<const nlohmann::json> EffectManager::Template(const std::string& name) {

@@ -40,6 +40,7 @@ class EffectManager {
   [[nodiscard]] size_t CachedCount() const { return templates_.size(); }
 
  private:
+  friend class Singletons;
   EffectManager() = default;
 
   [[nodiscard]] std::shared_ptr<const nlohmann::json> Template(const std::string& name);

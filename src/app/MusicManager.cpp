@@ -1,5 +1,6 @@
 #include "app/MusicManager.h"
 
+#include "app/Singletons.h"
 #include "platform/audio/AudioClipLookup.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
@@ -7,8 +8,7 @@
 namespace tobbel {
 
 MusicManager& MusicManager::Ins() {
-  static MusicManager* instance = new MusicManager();  // never deleted: lives until exit
-  return *instance;
+  return Singletons::Of<MusicManager>();
 }
 
 MusicManager::MusicManager() {

@@ -55,6 +55,7 @@ class MusicManager {
   Node* MusicNode();
 
  private:
+  friend class Singletons;
   MusicManager();
   // The source once the node is there; nullptr without an engine.
   [[nodiscard]] AudioSource* Source(const Handle<AudioSource>& source);

@@ -15,8 +15,8 @@ class Launcher : public Behaviour {
   // -1: no quit pending; 0..120: frames since a first back press.
   std::int32_t CountForQuit = -1;
 
-  // The socket manager's per-frame delivery of received messages; none until the recognition
-  // link is made.
+  // The per-frame delivery of received recognition messages, installed by the program; none in
+  // runs without a recognition link (tests, tools).
   using SocketPump = void (*)();
   static void SetSocketPump(SocketPump pump) { socketPump_ = pump; }
 

@@ -9,6 +9,7 @@
 #include "app/LogUtils.h"
 #include "app/NAME_CONFIG.h"
 #include "app/OPERATION_PARAM_KEY.h"
+#include "app/Singletons.h"
 #include "app/THEME_PARAM_KEY.h"
 #include "level/BuilderOperation.h"
 #include "level/ConfigLookup.h"
@@ -75,8 +76,7 @@ void MakeCell(DataStage& stage, std::int32_t row, std::int32_t col, std::string_
 }  // namespace
 
 BuilderMap& BuilderMap::Instance() {
-  static BuilderMap builder;
-  return builder;
+  return Singletons::Of<BuilderMap>();
 }
 
 const DataManager& BuilderMap::Config() const {

@@ -56,6 +56,7 @@ class BuilderMap {
   [[nodiscard]] bool IsCombine(std::string_view type) const;
 
  private:
+  friend class Singletons;
   BuilderMap() = default;
   [[nodiscard]] const DataManager& Config() const;
 

@@ -143,7 +143,7 @@ int Program::Run(const Options& options, std::ostream& err) {
   QuitSignals signals;
   SystemClock clock;
   Engine engine(clock);
-  engine.AddService(&HttpClient::Shared());
+  engine.Services().Add(&HttpClient::Shared());
   ToastOverlay toast(engine.Time());
   // Without --headless the window is the front end: when it cannot open (no display) the run
   // stops with exit 1 rather than falling back to headless unasked, which a player would take
@@ -195,7 +195,7 @@ int Program::Run(const Options& options, std::ostream& err) {
   Log::Debug("frames: " + std::to_string(frames));
   window.reset();
   engine.GetInput().SetBackend(nullptr);
-  engine.RemoveService(&HttpClient::Shared());
+  engine.Services().Remove(&HttpClient::Shared());
   return 0;
 }
 

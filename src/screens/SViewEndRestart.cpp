@@ -35,10 +35,7 @@ void SViewEndRestart::Configure(const nlohmann::json& settings) {
 
 void SViewEndRestart::Init() {
   GetNode().SetActive(false);
-  if (registered_) return;
-  registered_ = true;
-  EventRegister::AddEventListoner(ENUM_EVENT::GAME_OVER_ALL,
-                                  Listener::Of(this, &SViewEndRestart::OnGameOverAll));
+  events_.Listen(ENUM_EVENT::GAME_OVER_ALL, Listener::Of(this, &SViewEndRestart::OnGameOverAll));
 }
 
 void SViewEndRestart::OnGameOverAll(const EventData& /*event*/) {
@@ -50,9 +47,9 @@ void SViewEndRestart::OnEnable() {
   MusicManager::Ins().PlayEffect(kCheerSound);
   StartRoutine(VoiceLater());
   const Listener listener = Listener::Of(this, &SViewEndRestart::OnActionMove);
-  EventRegister::AddEventListoner(ENUM_EVENT::ACTION_UP, listener);
-  EventRegister::AddEventListoner(ENUM_EVENT::ACTION_LEFT, listener);
-  EventRegister::AddEventListoner(ENUM_EVENT::ACTION_RIGHT, listener);
+  events_.Listen(ENUM_EVENT::ACTION_UP, listener);
+  events_.Listen(ENUM_EVENT::ACTION_LEFT, listener);
+  events_.Listen(ENUM_EVENT::ACTION_RIGHT, listener);
   PlayerSide = -1;
   if (Node* can = playerCan.Get()) {
     // A walk cut short by the last hiding must not carry the hero off its stand.
@@ -68,9 +65,9 @@ void SViewEndRestart::OnEnable() {
 
 void SViewEndRestart::OnDisable() {
   const Listener listener = Listener::Of(this, &SViewEndRestart::OnActionMove);
-  EventRegister::RemoveEventListoner(ENUM_EVENT::ACTION_UP, listener);
-  EventRegister::RemoveEventListoner(ENUM_EVENT::ACTION_LEFT, listener);
-  EventRegister::RemoveEventListoner(ENUM_EVENT::ACTION_RIGHT, listener);
+  events_.Stop(ENUM_EVENT::ACTION_UP, listener);
+  events_.Stop(ENUM_EVENT::ACTION_LEFT, listener);
+  events_.Stop(ENUM_EVENT::ACTION_RIGHT, listener);
 }
 
 void SViewEndRestart::OnActionMove(const EventData& event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/EventSubscriptions.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
@@ -54,7 +55,7 @@ class SViewEndRestart : public Behaviour {
   Routine VoiceLater();
   Routine RestartLater();
 
-  bool registered_ = false;
+  EventSubscriptions events_;
 };
 
 }  // namespace tobbel

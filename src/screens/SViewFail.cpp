@@ -17,10 +17,7 @@ void SViewFail::Configure(const nlohmann::json& settings) {
 
 void SViewFail::Init() {
   GetNode().SetActive(false);
-  if (registered_) return;
-  registered_ = true;
-  EventRegister::AddEventListoner(ENUM_EVENT::GAME_OVER_FAIL,
-                                  Listener::Of(this, &SViewFail::OnGameOverFail));
+  events_.Listen(ENUM_EVENT::GAME_OVER_FAIL, Listener::Of(this, &SViewFail::OnGameOverFail));
 }
 
 void SViewFail::OnEnable() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/EventSubscriptions.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
@@ -35,7 +36,7 @@ class SViewFail : public Behaviour {
   void OnGameOverFail(const EventData& event);
   Routine RestartLater();
 
-  bool registered_ = false;
+  EventSubscriptions events_;
 };
 
 }  // namespace tobbel

@@ -31,23 +31,13 @@ void SViewInfo::Configure(const nlohmann::json& settings) {
 
 void SViewInfo::Init() {
   GetNode().SetActive(false);
-  if (!registered_) {
-    registered_ = true;
-    EventRegister::AddEventListoner(ENUM_EVENT::VIEW_INFO_SHOW,
-                                    Listener::Of(this, &SViewInfo::OnViewInfoShow));
-    EventRegister::AddEventListoner(ENUM_EVENT::VIEW_INFO_CLOSE,
-                                    Listener::Of(this, &SViewInfo::OnViewInfoClose));
-    EventRegister::AddEventListoner(ENUM_EVENT::GAME_START_GO,
-                                    Listener::Of(this, &SViewInfo::OnGameStartGo));
-    EventRegister::AddEventListoner(ENUM_EVENT::GAME_OVER_WIN,
-                                    Listener::Of(this, &SViewInfo::OnGameOverWin));
-    EventRegister::AddEventListoner(ENUM_EVENT::GAME_OVER_FAIL,
-                                    Listener::Of(this, &SViewInfo::OnGameOverFail));
-    EventRegister::AddEventListoner(ENUM_EVENT::HEART_CHANGE,
-                                    Listener::Of(this, &SViewInfo::OnHeartChange));
-    EventRegister::AddEventListoner(ENUM_EVENT::Eff_WIN_FLY_LIGHT,
-                                    Listener::Of(this, &SViewInfo::OnWinFlyLight));
-  }
+  events_.Listen(ENUM_EVENT::VIEW_INFO_SHOW, Listener::Of(this, &SViewInfo::OnViewInfoShow));
+  events_.Listen(ENUM_EVENT::VIEW_INFO_CLOSE, Listener::Of(this, &SViewInfo::OnViewInfoClose));
+  events_.Listen(ENUM_EVENT::GAME_START_GO, Listener::Of(this, &SViewInfo::OnGameStartGo));
+  events_.Listen(ENUM_EVENT::GAME_OVER_WIN, Listener::Of(this, &SViewInfo::OnGameOverWin));
+  events_.Listen(ENUM_EVENT::GAME_OVER_FAIL, Listener::Of(this, &SViewInfo::OnGameOverFail));
+  events_.Listen(ENUM_EVENT::HEART_CHANGE, Listener::Of(this, &SViewInfo::OnHeartChange));
+  events_.Listen(ENUM_EVENT::Eff_WIN_FLY_LIGHT, Listener::Of(this, &SViewInfo::OnWinFlyLight));
   SetTimeText(kZeroTime);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EventSubscriptions.h"
 #include "platform/frame/ClockSource.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
@@ -76,7 +77,7 @@ class SViewInfo : public Behaviour {
   void SetBarScale(float scale) const;
   void SetTimeText(std::string text) const;
 
-  bool registered_ = false;
+  EventSubscriptions events_;
 };
 
 }  // namespace tobbel

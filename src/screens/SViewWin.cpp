@@ -1,28 +1,16 @@
 #include "screens/SViewWin.h"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <numbers>
 #include <optional>
-#include <set>
-#include <type_traits>
 
-#include "app/ConfigValue.h"
-#include "app/DataManager.h"
 #include "app/DataPlayer.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EffectManager.h"
 #include "app/EventRegister.h"
-#include "app/LEVEL_PARAM_KEY.h"
 #include "app/Listener.h"
 #include "app/MusicManager.h"
-#include "app/NAME_CONFIG.h"
 #include "flow/GameManager.h"
-#include "platform/device/Log.h"
 #include "platform/device/Random.h"
 #include "platform/frame/Engine.h"
-#include "platform/resource/TemplateLoader.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/AnimationPlayer.h"
@@ -34,43 +22,6 @@
 
 namespace tobbel {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-// The path's angle at each index: x follows the sine of all eight, y climbs with the first four.
-constexpr std::array<double, 8> kAngles = {-kPi / 2, -kPi / 6, 0.0, kPi / 6,
-                                           kPi / 2,  kPi / 6,  0.0, -kPi / 6};
-
-// Floor division and modulo, so that an index below 0 (a broken table) still lands on the path
-// instead of outside the angle table.
-std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
-  const std::int32_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-std::size_t FloorMod(std::int32_t a, std::int32_t b) {
-  return static_cast<std::size_t>(a - (FloorDiv(a, b) * b));
-}
-
-std::int32_t WholeNumber(std::optional<std::string_view> text) {
-  // A number that does not parse is the config checker's to report; here it reads as 0.
-  return text ? ConfigValue::ReadWhole(*text).value_or(0) : 0;
-}
-
-// A map element's node: a view's, or the scenery group itself.
-Node& NodeOf(Node& group) {
-  return group;
-}
-Node& NodeOf(Component& view) {
-  return view.GetNode();
-}
-// The element on a new template's root: its view component, or the root for a scenery group.
-template <class View>
-View* ViewOn(Node& root) {
-  if constexpr (std::is_same_v<View, Node>) {
-    return &root;
-  } else {
-    return root.GetComponent<View>();
-  }
-}
 
 constexpr const char* kBannerIn = "dzz_cj_win";
 constexpr const char* kBannerLoop = "dzz_cj_winloop";
@@ -98,10 +49,7 @@ void SViewWin::Configure(const nlohmann::json& settings) {
 void SViewWin::Init() {
   GetNode().SetActive(false);
   if (Node* n = boardCan.Get()) n->SetActive(false);
-  if (initialised_) return;
-  initialised_ = true;
-  EventRegister::AddEventListoner(ENUM_EVENT::GAME_OVER_WIN,
-                                  Listener::Of(this, &SViewWin::OnGameOverWin));
+  events_.Listen(ENUM_EVENT::GAME_OVER_WIN, Listener::Of(this, &SViewWin::OnGameOverWin));
 }
 
 void SViewWin::OnGameOverWin(const EventData& event) {
@@ -132,22 +80,12 @@ void SViewWin::OnDisable() {
   ListenToJump(false);
 }
 
-void SViewWin::OnDestroy() {
-  ListenToJump(false);
-  if (initialised_) {
-    EventRegister::RemoveEventListoner(ENUM_EVENT::GAME_OVER_WIN,
-                                       Listener::Of(this, &SViewWin::OnGameOverWin));
-  }
-}
-
 void SViewWin::ListenToJump(bool listen) {
-  if (listen == listeningToJump_) return;
-  listeningToJump_ = listen;
   const Listener listener = Listener::Of(this, &SViewWin::OnActionMove);
   if (listen) {
-    EventRegister::AddEventListoner(ENUM_EVENT::ACTION_UP, listener);
+    events_.Listen(ENUM_EVENT::ACTION_UP, listener);
   } else {
-    EventRegister::RemoveEventListoner(ENUM_EVENT::ACTION_UP, listener);
+    events_.Stop(ENUM_EVENT::ACTION_UP, listener);
   }
 }
 
@@ -171,16 +109,6 @@ Routine SViewWin::StartNextPlay() {
 
 // ---- map
 
-Vector3 SViewWin::GetOnePos(std::int32_t index) {
-  const double along = kAngles[FloorMod(index, 4)] + (FloorDiv(index, 4) * kPi);
-  return {static_cast<float>(std::sin(kAngles[FloorMod(index, 8)])) * kPathWidth,
-          static_cast<float>(along) * kPathRise * kPathWidth, 0.0F};
-}
-
-float SViewWin::GetFacing(std::int32_t index) {
-  return FloorMod(FloorDiv(index, 4), 2) == 0 ? 1.0F : -1.0F;
-}
-
 void SViewWin::FaceHero(std::int32_t index) const {
   const AnimationPlayer* ani = playerAni.Get();
   if (ani == nullptr || ani->GetNode().Parent() == nullptr) return;
@@ -191,136 +119,38 @@ void SViewWin::MoveHero(Vector3 target) const {
   if (Node* hero = player.Get()) hero->SetPosition(target);
 }
 
-template <class View>
-View* SViewWin::TakeView(std::deque<Handle<View>>& pool, std::vector<Handle<View>>& inUse,
-                         const std::string& prefab, const char* what) {
-  View* view = nullptr;
-  while (view == nullptr && !pool.empty()) {
-    view = pool.front().Get();
-    pool.pop_front();
-  }
-  if (view == nullptr) {
-    Node* parent = mapCan.Get();
-    Node* made = parent == nullptr || prefab.empty()
-                     ? nullptr
-                     : TemplateLoader::Shared().Instantiate(prefab, parent);
-    if (made == nullptr) {
-      Log::Error(std::string("SViewWin: cannot make a map ") + what + " from \"" + prefab + "\"");
-      return nullptr;
-    }
-    view = ViewOn<View>(*made);
-    if (view == nullptr) {
-      Log::Error(std::string("SViewWin: the map ") + what + " \"" + prefab +
-                 "\" carries no view of its kind");
-      Engine::Current().GetScene().Destroy(made);
-      return nullptr;
-    }
-  }
-  NodeOf(*view).SetActive(true);
-  inUse.emplace_back(view);
-  return view;
-}
-
-SViewMapLevelPoint* SViewWin::GetOnePoint() {
-  return TakeView(poolPoint, listPoint, pointPref, "point");
-}
-
-SViewMapLevelStar* SViewWin::GetOneStar() {
-  return TakeView(poolStar, listStar, starPref, "star");
-}
-
-Node* SViewWin::GetOneBgGroup1() {
-  return TakeView(poolGroup1, listGroup1, bgGroup1, "scenery group");
-}
-
-Node* SViewWin::GetOneBgGroup2() {
-  return TakeView(poolGroup2, listGroup2, bgGroup2, "scenery group");
-}
-
-void SViewWin::ResetMapStar() {
-  const auto back = [](auto& inUse, auto& pool) {
-    for (const auto& element : inUse) {
-      auto* alive = element.Get();
-      if (alive == nullptr) continue;
-      NodeOf(*alive).SetActive(false);
-      pool.push_back(element);
-    }
-    inUse.clear();
-  };
-  back(listPoint, poolPoint);
-  back(listStar, poolStar);
-  back(listGroup1, poolGroup1);
-  back(listGroup2, poolGroup2);
-}
-
-void SViewWin::BuildBgGroup(std::int32_t index, float y) {
-  if (index % 4 != 0) return;
-  Node* group = index % 8 == 0 ? GetOneBgGroup2() : GetOneBgGroup1();
+void SViewWin::BuildBgGroup(MapLayout::Kind kind, float y) {
+  Node* group = kind == MapLayout::Kind::Scenery2 ? GetOneBgGroup2() : GetOneBgGroup1();
   if (group != nullptr) group->SetLocalPosition({0.0F, y, 0.0F});
-}
-
-SViewWin::LevelInfo SViewWin::ReadLevel(std::string_view level) {
-  const DataManager& config = DataManager::Instance();
-  const auto value = [&](std::string_view column) {
-    return config.GetValue(NAME_CONFIG::LEVEL, level, column);
-  };
-  LevelInfo info;
-  if (const auto name = value(LEVEL_PARAM_KEY::NAME)) info.name = std::string(*name);
-  info.starCount = WholeNumber(value(LEVEL_PARAM_KEY::STAR_COUNT));
-  info.starPoint = WholeNumber(value(LEVEL_PARAM_KEY::STAR_POINT));
-  if (const auto next = value(LEVEL_PARAM_KEY::NEXT_LEVEL)) info.nextLevel = std::string(*next);
-  return info;
 }
 
 void SViewWin::BuildMapStar() {
   ResetMapStar();
-  const DataPlayer& progress = GameManager::Instance().voPlayer;
-  const LevelInfo current = ReadLevel(progress.level);
-  const std::int32_t hero = current.starPoint + progress.starCount;
-  FaceHero(hero);
-  const bool skip = current.starCount > kSkipAboveStars;
-
-  // The first element placed sits at local y 0; the map stops at the first one above maxY.
-  std::optional<float> offset;
-  const auto placeAt = [&](std::int32_t index) -> std::optional<Vector3> {
-    const Vector3 p = GetOnePos(index);
-    if (!offset) offset = -p.y;
-    const float y = p.y + *offset;
-    if (y > maxY) return std::nullopt;
-    BuildBgGroup(index, y);
-    return Vector3{p.x, y, p.z};
-  };
-
-  // A level met twice means a loop in NEXT_LEVEL: the walk ends there rather than forever.
-  std::set<std::string, std::less<>> walked;
-  std::string key = progress.level;
-  while (walked.insert(key).second) {
-    const LevelInfo level = key == progress.level ? current : ReadLevel(key);
-    const std::int32_t d = level.starPoint;
-    if (!(skip && d < hero)) {
-      const std::optional<Vector3> at = placeAt(d);
-      if (!at) return;
-      if (SViewMapLevelPoint* point = GetOnePoint()) {
-        point->GetNode().SetLocalPosition(*at);
-        point->SetColor(d <= hero);
-        point->SetName(level.name);
-        if (d == hero) MoveHero(point->GetNode().Position());
-      }
+  const MapLayout::Plan plan = MapLayout::Build(GameManager::Instance().voPlayer, maxY);
+  FaceHero(plan.heroIndex);
+  for (const MapLayout::Placement& p : plan.placements) {
+    switch (p.kind) {
+      case MapLayout::Kind::Scenery1:
+      case MapLayout::Kind::Scenery2:
+        BuildBgGroup(p.kind, p.at.y);
+        break;
+      case MapLayout::Kind::Point:
+        if (SViewMapLevelPoint* point = GetOnePoint()) {
+          point->GetNode().SetLocalPosition(p.at);
+          point->SetColor(p.lit);
+          point->SetName(p.name);
+          if (p.hero) MoveHero(point->GetNode().Position());
+        }
+        break;
+      case MapLayout::Kind::Star:
+        if (SViewMapLevelStar* star = GetOneStar()) {
+          star->GetNode().SetLocalPosition(p.at);
+          star->GetNode().SetLocalScale({GetFacing(p.index), 1.0F, 1.0F});
+          star->SetState(p.lit, false);
+          if (p.hero) MoveHero(star->GetNode().Position());
+        }
+        break;
     }
-    for (std::int32_t k = 1; k <= level.starCount; ++k) {
-      const std::int32_t j = d + k;
-      if (skip && j < hero) continue;
-      const std::optional<Vector3> at = placeAt(j);
-      if (!at) return;
-      if (SViewMapLevelStar* star = GetOneStar()) {
-        star->GetNode().SetLocalPosition(*at);
-        star->GetNode().SetLocalScale({GetFacing(j), 1.0F, 1.0F});
-        star->SetState(j <= hero, false);
-        if (j == hero) MoveHero(star->GetNode().Position());
-      }
-    }
-    if (level.nextLevel == "0") return;
-    key = level.nextLevel;
   }
 }
 
@@ -346,22 +176,19 @@ Routine SViewWin::WaitForEffect() {
   if (AnimationPlayer* banner = eff.Get()) banner->GetNode().SetActive(false);
 
   const DataPlayer before = GameManager::Instance().voPlayer;
-  const LevelInfo level = ReadLevel(before.level);
+  const MapLayout::LevelInfo level = MapLayout::ReadLevel(before.level);
   std::int32_t indexP = level.starPoint + before.starCount;
   const std::int32_t needStar = level.starCount;
-  const std::int32_t tarStar = std::min(needStar, before.starCount + AddStarCount);
-  // Positions in listStar of the stars to light, and the next level's point in listPoint, for
-  // both ways BuildMapStar lays the map out.
-  std::int32_t start = before.starCount;
-  std::int32_t end = tarStar;
-  std::size_t nextPointIndex = 1;
-  if (needStar > kSkipAboveStars && before.starCount != 0) {
-    start = 1;
-    end = tarStar - before.starCount + 1;
-    nextPointIndex = 0;
-  }
+  const DataPlayer::Win win =
+      DataPlayer(before).AddWinStars(AddStarCount, needStar, level.nextLevel);
+  const MapLayout::StarRun run =
+      MapLayout::StarsToLight(before.starCount, needStar, win.targetStars);
+  const std::int32_t start = run.start;
+  const std::int32_t end = run.end;
+  const std::vector<Handle<SViewMapLevelStar>>& listStar = pools.listStar;
+  const std::vector<Handle<SViewMapLevelPoint>>& listPoint = pools.listPoint;
   // Stars above maxY were never placed: nothing lights there and the hero does not go there.
-  const auto starAt = [this](std::int32_t i) -> SViewMapLevelStar* {
+  const auto starAt = [&listStar](std::int32_t i) -> SViewMapLevelStar* {
     if (i < 0 || static_cast<std::size_t>(i) >= listStar.size()) return nullptr;
     return listStar[static_cast<std::size_t>(i)].Get();
   };
@@ -393,8 +220,8 @@ Routine SViewWin::WaitForEffect() {
     FaceHero(indexP);
   }
 
-  if (needStar == tarStar && needStar != 0 && nextPointIndex < listPoint.size()) {
-    if (const SViewMapLevelPoint* next = listPoint[nextPointIndex].Get()) {
+  if (win.levelDone && needStar != 0 && run.nextPointIndex < listPoint.size()) {
+    if (const SViewMapLevelPoint* next = listPoint[run.nextPointIndex].Get()) {
       if (Node* hero = player.Get()) {
         Engine::Current().Tweens().Move(hero, next->GetNode().Position(),
                                         static_cast<float>(kStepSeconds));
@@ -414,14 +241,8 @@ Routine SViewWin::WaitForEffect() {
   co_await WaitForSeconds(kBarShakeSeconds);
 
   GameManager& game = GameManager::Instance();
-  bool allFinished = false;
-  if (needStar == tarStar) {
-    allFinished = level.nextLevel == "0";
-    game.voPlayer.level = allFinished ? std::string(DataPlayer::kFirstLevel) : level.nextLevel;
-    game.voPlayer.starCount = 0;
-  } else {
-    game.voPlayer.starCount = tarStar;
-  }
+  const bool allFinished =
+      game.voPlayer.AddWinStars(AddStarCount, needStar, level.nextLevel).allFinished;
   game.SaveData();
 
   if (allFinished) {

@@ -1,15 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "app/EventSubscriptions.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Vector3.h"
+#include "screens/MapLayout.h"
+#include "screens/MapPools.h"
 
 namespace tobbel {
 
@@ -28,20 +28,16 @@ struct EventData;
 // Lifetime: a scene object living as long as the scene. Init registers the GAME_OVER_WIN listener
 // for the screen's whole life; the ACTION_UP listener exists only from the end of the win routine
 // until the screen is hidden. Map elements are children of mapCan, made on demand and kept hidden
-// in the pools between showings.
+// in the pools between showings. Where they go is MapLayout's; what the win does to the saved
+// progress is DataPlayer's.
 class SViewWin : public Behaviour {
  public:
-  // Map positions: the path swings this far either side and climbs by this factor per radian.
-  static constexpr float kPathWidth = 220.0F;
-  static constexpr float kPathRise = 0.3F;
   // The banner plays this long before the board shows.
   static constexpr double kBannerSeconds = 3.0;
   static constexpr double kStepSeconds = 0.8;   // one star lit, or the take-off of a jump
   static constexpr double kJumpSeconds = 0.83;  // a jump's flight (0.8) and a breath
   static constexpr float kFirstBloomSeconds = 0.5F;
   static constexpr double kBarShakeSeconds = 1.0;
-  // Stars from this many on: the map starts at the hero's star once some are earned.
-  static constexpr std::int32_t kSkipAboveStars = 9;
 
   // ---- scene
   Handle<AnimationPlayer> eff;
@@ -58,14 +54,7 @@ class SViewWin : public Behaviour {
 
   // ---- run time
   std::int32_t AddStarCount = 0;
-  std::vector<Handle<SViewMapLevelPoint>> listPoint;
-  std::vector<Handle<SViewMapLevelStar>> listStar;
-  std::vector<Handle<Node>> listGroup1;
-  std::vector<Handle<Node>> listGroup2;
-  std::deque<Handle<SViewMapLevelPoint>> poolPoint;
-  std::deque<Handle<SViewMapLevelStar>> poolStar;
-  std::deque<Handle<Node>> poolGroup1;
-  std::deque<Handle<Node>> poolGroup2;
+  MapPools pools;  // listPoint, listStar, listGroup1, listGroup2 and their pools
 
   // Settings: child paths "eff", "playerAni" (nodes with an AnimationPlayer), "mapCan",
   // "boardCan", "player", "playerBar"; template paths "pointPref", "starPref", "bgGroup1",
@@ -73,10 +62,8 @@ class SViewWin : public Behaviour {
   void Configure(const nlohmann::json& settings) override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
-  // Hides the screen and the board and starts listening to GAME_OVER_WIN. Once; later calls
-  // only hide.
+  // Hides the screen and the board and listens to GAME_OVER_WIN (once, however often called).
   void Init();
 
   void OnGameOverWin(const EventData& event);
@@ -84,38 +71,24 @@ class SViewWin : public Behaviour {
   // ignored until the screen has been hidden.
   void OnActionMove(const EventData& event);
 
-  // Pool takers: the oldest hidden element, or a new one from its template under mapCan; shown
-  // and appended to its in-use list. nullptr (logged) when the template cannot be made or lacks
-  // its view.
-  SViewMapLevelPoint* GetOnePoint();
-  SViewMapLevelStar* GetOneStar();
-  Node* GetOneBgGroup1();
-  Node* GetOneBgGroup2();
-  // Hides every element in use and hands it back to its pool.
-  void ResetMapStar();
+  // Pool takers under mapCan from this screen's templates (see MapPools).
+  SViewMapLevelPoint* GetOnePoint() { return pools.GetOnePoint(mapCan.Get(), pointPref); }
+  SViewMapLevelStar* GetOneStar() { return pools.GetOneStar(mapCan.Get(), starPref); }
+  Node* GetOneBgGroup1() { return pools.GetOneBgGroup1(mapCan.Get(), bgGroup1); }
+  Node* GetOneBgGroup2() { return pools.GetOneBgGroup2(mapCan.Get(), bgGroup2); }
+  void ResetMapStar() { pools.ResetMapStar(); }
 
-  // Where map index i lies on the path, local to mapCan and before the map's vertical offset.
-  [[nodiscard]] static Vector3 GetOnePos(std::int32_t index);
-  // 1 or -1: the hero and the stars face alternately right and left, four indexes at a time.
-  [[nodiscard]] static float GetFacing(std::int32_t index);
+  [[nodiscard]] static Vector3 GetOnePos(std::int32_t index) { return MapLayout::GetOnePos(index); }
+  [[nodiscard]] static float GetFacing(std::int32_t index) { return MapLayout::GetFacing(index); }
 
-  // Scenery at (0, y) for indexes divisible by 4: the second kind at multiples of 8.
-  void BuildBgGroup(std::int32_t index, float y);
+  // Scenery at (0, y): the second kind where the layout says so.
+  void BuildBgGroup(MapLayout::Kind kind, float y);
   // Lays out the map from the saved progress (before this win is applied).
   void BuildMapStar();
 
   Routine WaitForEffect();
 
  private:
-  // The level's LEVEL row values this screen reads.
-  struct LevelInfo {
-    std::string name;
-    std::int32_t starCount = 0;
-    std::int32_t starPoint = 0;
-    std::string nextLevel = "0";
-  };
-  [[nodiscard]] static LevelInfo ReadLevel(std::string_view level);
-
   Routine StartNextPlay();
   // Sets the facing of the hero's animation parent for a map index.
   void FaceHero(std::int32_t index) const;
@@ -123,14 +96,7 @@ class SViewWin : public Behaviour {
   void MoveHero(Vector3 target) const;
   void ListenToJump(bool listen);
 
-  // One pool taker for the views (components on their template's root) and the scenery groups
-  // (the root node itself).
-  template <class View>
-  View* TakeView(std::deque<Handle<View>>& pool, std::vector<Handle<View>>& inUse,
-                 const std::string& prefab, const char* what);
-
-  bool initialised_ = false;
-  bool listeningToJump_ = false;
+  EventSubscriptions events_;
   bool jumpTaken_ = false;
 };
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "app/DataManager.h"
 #include "app/DataPlayer.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventData.h"
@@ -12,17 +11,14 @@
 #include "app/Listener.h"
 #include "app/LogUtils.h"
 #include "app/MusicManager.h"
-#include "app/NAME_CONFIG.h"
-#include "app/ResourcesManager.h"
-#include "app/THEME_PARAM_KEY.h"
-#include "level/OperandMath.h"
+#include "level/ReachableValues.h"
 #include "platform/device/Random.h"
 #include "platform/frame/Engine.h"
-#include "platform/resource/TemplateLoader.h"
 #include "platform/scene/Node.h"
+#include "stage/MoveRules.h"
 #include "stage/Player.h"
+#include "stage/StageBuilder.h"
 #include "stage/ViewPlatform.h"
-#include "stage/ViewRegistry.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 
@@ -32,7 +28,6 @@ namespace {
 
 constexpr const char* kCameraName = "Main Camera";
 constexpr const char* kVCamName = "VCam";
-constexpr const char* kSkyName = "sky";
 constexpr std::string_view kFirstLevel = DataPlayer::kFirstLevel;
 
 using Handler = void (StageManager::*)(const EventData&);
@@ -95,56 +90,21 @@ void StageManager::Start(std::shared_ptr<DataStage> stage) {
 
   StartOpening();
 
-  if (!IsRegisterEvent) {
-    RegisterListeners();
-    IsRegisterEvent = true;
-  }
+  // Registered at the first level start and kept for the next ones.
+  for (const Subscription& s : kSubscriptions)
+    events_.Listen(s.name, Listener::Of(this, s.handler));
   IsGameOver = false;
 }
 
 void StageManager::Quit() {
-  if (IsRegisterEvent) {
-    for (const Subscription& s : kSubscriptions)
-      EventRegister::RemoveEventListoner(s.name, Listener::Of(this, s.handler));
-    IsRegisterEvent = false;
-  }
+  events_.StopAll();
   if (Node* root = CanScene.Get()) Engine::Current().GetScene().Destroy(root);
   CanScene = {};
 }
 
-void StageManager::RegisterListeners() {
-  for (const Subscription& s : kSubscriptions)
-    EventRegister::AddEventListoner(s.name, Listener::Of(this, s.handler));
-}
-
 void StageManager::BuildStage() {
-  DataStage& stage = *CurStageData;
-  Node* root = CanScene.Get();
-
-  const auto background = DataManager::Instance().GetValue(NAME_CONFIG::THEME, stage.Theme,
-                                                           THEME_PARAM_KEY::BACKGROUND);
-  if (background) {
-    const std::string path = "Background/" + stage.Theme + "/" + std::string(*background);
-    const auto tree = ResourcesManager::Instance().GetTemplate(path);
-    Node* bg = tree != nullptr ? TemplateLoader::Shared().Instantiate(*tree, root) : nullptr;
-    if (bg != nullptr) {
-      bg->SetLocalPosition(Vector3::Zero());
-      // The sky covers the level's height plus four rows.
-      if (Node* sky = bg->FindInSubtree(kSkyName)) {
-        sky->SetLocalScale(
-            {1.0F, stage.Platform_H * static_cast<float>(stage.MaxLevel + 4) / kSkyHeight, 1.0F});
-      }
-    } else {
-      LogUtils::LogError("stage: no background " + path);
-    }
-  }
-
-  Platforms.assign(stage.GridMap.size(), nullptr);
-  for (std::size_t i = 0; i < stage.GridMap.size(); ++i) {
-    auto& cell = stage.GridMap[i];
-    if (!cell) continue;
-    Platforms[i] = ViewRegistry::Shared().Create(cell->SName, *cell, root, stage.Theme);
-  }
+  StageBuilder::BuildBackground(*CurStageData, CanScene.Get());
+  Platforms = StageBuilder::BuildCells(*CurStageData, CanScene.Get());
 }
 
 void StageManager::StartOpening() {
@@ -205,13 +165,14 @@ void StageManager::OnActionMove(const EventData& event) {
 
 void StageManager::MoveUp() {
   MusicManager::Ins().PlayEffect("yx_vimojump");
-  if (!IsBossRow(PlayerRow + 1) && CellAt(HeroIndex() + 3) == nullptr) {
-    CurPlayer->DoJump();  // in place; the next move may start at once
+  const MoveRules::Up up = MoveRules::MoveUp(*CurStageData, PlayerRow, PlayerSide);
+  if (up == MoveRules::Up::JumpInPlace) {
+    CurPlayer->DoJump();  // the next move may start at once
     return;
   }
   PlayerRow += 1;
   IsCanMove = false;
-  if (IsBossRow(PlayerRow)) {
+  if (up == MoveRules::Up::ToMonster) {
     CalBossValue(PlayerRow, true);
     CurPlayer->MoveTo(PlayerPosition(), true, true, true, nullptr, kMoveSeconds);
     // The fight begins while the hero is still on its way up.
@@ -233,28 +194,15 @@ void StageManager::MoveUp() {
 
 void StageManager::MoveSide(bool isleft) {
   IsCanMove = false;
-  const bool atEdge = isleft ? PlayerSide == -1 : PlayerSide == 1;
   const float gap = CurStageData->Platform_W * 0.5F;
-  enum class Answer { Bump, Teeter, Step };
-  Answer answer = Answer::Step;
-  if (PlayerRow == -1) {
-    answer = atEdge ? Answer::Bump : Answer::Step;
-  } else if (IsBossRow(PlayerRow)) {
-    answer = atEdge ? Answer::Teeter : Answer::Step;
-  } else if (const DataGrid* cell = CellAt(HeroIndex());
-             cell != nullptr && cell->Type == TYPE_GRID::PLATFORM_COMBINE) {
-    answer = Answer::Bump;  // a combined pair is left only upward
-  } else if (atEdge || CellAt(HeroIndex() + (isleft ? -1 : 1)) == nullptr) {
-    answer = Answer::Teeter;
-  }
-  switch (answer) {
-    case Answer::Bump:
+  switch (MoveRules::MoveSide(*CurStageData, PlayerRow, PlayerSide, isleft)) {
+    case MoveRules::Side::Bump:
       CurPlayer->Zhuangqiang(isleft, gap);
       break;
-    case Answer::Teeter:
+    case MoveRules::Side::Teeter:
       CurPlayer->DiaoXiaQuLa(isleft, gap);
       break;
-    case Answer::Step:
+    case MoveRules::Side::Step:
       Step(isleft);
       break;
   }
@@ -307,27 +255,11 @@ void StageManager::CalBossValue(std::int32_t row, bool isShowHp) {
   if (above == stage.BossRows.end()) return;
   const std::int32_t m = *above;
 
-  // Every value the hero can bring to the monster, one per path through the rows in between.
-  std::vector<std::int32_t> values{stage.CurHp};
-  bool combined = false;
-  for (std::int32_t r = row + 1; r < m; r += combined ? 2 : 1) {
-    std::vector<std::int32_t> next;
-    next.reserve(values.size() * 3);
-    for (const std::int32_t v : values) {
-      for (std::int32_t c = 0; c < 3; ++c) {
-        const DataGrid* cell = CellAt(3 * r + c);
-        if (cell == nullptr) continue;
-        std::int32_t w = OperandMath::Apply(v, cell->Ope, cell->Value);
-        if (cell->Type == TYPE_GRID::PLATFORM_COMBINE) {
-          if (const DataGrid* partner = CellAt(3 * r + c + 3))
-            w = OperandMath::Apply(w, partner->Ope, partner->Value);
-          combined = true;
-        }
-        next.push_back(w);
-      }
-    }
-    values = std::move(next);
-  }
+  // Every value the hero can bring to the monster over the rows in between.
+  const ReachableValues::Crossing crossing =
+      ReachableValues::Across(stage, {stage.CurHp}, row + 1, m);
+  const std::vector<std::int32_t>& values = crossing.values;
+  const bool combined = crossing.combined;
 
   // The three largest distinct values above zero, ascending.
   std::int32_t s0 = 0;
@@ -373,8 +305,7 @@ Vector3 StageManager::PlayerPosition() const {
 }
 
 bool StageManager::IsBossRow(std::int32_t row) const {
-  const auto& rows = CurStageData->BossRows;
-  return std::find(rows.begin(), rows.end(), row) != rows.end();
+  return MoveRules::IsBossRow(*CurStageData, row);
 }
 
 DataGrid* StageManager::CellAt(std::int64_t index) const {

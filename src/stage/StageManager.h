@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/EventSubscriptions.h"
 #include "app/SubManager.h"
 #include "level/DataStage.h"
 #include "platform/scene/Object.h"
@@ -20,7 +21,7 @@ class Player;
 // Runs a level from the moment its record is built until it ends: makes the level's scene (the
 // background, one view per cell, the hero), flies the camera down over the level, works out each
 // monster's strength just in time and turns the four movement events into hero moves under the
-// movement rules. Landing and fights are handed to InterAction.
+// movement rules (MoveRules). The scene is StageBuilder's; landing and fights are InterAction's.
 //
 // Lifetime: one instance for the whole process, made at the first level start. The listeners are
 // registered at the first Start and stay for the life of the process; the record, the scene, the
@@ -39,15 +40,12 @@ class StageManager : public SubManager<StageManager>, public Object {
   static constexpr float kMoveSeconds = 0.5F;
   // The numbers light up row by row, this far apart.
   static constexpr float kRevealSecondsPerRow = 0.5F;
-  // The sky picture is this high at scale 1.
-  static constexpr float kSkyHeight = 10.8F;
 
   Handle<Node> CanScene;   // root "Stage" of the current level; made anew at each Start
   Handle<Node> CanCamera;  // "Main Camera", found in Init
   std::shared_ptr<DataStage> CurStageData;
   ViewPlatformList Platforms;  // one view per GridMap entry, null where the grid is empty
   std::shared_ptr<Player> CurPlayer;
-  bool IsRegisterEvent = false;
   bool IsCanMove = false;
   bool IsGameOver = false;
   std::int32_t PlayerSide = 0;  // column minus 1; kept from one level to the next
@@ -59,7 +57,7 @@ class StageManager : public SubManager<StageManager>, public Object {
   void Start(std::shared_ptr<DataStage> stage);
   // Takes the listeners out and destroys the level's scene. Nothing in the game calls it.
   void Quit();
-  // The background with its sky, and one view per cell under the level's root.
+  // The background with its sky, and one view per cell under the level's root (StageBuilder).
   void BuildStage();
   // Works out the strength of the next monster above `row` from the hero's value now: from the
   // third-best (or second-best, or best minus one) reachable value up to just below the best, or
@@ -82,7 +80,6 @@ class StageManager : public SubManager<StageManager>, public Object {
   StageManager() = default;
   void Init() override;
 
-  void RegisterListeners();
   void StartOpening();
   void OnOpeningEnd();
   void MoveUp();
@@ -93,6 +90,7 @@ class StageManager : public SubManager<StageManager>, public Object {
   [[nodiscard]] std::int32_t HeroIndex() const { return 3 * PlayerRow + PlayerSide + 1; }
 
   Handle<Node> vcam_;
+  EventSubscriptions events_;
 };
 
 }  // namespace tobbel

@@ -1,6 +1,7 @@
 #include "usagelog/DataLogManagerForCore.h"
 
 #include "app/LogUtils.h"
+#include "app/Singletons.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/services/HttpClient.h"
 #include "usagelog/LogRecordBuilder.h"
@@ -9,8 +10,7 @@
 namespace tobbel {
 
 DataLogManagerForCore& DataLogManagerForCore::Ins() {
-  static DataLogManagerForCore* const instance = new DataLogManagerForCore();  // never deleted
-  return *instance;
+  return Singletons::Of<DataLogManagerForCore>();
 }
 
 DataLogManagerForCore::DataLogManagerForCore() : DataLogManagerForCore(HttpClient::Shared()) {}

@@ -5,6 +5,7 @@
 
 #include "app/LEVEL_PARAM_KEY.h"
 #include "app/NAME_CONFIG.h"
+#include "app/Singletons.h"
 #include "app/THEME_PARAM_KEY.h"
 #include "platform/resource/ResourceLoader.h"
 #include "support/LogCapture.h"
@@ -83,13 +84,10 @@ TEST(DataManagerParseTest, EveryNestingFaultIsReported) {
 class DataManagerInitTest : public ::testing::Test {
  protected:
   void SetUp() override { oldRoot_ = ResourceLoader::Shared().Root(); }
-  void TearDown() override {
-    DataManager::ResetForTests();
-    ResourceLoader::Shared().SetRoot(oldRoot_);
-  }
+  void TearDown() override { ResourceLoader::Shared().SetRoot(oldRoot_); }
   void UseTree(const std::string& tree) {
     ResourceLoader::Shared().SetRoot(std::string(TOBBEL_TEST_FIXTURES) + "/config/" + tree);
-    DataManager::ResetForTests();
+    Singletons::ResetForTests();
   }
 
   std::filesystem::path oldRoot_;

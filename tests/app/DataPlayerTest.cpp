@@ -29,6 +29,41 @@ TEST(DataPlayerTest, RoundTrip) {
   EXPECT_EQ(DataPlayer::FromJson(player.ToJson()), player);
 }
 
+// What a win does to the progress: stars count up to the level's need; a complete level moves
+// on with no stars, the last one back to the first level.
+TEST(DataPlayerTest, WinStarsFollowTheLevelsNeedAndChain) {
+  struct Case {
+    const char* name;
+    std::int32_t before;
+    std::int32_t added;
+    std::int32_t need;
+    const char* next;
+    std::int32_t target;
+    bool done;
+    bool all;
+    const char* level;
+    std::int32_t stars;
+  };
+  const Case cases[] = {
+      {"short of the need", 0, 2, 3, "000002", 2, false, false, "000005", 2},
+      {"exactly the need", 1, 2, 3, "000002", 3, true, false, "000002", 0},
+      {"more than the need", 2, 5, 3, "000002", 3, true, false, "000002", 0},
+      {"the last level", 2, 1, 3, "0", 3, true, true, "000001", 0},
+      {"a level asking no stars", 0, 0, 0, "000002", 0, true, false, "000002", 0},
+  };
+  for (const Case& c : cases) {
+    DataPlayer player;
+    player.level = "000005";
+    player.starCount = c.before;
+    const DataPlayer::Win win = player.AddWinStars(c.added, c.need, c.next);
+    EXPECT_EQ(win.targetStars, c.target) << c.name;
+    EXPECT_EQ(win.levelDone, c.done) << c.name;
+    EXPECT_EQ(win.allFinished, c.all) << c.name;
+    EXPECT_EQ(player.level, c.level) << c.name;
+    EXPECT_EQ(player.starCount, c.stars) << c.name;
+  }
+}
+
 TEST(DataPlayerTest, ReadsMembersByNameAndKeepsDefaultsForMissingOnes) {
   const struct {
     const char* text;

@@ -7,6 +7,7 @@
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
 #include "app/Listener.h"
+#include "app/Singletons.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/services/PersistentStore.h"
 #include "support/EventLog.h"
@@ -20,11 +21,7 @@ namespace fs = std::filesystem;
 
 class GameManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
-    GameManager::ResetForTests();
-  }
-  void TearDown() override { GameManager::ResetForTests(); }
+  void SetUp() override { ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR); }
   test::TempStore store_{"tobbel-gm"};
 };
 
@@ -41,7 +38,7 @@ TEST_F(GameManagerTest, SavedProgressIsReadAtNextStart) {
   EXPECT_EQ(PersistentStore(store_.Dir()).GetString("playerdata"),
             R"({"level":"000002","starCount":2})");
 
-  GameManager::ResetForTests();
+  Singletons::ResetForTests();
   PersistentStore::Shared().Open(store_.Dir());  // as a new run would
   EXPECT_EQ(GameManager::Instance().voPlayer.level, "000002");
   EXPECT_EQ(GameManager::Instance().voPlayer.starCount, 2);

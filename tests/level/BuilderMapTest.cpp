@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "app/Singletons.h"
 #include "level/LevelConfig.h"
 #include "platform/resource/ResourceLoader.h"
 #include "support/LogCapture.h"
@@ -199,17 +200,16 @@ TEST(BuilderMapInstanceTest, ReadsTheGameTablesAsTheyAreNow) {
   test::LogCapture log;
   std::shared_ptr<DataStage> stage;
   ResourceLoader::Shared().SetRoot(TOBBEL_TEST_FIXTURES "/config/valid");
-  DataManager::ResetForTests();
+  Singletons::ResetForTests();
   BuilderMap::Instance().Build("000001", stage);
   EXPECT_EQ(stage->InitHP, 5);
   EXPECT_EQ(stage->StarCount, 2);
 
   ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
-  DataManager::ResetForTests();
+  Singletons::ResetForTests();
   BuilderMap::Instance().Build("000001", stage);
   EXPECT_EQ(stage->StarCount, 3);
   EXPECT_EQ(stage->Theme, "grass");
-  DataManager::ResetForTests();
 }
 
 }  // namespace

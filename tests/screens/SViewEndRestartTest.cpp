@@ -37,7 +37,6 @@ using Records = std::vector<std::vector<std::string>>;
 class SViewEndRestartTest : public test::StageScene, public ::testing::Test {
  protected:
   SViewEndRestartTest() {
-    GameManager::ResetForTests();
     GameManager::Instance().voPlayer.level = "000001";
     GameManager::Instance().voPlayer.starCount = 0;
 
@@ -51,7 +50,6 @@ class SViewEndRestartTest : public test::StageScene, public ::testing::Test {
       rest = end->playerCan->LocalPosition();
     }
   }
-  ~SViewEndRestartTest() override { GameManager::ResetForTests(); }
 
   [[nodiscard]] Node& Screen() const { return end->GetNode(); }
   [[nodiscard]] Node& Can() const { return *end->playerCan; }

@@ -33,7 +33,6 @@ using ::testing::IsEmpty;
 class SViewFailTest : public test::StageScene, public ::testing::Test {
  protected:
   SViewFailTest() {
-    GameManager::ResetForTests();
     GameManager& game = GameManager::Instance();
     game.voPlayer.level = "000002";
     game.voPlayer.starCount = 2;
@@ -52,7 +51,6 @@ class SViewFailTest : public test::StageScene, public ::testing::Test {
     Frames(1);
     audio.ClearRecords();
   }
-  ~SViewFailTest() override { GameManager::ResetForTests(); }
 
   [[nodiscard]] Node& Screen() const { return fail->GetNode(); }
   [[nodiscard]] long Played(std::string_view sound) const {

@@ -12,6 +12,7 @@
 
 #include "app/DataManager.h"
 #include "app/ENUM_EVENT.h"
+#include "app/Singletons.h"
 #include "flow/GameManager.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/resource/TemplateLoader.h"
@@ -47,8 +48,7 @@ class SViewWinTest : public ::testing::Test {
     // The level table from the fixture, every template and picture from the shipped tree.
     ResourceLoader::Shared().SetRoot(TOBBEL_TEST_FIXTURES "/win_config");
     ResourceLoader::Shared().AddRoot(TOBBEL_RESOURCES_DIR);
-    DataManager::ResetForTests();
-    GameManager::ResetForTests();
+    Singletons::ResetForTests();
 
     test::RegisterGameComponents();
 
@@ -61,11 +61,7 @@ class SViewWinTest : public ::testing::Test {
     win->Init();
     ASSERT_TRUE(scene.logs.errors.empty()) << scene.logs.errors.front();
   }
-  void TearDown() override {
-    GameManager::ResetForTests();
-    ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
-    DataManager::ResetForTests();
-  }
+  void TearDown() override { ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR); }
 
   static void Progress(const std::string& level, std::int32_t stars) {
     GameManager::Instance().voPlayer.level = level;
@@ -87,7 +83,7 @@ class SViewWinTest : public ::testing::Test {
   }
   [[nodiscard]] std::vector<bool> LitStars() const {
     std::vector<bool> lit;
-    for (const auto& star : win->listStar)
+    for (const auto& star : win->pools.listStar)
       lit.push_back(Lit(star));
     return lit;
   }
@@ -131,10 +127,10 @@ TEST_F(SViewWinTest, TheShippedTemplateResolvesEverySetting) {
   Progress("000001", 0);
   Win(1);
   // The elements' own templates, made for the map, resolve theirs too.
-  EXPECT_FALSE(win->listPoint.empty());
-  EXPECT_FALSE(win->listStar.empty());
-  EXPECT_FALSE(win->listGroup1.empty());
-  EXPECT_FALSE(win->listGroup2.empty());
+  EXPECT_FALSE(win->pools.listPoint.empty());
+  EXPECT_FALSE(win->pools.listStar.empty());
+  EXPECT_FALSE(win->pools.listGroup1.empty());
+  EXPECT_FALSE(win->pools.listGroup2.empty());
   EXPECT_TRUE(scene.logs.errors.empty()) << scene.logs.errors.front();
 }
 
@@ -166,28 +162,29 @@ TEST_F(SViewWinTest, MapStartsAtTheLevelPointAndStopsAboveMaxY) {
   win->maxY = 400.0F;     // room for indexes 0 to 7 (index 8 lies 414.7 above index 0)
   Win(1);
 
-  ExpectAt(win->listPoint, {0, 4}, 0, "point");
-  ExpectAt(win->listStar, {1, 2, 3, 5, 6, 7}, 0, "star");
-  EXPECT_EQ(win->listPoint[0]->GetNode().LocalPosition().y, 0.0F) << "the first element drawn";
-  EXPECT_TRUE(win->listPoint[0]->imgRed->ActiveSelf()) << "reached";
-  EXPECT_FALSE(win->listPoint[1]->imgRed->ActiveSelf()) << "ahead";
-  EXPECT_TRUE(win->listPoint[1]->imgGreen->ActiveSelf());
-  EXPECT_EQ(win->listPoint[0]->txtNum->Value(), "1");
-  EXPECT_EQ(win->listPoint[1]->txtNum->Value(), "2");
+  ExpectAt(win->pools.listPoint, {0, 4}, 0, "point");
+  ExpectAt(win->pools.listStar, {1, 2, 3, 5, 6, 7}, 0, "star");
+  EXPECT_EQ(win->pools.listPoint[0]->GetNode().LocalPosition().y, 0.0F)
+      << "the first element drawn";
+  EXPECT_TRUE(win->pools.listPoint[0]->imgRed->ActiveSelf()) << "reached";
+  EXPECT_FALSE(win->pools.listPoint[1]->imgRed->ActiveSelf()) << "ahead";
+  EXPECT_TRUE(win->pools.listPoint[1]->imgGreen->ActiveSelf());
+  EXPECT_EQ(win->pools.listPoint[0]->txtNum->Value(), "1");
+  EXPECT_EQ(win->pools.listPoint[1]->txtNum->Value(), "2");
   EXPECT_THAT(LitStars(), ElementsAre(true, false, false, false, false, false));
   std::vector<float> facing;
-  for (const auto& star : win->listStar)
+  for (const auto& star : win->pools.listStar)
     facing.push_back(star->GetNode().LocalScale().x);
   EXPECT_THAT(facing, ElementsAre(1, 1, 1, -1, -1, -1));
 
-  EXPECT_TRUE(Near(Hero(), win->listStar[0]->GetNode().Position(), 1e-3F));
+  EXPECT_TRUE(Near(Hero(), win->pools.listStar[0]->GetNode().Position(), 1e-3F));
   EXPECT_EQ(HeroFacing(), 1.0F);
 
   // Scenery at the multiples of four: the second kind at 0, the first kind at 4.
-  ASSERT_EQ(win->listGroup2.size(), 1U);
-  ASSERT_EQ(win->listGroup1.size(), 1U);
-  EXPECT_TRUE(Near(win->listGroup2[0]->LocalPosition(), {0.0F, 0.0F, 0.0F}));
-  EXPECT_TRUE(Near(win->listGroup1[0]->LocalPosition(), {0.0F, MapPos(4, 0).y, 0.0F}, 1e-3F));
+  ASSERT_EQ(win->pools.listGroup2.size(), 1U);
+  ASSERT_EQ(win->pools.listGroup1.size(), 1U);
+  EXPECT_TRUE(Near(win->pools.listGroup2[0]->LocalPosition(), {0.0F, 0.0F, 0.0F}));
+  EXPECT_TRUE(Near(win->pools.listGroup1[0]->LocalPosition(), {0.0F, MapPos(4, 0).y, 0.0F}, 1e-3F));
 }
 
 TEST_F(SViewWinTest, ALongLevelWithStarsEarnedStartsTheMapAtTheHerosStar) {
@@ -210,15 +207,15 @@ TEST_F(SViewWinTest, ALongLevelWithStarsEarnedStartsTheMapAtTheHerosStar) {
     screen->SetActive(false);
     Progress("000002", c.stars);
     Win(1);
-    ExpectAt(win->listPoint, c.points, c.first, "point");
-    ExpectAt(win->listStar, c.stars_at, c.first, "star");
-    const Node& firstNode =
-        c.points.front() == c.first ? win->listPoint[0]->GetNode() : win->listStar[0]->GetNode();
+    ExpectAt(win->pools.listPoint, c.points, c.first, "point");
+    ExpectAt(win->pools.listStar, c.stars_at, c.first, "star");
+    const Node& firstNode = c.points.front() == c.first ? win->pools.listPoint[0]->GetNode()
+                                                        : win->pools.listStar[0]->GetNode();
     EXPECT_EQ(firstNode.LocalPosition().y, 0.0F);
     EXPECT_TRUE(Near(Hero(), firstNode.Position(), 1e-3F));
     EXPECT_EQ(HeroFacing(), c.facing);
-    EXPECT_TRUE(Lit(win->listStar[0]) == (c.stars > 0));
-    EXPECT_FALSE(Lit(win->listStar[1]));
+    EXPECT_TRUE(Lit(win->pools.listStar[0]) == (c.stars > 0));
+    EXPECT_FALSE(Lit(win->pools.listStar[1]));
   }
 }
 
@@ -253,11 +250,11 @@ TEST_F(SViewWinTest, WinLightsTheEarnedStarsMovesTheHeroAndSavesTheProgress) {
     Seconds(kRoutineSeconds);
 
     const std::string lit = c.lit;
-    ASSERT_GE(win->listStar.size(), lit.size());
+    ASSERT_GE(win->pools.listStar.size(), lit.size());
     for (std::size_t k = 0; k < lit.size(); ++k)
-      EXPECT_EQ(Lit(win->listStar[k]), lit[k] == '*') << "listStar " << k;
-    const Node& target = c.heroOn == 'p' ? win->listPoint.at(c.heroAt)->GetNode()
-                                         : win->listStar.at(c.heroAt)->GetNode();
+      EXPECT_EQ(Lit(win->pools.listStar[k]), lit[k] == '*') << "listStar " << k;
+    const Node& target = c.heroOn == 'p' ? win->pools.listPoint.at(c.heroAt)->GetNode()
+                                         : win->pools.listStar.at(c.heroAt)->GetNode();
     EXPECT_TRUE(Near(Hero(), target.Position(), 1e-3F));
     EXPECT_EQ(HeroFacing(), c.facing);
     EXPECT_EQ(win->playerAni->GetCurrent(0)->Name(), "vimo_01_idle");
@@ -284,7 +281,7 @@ TEST_F(SViewWinTest, StarFillSendsTwoBloomsFromTheTopLeftCornerToTheFirstStar) {
       if (child->Name() == "Eff_Bloom_UI") blooms.push_back(child.get());
   }
   ASSERT_EQ(blooms.size(), 2U) << "both made as children of the screen's parent";
-  const Vector3 star = win->listStar[0]->GetNode().Position();
+  const Vector3 star = win->pools.listStar[0]->GetNode().Position();
   for (Node* bloom : blooms) {
     // Set out from (50..99 - 960, 540 - 50..99) on the 1920 x 1080 reference canvas; one frame
     // of flight takes them less than a tenth of the way to the star.
@@ -292,16 +289,16 @@ TEST_F(SViewWinTest, StarFillSendsTwoBloomsFromTheTopLeftCornerToTheFirstStar) {
     EXPECT_LT(p.x, -760.0F);
     EXPECT_GT(p.y, 340.0F);
   }
-  EXPECT_FALSE(Lit(win->listStar[0])) << "lit only once the blooms have arrived";
+  EXPECT_FALSE(Lit(win->pools.listStar[0])) << "lit only once the blooms have arrived";
   Seconds(0.5);
   EXPECT_TRUE(Near(blooms[0]->Position(), star, 1e-3F)) << "the first flies for 0.5 s";
   EXPECT_FALSE(Near(blooms[1]->Position(), star, 1.0F)) << "the second for 0.8 s";
   Seconds(0.3);
   EXPECT_TRUE(Near(blooms[1]->Position(), star, 1e-3F));
-  EXPECT_TRUE(Lit(win->listStar[0]));
-  EXPECT_FALSE(Lit(win->listStar[1]));
+  EXPECT_TRUE(Lit(win->pools.listStar[0]));
+  EXPECT_FALSE(Lit(win->pools.listStar[1]));
   Seconds(0.8);
-  EXPECT_TRUE(Lit(win->listStar[1]));
+  EXPECT_TRUE(Lit(win->pools.listStar[1]));
 }
 
 TEST_F(SViewWinTest, CompletingTheLastLevelRestartsTheProgressAndHandsOverWithoutWaiting) {
@@ -312,7 +309,7 @@ TEST_F(SViewWinTest, CompletingTheLastLevelRestartsTheProgressAndHandsOverWithou
   EXPECT_EQ(events.Named(ENUM_EVENT::GAME_OVER_ALL).size(), 1U);
   EXPECT_FALSE(screen->ActiveSelf());
   // The hero ends on the last star: there is no next point to go to.
-  EXPECT_TRUE(Near(Hero(), win->listStar[1]->GetNode().Position(), 1e-3F));
+  EXPECT_TRUE(Near(Hero(), win->pools.listStar[1]->GetNode().Position(), 1e-3F));
 
   test::StageScene::Post(ENUM_EVENT::ACTION_UP);
   Seconds(1.0);
@@ -363,12 +360,12 @@ TEST_F(SViewWinTest, PoolsHandTheSameElementsBackOnTheNextShowing) {
   Win(1);
   const std::size_t made = win->mapCan->ChildCount();
   std::vector<const SViewMapLevelPoint*> points;
-  for (const auto& p : win->listPoint)
+  for (const auto& p : win->pools.listPoint)
     points.push_back(p.Get());
   std::vector<const SViewMapLevelStar*> stars;
-  for (const auto& s : win->listStar)
+  for (const auto& s : win->pools.listStar)
     stars.push_back(s.Get());
-  const Node* group2 = win->listGroup2.at(0).Get();
+  const Node* group2 = win->pools.listGroup2.at(0).Get();
   ASSERT_GT(stars.size(), 3U);
 
   // A shorter map: the last level's point and two stars.
@@ -376,18 +373,18 @@ TEST_F(SViewWinTest, PoolsHandTheSameElementsBackOnTheNextShowing) {
   Progress("000003", 0);
   Win(1);
   EXPECT_EQ(win->mapCan->ChildCount(), made) << "nothing new made";
-  ASSERT_EQ(win->listPoint.size(), 1U);
-  ASSERT_EQ(win->listStar.size(), 2U);
-  EXPECT_EQ(win->listPoint[0].Get(), points[0]) << "the oldest of the pool first";
-  EXPECT_EQ(win->listStar[0].Get(), stars[0]);
-  EXPECT_EQ(win->listStar[1].Get(), stars[1]);
-  EXPECT_EQ(win->listPoint[0]->txtNum->Value(), "3");
-  EXPECT_FALSE(Lit(win->listStar[0])) << "a reused star takes its new state";
-  EXPECT_EQ(win->poolStar.size(), stars.size() - 2);
-  for (const auto& pooled : win->poolStar)
+  ASSERT_EQ(win->pools.listPoint.size(), 1U);
+  ASSERT_EQ(win->pools.listStar.size(), 2U);
+  EXPECT_EQ(win->pools.listPoint[0].Get(), points[0]) << "the oldest of the pool first";
+  EXPECT_EQ(win->pools.listStar[0].Get(), stars[0]);
+  EXPECT_EQ(win->pools.listStar[1].Get(), stars[1]);
+  EXPECT_EQ(win->pools.listPoint[0]->txtNum->Value(), "3");
+  EXPECT_FALSE(Lit(win->pools.listStar[0])) << "a reused star takes its new state";
+  EXPECT_EQ(win->pools.poolStar.size(), stars.size() - 2);
+  for (const auto& pooled : win->pools.poolStar)
     EXPECT_FALSE(pooled->GetNode().ActiveSelf());
-  EXPECT_TRUE(win->listGroup1.empty()) << "17 to 19 hold no multiple of four above 16";
-  EXPECT_TRUE(win->listGroup2.empty());
+  EXPECT_TRUE(win->pools.listGroup1.empty()) << "17 to 19 hold no multiple of four above 16";
+  EXPECT_TRUE(win->pools.listGroup2.empty());
   EXPECT_FALSE(group2->ActiveSelf());
 }
 

@@ -315,7 +315,10 @@ TEST_F(StageManagerTest, QuitTakesTheListenersAndTheSceneAway) {
   ASSERT_NE(root, nullptr);
   Stage().Quit();
   EXPECT_FALSE(Stage().CanScene);
-  EXPECT_FALSE(Stage().IsRegisterEvent);
+  for (const auto& [name, listeners] : EventRegister::DicListoner()) {
+    for (const Listener& listener : *listeners)
+      EXPECT_NE(listener.Receiver(), &Stage()) << name;
+  }
   Frames(1);
   EXPECT_EQ(engine.GetScene().Find("Stage"), nullptr);
   Forget();

@@ -15,6 +15,7 @@
 
 #include "app/DataManager.h"
 #include "app/NAME_CONFIG.h"
+#include "app/Singletons.h"
 #include "app/THEME_PARAM_KEY.h"
 #include "platform/device/Random.h"
 #include "platform/resource/ResourceLoader.h"
@@ -148,12 +149,11 @@ class ViewPlatformTest : public ::testing::Test, public test::EngineFixture {
     tree.Write("Effect/Eff_Bloom", {{"name", "Eff_Bloom"}});
     oldRoot = ResourceLoader::Shared().Root();
     ResourceLoader::Shared().SetRoot(tree.Root());
-    DataManager::ResetForTests();
+    Singletons::ResetForTests();
     stage = Add("Stage");
   }
   ~ViewPlatformTest() override {
     views.clear();
-    DataManager::ResetForTests();
     ResourceLoader::Shared().SetRoot(oldRoot);
   }
 
@@ -566,13 +566,10 @@ class ShippedThemesTest : public ::testing::Test, public test::EngineFixture {
     RegisterCellComponents();
     oldRoot = ResourceLoader::Shared().Root();
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
-    DataManager::ResetForTests();
+    Singletons::ResetForTests();
     stage = Add("Stage");
   }
-  ~ShippedThemesTest() override {
-    DataManager::ResetForTests();
-    ResourceLoader::Shared().SetRoot(oldRoot);
-  }
+  ~ShippedThemesTest() override { ResourceLoader::Shared().SetRoot(oldRoot); }
 
   [[nodiscard]] const DicForm& Themes() const {
     return DataManager::Instance().GetForm(NAME_CONFIG::THEME);

@@ -11,6 +11,7 @@
 
 #include "app/DataManager.h"
 #include "app/DataPlayer.h"
+#include "app/Singletons.h"
 #include "flow/GameManager.h"
 #include "main/GameComponents.h"
 #include "main/MainScene.h"
@@ -40,7 +41,7 @@ class MainSceneRun {
              (std::string(name) + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(dir_);
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
-    DataManager::ResetForTests();
+    Singletons::ResetForTests();
     DataLogManagerForCore::Ins().IsLock(true);
     DataLogManagerForCore::Ins().ListTask.clear();
   }
@@ -76,8 +77,7 @@ class MainSceneRun {
   void Launch(const std::function<void(Engine&)>& beforeScene = {}) {
     Quit();
     PersistentStore::Shared().Open(DataDir());
-    GameManager::ResetForTests();
-    StageManager::ResetForTests();
+    Singletons::ResetForTests();  // as a new process starts
     engine_ = std::make_unique<Engine>(clock_);
     if (beforeScene) beforeScene(*engine_);
     RegisterEngineComponents();
@@ -87,8 +87,7 @@ class MainSceneRun {
   void Quit() {
     if (engine_ == nullptr) return;
     engine_.reset();
-    StageManager::ResetForTests();
-    GameManager::ResetForTests();
+    Singletons::ResetForTests();
   }
   [[nodiscard]] bool Launched() const { return launched_ && engine_ != nullptr; }
   [[nodiscard]] Engine& GetEngine() { return *engine_; }

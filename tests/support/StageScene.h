@@ -12,6 +12,7 @@
 #include "app/EventData.h"
 #include "app/EventRegister.h"
 #include "app/Listener.h"
+#include "app/Singletons.h"
 #include "flow/Launcher.h"
 #include "level/BuilderMap.h"
 #include "level/BuilderOperation.h"
@@ -52,7 +53,7 @@ struct StageScene : EngineFixture {
   StageScene() {
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
     // Other tests point the configuration at tables of their own: read the shipped one again.
-    DataManager::ResetForTests();
+    Singletons::ResetForTests();
     ComponentRegistry& registry = ComponentRegistry::Shared();
     RegisterEngineComponents(registry);
     StageComponents::Register(registry);
@@ -62,12 +63,10 @@ struct StageScene : EngineFixture {
     camera->SetLocalPosition({0.0F, 0.0F, StageManager::kCameraDepth});
     Frames(1);  // the Launcher starts
 
-    StageManager::ResetForTests();
     DataLogManagerForCore::Ins().IsLock(true);
     DataLogManagerForCore::Ins().ListTask.clear();
     audio.ClearRecords();
   }
-  ~StageScene() { StageManager::ResetForTests(); }
   StageScene(const StageScene&) = delete;
   StageScene& operator=(const StageScene&) = delete;
 

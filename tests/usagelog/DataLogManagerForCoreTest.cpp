@@ -37,7 +37,7 @@ std::vector<std::string> Keys(const Json& record) {
 class DataLogManagerForCoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    world.engine.AddService(&http);
+    world.engine.Services().Add(&http);
     device.SetVersionName("0.1.0");
     device.SetScreenSize(1280, 720);
     device.SetGraphicsDevice("llvmpipe", 256);
@@ -48,7 +48,7 @@ class DataLogManagerForCoreTest : public ::testing::Test {
       return std::vector<NetworkInterface>{{"lo", ""}, {"eth0", "02FC00000001"}};
     });
   }
-  void TearDown() override { world.engine.RemoveService(&http); }
+  void TearDown() override { world.engine.Services().Remove(&http); }
 
   // Steps frames until the server has seen that many records and every upload has completed.
   // The cap only keeps a fault from hanging the run.

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/frame/FrameRenderer.h"
-#include "platform/frame/FrameService.h"
 
 namespace tobbel {
 namespace {
@@ -43,8 +42,7 @@ void Engine::Step() {
   time_.BeginFrame();
   input_.BeginFrame(time_.Time());
   if (input_.QuitRequested()) quitRequested_ = true;
-  for (size_t i = 0; i < services_.size(); ++i)
-    services_[i]->Pump();
+  services_.Run();
   scene_.RunUpdate();
   routines_.ResumeTimed();
   tweens_.Advance(time_.DeltaTime());

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <vector>
-
+#include "platform/frame/FrameServices.h"
 #include "platform/frame/GameTime.h"
 #include "platform/input/Input.h"
 #include "platform/routine/RoutineScheduler.h"
@@ -12,7 +11,6 @@ namespace tobbel {
 
 class ClockSource;
 class FrameRenderer;
-class FrameService;
 
 // The running engine: clock faces, input, the scene, routines and tweens, stepped one frame at a
 // time in a fixed order:
@@ -35,9 +33,8 @@ class Engine {
   [[nodiscard]] RoutineScheduler& Routines() { return routines_; }
   [[nodiscard]] TweenSystem& Tweens() { return tweens_; }
   void SetRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
-  // Pumped every frame in the order added; the caller keeps the service alive while added.
-  void AddService(FrameService* service) { services_.push_back(service); }
-  void RemoveService(FrameService* service) { std::erase(services_, service); }
+  // Work for the main thread from other threads and from services outside the scene.
+  [[nodiscard]] FrameServices& Services() { return services_; }
 
   void Step();
 
@@ -52,7 +49,7 @@ class Engine {
   TweenSystem tweens_;
   Scene scene_;  // last: its nodes' teardown still reaches routines and tweens
   FrameRenderer* renderer_ = nullptr;
-  std::vector<FrameService*> services_;
+  FrameServices services_;
   bool quitRequested_ = false;
 };
 
