@@ -86,7 +86,7 @@ SocketBytes CameraJpeg() {
   std::mt19937 random(7);
   std::vector<unsigned char> rgb(640 * 400 * 3);
   for (std::size_t i = 0; i < rgb.size(); ++i)
-    rgb[i] = static_cast<unsigned char>((i / 3 % 640) / 3 + random() % 80);
+    rgb[i] = static_cast<unsigned char>((i / 3 % 640) / 3 + random() % 60);
   tjhandle handle = tjInitCompress();
   unsigned char* out = nullptr;
   unsigned long size = 0;
