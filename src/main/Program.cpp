@@ -10,6 +10,7 @@
 
 #include "app/Diagnostics.h"
 #include "app/NativeAndroidAPI.h"
+#include "flow/Launcher.h"
 #include "level/ConfigChecker.h"
 #include "main/GameComponents.h"
 #include "main/MainScene.h"
@@ -30,6 +31,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/PersistentStore.h"
+#include "recognition/SocketManager.h"
 #include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel {
@@ -58,6 +60,12 @@ void LogSettings(const Options& options) {
   const Options::Camera& camera = options.GetCamera();
   Log::Debug(std::string("camera: ") + CameraName(camera.kind) +
              (camera.location.empty() ? "" : " " + camera.location));
+}
+
+// The frame loop's socket pump: every recognition reply received since the last frame reaches its
+// handlers here, on the main thread.
+void PumpRecognition() {
+  SocketManager::Ins().TestReceive();
 }
 
 // Closes the log file however the run ends, so an in-process run leaves no file behind.
@@ -192,6 +200,7 @@ int Program::Run(const Options& options, std::ostream& err) {
   }
   const ActivityScope activity(toast);
   Diagnostics::debugKeys = options.Debug();
+  Launcher::SetSocketPump(&PumpRecognition);
   RegisterEngineComponents();
   GameComponents::Register(ComponentRegistry::Shared());
   if (!MainScene::Build(engine.GetScene())) {
