@@ -65,10 +65,11 @@ HttpClient::~HttpClient() {
   if (impl_->multi != nullptr) curl_multi_cleanup(impl_->multi);
 }
 
-void HttpClient::Get(const std::string& url, Callback callback) {
+void HttpClient::Get(const std::string& url, Callback callback,
+                     std::chrono::milliseconds timeLimit) {
   auto request = std::make_unique<Request>();
   request->callback = std::move(callback);
-  Start(std::move(request), url);
+  Start(std::move(request), url, timeLimit);
 }
 
 void HttpClient::Post(const std::string& url, std::string body, const Headers& headers,
@@ -89,10 +90,11 @@ void HttpClient::Post(const std::string& url, std::string body, const Headers& h
                      static_cast<curl_off_t>(request->body.size()));
     curl_easy_setopt(request->easy, CURLOPT_HTTPHEADER, request->headers);
   }
-  Start(std::move(request), url);
+  Start(std::move(request), url, std::chrono::milliseconds::zero());
 }
 
-void HttpClient::Start(std::unique_ptr<Request> request, const std::string& url) {
+void HttpClient::Start(std::unique_ptr<Request> request, const std::string& url,
+                       std::chrono::milliseconds timeLimit) {
   if (request->easy == nullptr) request->easy = curl_easy_init();
   CURL* easy = request->easy;
   CURLMcode added = CURLM_BAD_HANDLE;
@@ -100,6 +102,7 @@ void HttpClient::Start(std::unique_ptr<Request> request, const std::string& url)
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendReceived);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request->received);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLimit.count()));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->error);
     // Name look-ups must not use alarm signals: the process has other threads.
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -32,7 +33,10 @@ class HttpClient final : public FrameService {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  void Get(const std::string& url, Callback callback);
+  // timeLimit bounds the whole request (connect, send, wait and body), so a server that accepts
+  // and never answers still ends it with an error; zero sets no limit.
+  void Get(const std::string& url, Callback callback,
+           std::chrono::milliseconds timeLimit = std::chrono::milliseconds::zero());
   void Post(const std::string& url, std::string body, const Headers& headers, Callback callback);
 
   void Pump() override;
@@ -40,7 +44,7 @@ class HttpClient final : public FrameService {
   // Requests started and not yet handed to their callbacks.
   [[nodiscard]] std::size_t Pending() const;
 
-  // The game sets no time limit on a request; only a connect that hangs (a host that drops
+  // Without a time limit only a connect that hangs (a host that drops
   // packets) is given up after this long, so such requests still end with an error.
   static constexpr long kConnectTimeoutSeconds = 10;
 
@@ -48,7 +52,8 @@ class HttpClient final : public FrameService {
   struct Request;
   struct Impl;
 
-  void Start(std::unique_ptr<Request> request, const std::string& url);
+  void Start(std::unique_ptr<Request> request, const std::string& url,
+             std::chrono::milliseconds timeLimit);
 
   std::unique_ptr<Impl> impl_;
 };
