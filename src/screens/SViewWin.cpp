@@ -91,11 +91,16 @@ void SViewWin::OnDisable() {
 
 void SViewWin::ListenToJump(bool listen) {
   const Listener listener = Listener::Of(this, &SViewWin::OnActionMove);
+  listensToJump_ = listen;
   if (listen) {
     events_.Listen(ENUM_EVENT::ACTION_UP, listener);
   } else {
     events_.Stop(ENUM_EVENT::ACTION_UP, listener);
   }
+}
+
+bool SViewWin::WaitsForJump() const {
+  return listensToJump_ && !jumpTaken_;
 }
 
 void SViewWin::OnActionMove(const EventData& event) {

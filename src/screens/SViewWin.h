@@ -74,6 +74,8 @@ class SViewWin : public Behaviour {
   // The ACTION_UP listener: the first one of a showing starts the next play, later ones are
   // ignored until the screen has been hidden.
   void OnActionMove(const EventData& event);
+  // The win routine has ended and a jump would start the next play.
+  [[nodiscard]] bool WaitsForJump() const;
 
   // Pool takers under mapCan from this screen's templates (see MapPools).
   SViewMapLevelPoint* GetOnePoint() { return pools.GetOnePoint(mapCan.Get(), pointPref); }
@@ -105,6 +107,7 @@ class SViewWin : public Behaviour {
 
   EventSubscriptions events_;
   bool jumpTaken_ = false;
+  bool listensToJump_ = false;
   std::optional<DataPlayer> beforeWin_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -48,6 +49,11 @@ std::optional<std::string> TextOf(const nlohmann::json& reply, const char* key) 
 bool IsIpv4(const std::string& text) {
   in_addr parsed{};
   return ::inet_pton(AF_INET, text.c_str(), &parsed) == 1;
+}
+
+// Kept out of the routine: its lambdas then hold no coroutine locals.
+std::function<bool()> Answered(const std::shared_ptr<std::optional<HttpResult>>& answer) {
+  return [answer] { return answer->has_value(); };
 }
 
 void Unlock(const Handle<Node>& loading) {
@@ -113,14 +119,19 @@ std::string UIManager::VersionUrl() const {
          "?currVersion=" + version;
 }
 
+std::shared_ptr<std::optional<HttpResult>> UIManager::Ask(const std::string& uri) const {
+  // Shared with the callback: the request may outlive the routine waiting for it.
+  auto answer = std::make_shared<std::optional<HttpResult>>();
+  HttpClient::Shared().Get(
+      uri, [answer](const HttpResult& result) { answer->emplace(result); }, start_.timeLimit);
+  return answer;
+}
+
 Routine UIManager::GetRequest(std::string uri) {
   LogUtils::Log("ask version: " + uri);
-  // Shared with the callback: the request may outlive this routine.
-  auto done = std::make_shared<std::optional<HttpResult>>();
-  HttpClient::Shared().Get(
-      uri, [done](const HttpResult& result) { *done = result; }, start_.timeLimit);
-  co_await WaitUntil([done] { return done->has_value(); });
-  OnVersionResult(**done);
+  const std::shared_ptr<std::optional<HttpResult>> answer = Ask(uri);
+  co_await WaitUntil(Answered(answer));
+  OnVersionResult(answer->value());
 }
 
 void UIManager::OnVersionResult(const HttpResult& result) {

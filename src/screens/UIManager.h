@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -83,6 +84,8 @@ class UIManager : public Behaviour {
  private:
   template <typename T>
   void Resolve(const std::string& path, const char* field, Handle<T>& handle);
+  // Sends the version check; the answer is set when it completes.
+  [[nodiscard]] std::shared_ptr<std::optional<HttpResult>> Ask(const std::string& uri) const;
   // The one place the start flow reaches the recognition link; fire and forget.
   static void ConnectSocket(const std::string& address);
   void Fallback(const std::string& why);
