@@ -201,6 +201,7 @@ void UIManager::ConnectSocket(const std::string& address) {
 
 void UIManager::ShowPrevacy() {
   if (PersistentStore::Shared().HasKey(kPrivacyKey)) {
+    LogUtils::Log("privacy gate: consent stored");
     PassGate();
     return;
   }
@@ -210,6 +211,7 @@ void UIManager::ShowPrevacy() {
     LogUtils::LogError("UIManager: no privacy screen; the game cannot go on");
     return;
   }
+  LogUtils::Log("privacy gate: asking");
   DataLogManagerForCore::Ins().SendMsm(
       DATALOG_MSM_FOR_CORE::EVENT, {std::string(LOG_EVENT_ID_FOR_CORE::LOGE_PREVACY), "", "open"});
   privacy->GetNode().SetActive(true);
