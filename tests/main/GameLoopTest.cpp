@@ -76,8 +76,7 @@ class GameLoop : public ::testing::Test {
     // Then the map plays out: it waits for a jump, or has gone on to the final screen.
     ASSERT_TRUE(run.Until(
         [&] {
-          return Screens().viewWin->WaitsForJump() ||
-                 Count(ENUM_EVENT::GAME_OVER_ALL) > finals;
+          return Screens().viewWin->WaitsForJump() || Count(ENUM_EVENT::GAME_OVER_ALL) > finals;
         },
         kWinScreenSeconds))
         << "the win screen did not end its routine";

@@ -73,13 +73,15 @@ class ConsentTest : public ::testing::Test {
       if (task.msm == DATALOG_MSM_FOR_CORE::APP_VISIT) {
         out.push_back("visite");
       } else {
-        out.push_back(task.para[0].Text() + ":" + (task.para.size() > 2 ? task.para[2].Text() : ""));
+        out.push_back(task.para[0].Text() + ":" +
+                      (task.para.size() > 2 ? task.para[2].Text() : ""));
       }
     }
     return out;
   }
   [[nodiscard]] static std::string Selected(const ViewPrivacyProtocol& s) {
-    for (const auto* t : {s.Item0Tog.Get(), s.Item1Tog.Get(), s.AgreeTog.Get(), s.NotAgreeTog.Get()}) {
+    for (const auto* t :
+         {s.Item0Tog.Get(), s.Item1Tog.Get(), s.AgreeTog.Get(), s.NotAgreeTog.Get()}) {
       if (t != nullptr && t->IsOn()) return t->GetNode().Name();
     }
     return "";
@@ -94,7 +96,8 @@ TEST_F(ConsentTest, NothingIsSentBeforeAgreementThenTheQueueGoesInOrderAndLoadin
   ViewPrivacyProtocol* screen = Screen();
   ASSERT_NE(screen, nullptr);
   EXPECT_THAT(Queued(), ElementsAre("visite", "LOGE_START:", "LOGE_PREVACY:open"));
-  for (int i = 0; i < 20; ++i) road.Frame();
+  for (int i = 0; i < 20; ++i)
+    road.Frame();
   EXPECT_EQ(road.logServer.RequestCount(), 0U);
   EXPECT_FALSE(road.Active("Canvas/ViewLoading"));
 
@@ -103,8 +106,8 @@ TEST_F(ConsentTest, NothingIsSentBeforeAgreementThenTheQueueGoesInOrderAndLoadin
   EXPECT_EQ(PersistentStore(road.store.Dir()).GetInt("privacy"), 1) << "saved at once";
   EXPECT_TRUE(road.Active("Canvas/ViewLoading"));
   ASSERT_TRUE(road.Until([&] { return road.logServer.RequestCount() >= 4; }));
-  EXPECT_THAT(Posted(), ElementsAre("visite", "LOGE_START:", "LOGE_PREVACY:open",
-                                    "LOGE_PREVACY:agree"));
+  EXPECT_THAT(Posted(),
+              ElementsAre("visite", "LOGE_START:", "LOGE_PREVACY:open", "LOGE_PREVACY:agree"));
   road.Frame();
   EXPECT_EQ(road.Find("Canvas/ViewPrivacyProtocol"), nullptr);
 }
@@ -135,7 +138,8 @@ TEST_F(ConsentTest, DeclineThenQuitEndsTheAppAndNothingIsEverSent) {
   Press(Key::Right);
   Press(Key::Return);
   EXPECT_TRUE(road.Quit());
-  for (int i = 0; i < 20; ++i) road.Frame();
+  for (int i = 0; i < 20; ++i)
+    road.Frame();
   EXPECT_EQ(road.logServer.RequestCount(), 0U);
   EXPECT_FALSE(PersistentStore::Shared().HasKey("privacy"));
 }
@@ -179,9 +183,11 @@ TEST_F(ConsentTest, DocumentsOpenAtTheTopScrollWithinTheirLengthAndEscapeClosesO
   EXPECT_TRUE(GameManager::Instance().IsLockBackBtn);
   const Node* content = s->ContentTrans.Get();
   input.held = {Key::Down};
-  for (int i = 0; i < 30; ++i) road.Frame();
+  for (int i = 0; i < 30; ++i)
+    road.Frame();
   EXPECT_FLOAT_EQ(content->LocalPosition().y, 300.0F) << "10 units a frame";
-  for (int i = 0; i < 600; ++i) road.Frame();
+  for (int i = 0; i < 600; ++i)
+    road.Frame();
   EXPECT_FLOAT_EQ(content->LocalPosition().y, s->Item0MaxY) << "stops at the end";
   input.held.clear();
 

@@ -28,8 +28,9 @@ class StartFlowTest : public ::testing::Test {
   }
   // Position of the first debug line containing text, or -1.
   [[nodiscard]] int Line(const std::string& text) const {
-    const auto it = std::find_if(logs.debug.begin(), logs.debug.end(),
-                                 [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    const auto it = std::find_if(logs.debug.begin(), logs.debug.end(), [&](const std::string& l) {
+      return l.find(text) != std::string::npos;
+    });
     return it == logs.debug.end() ? -1 : static_cast<int>(it - logs.debug.begin());
   }
   [[nodiscard]] bool Connected(const std::string& address) const {
@@ -37,7 +38,8 @@ class StartFlowTest : public ::testing::Test {
   }
   [[nodiscard]] bool AnyConnect() const { return Line("connect recognition: ") >= 0; }
   bool UntilAnswered() {
-    return road.Until([&] { return Line("received version: ") >= 0 || Line("error version: ") >= 0; });
+    return road.Until(
+        [&] { return Line("received version: ") >= 0 || Line("error version: ") >= 0; });
   }
 
   test::LogCapture logs;
@@ -51,8 +53,9 @@ TEST_F(StartFlowTest, TheCheckAsksWithTheVersionOnTheIpvPath) {
   ASSERT_EQ(requests.size(), 1U);
   EXPECT_EQ(requests[0].method, "GET");
   EXPECT_EQ(requests[0].target, "/logServer/log/ai/IPV?currVersion=1.2.3");
-  EXPECT_THAT(logs.debug, Contains("ask version: " + road.versionServer.Url(
-                                                         "/logServer/log/ai/IPV?currVersion=1.2.3")));
+  EXPECT_THAT(logs.debug,
+              Contains("ask version: " +
+                       road.versionServer.Url("/logServer/log/ai/IPV?currVersion=1.2.3")));
   EXPECT_EQ(UIManager::StartSettings().timeLimit, std::chrono::seconds(10));
 }
 
@@ -71,7 +74,8 @@ TEST_F(StartFlowTest, CurrentConnectsToTheGivenAddressThenPassesTheGate) {
 TEST_F(StartFlowTest, OutdatedWaitsForTheAnswerThenPassesTheGateAndConnects) {
   Answer(R"({"updateCode":"10001","ipAddress":"10.1.2.4"})");
   ASSERT_TRUE(UntilAnswered());
-  for (int i = 0; i < 30; ++i) road.Frame();
+  for (int i = 0; i < 30; ++i)
+    road.Frame();
   EXPECT_TRUE(road.Active("Canvas/ViewUpdate"));
   EXPECT_FALSE(AnyConnect());
   EXPECT_EQ(Line(kAsking), -1);
@@ -95,7 +99,8 @@ TEST(StartFlowTooOldTest, NeverConnectsNorRunsTheGateAndEveryConfirmationQuits) 
       return std::any_of(localLogs.debug.begin(), localLogs.debug.end(),
                          [](const std::string& l) { return l.starts_with("received version: "); });
     }));
-    for (int i = 0; i < 30; ++i) local.Frame();
+    for (int i = 0; i < 30; ++i)
+      local.Frame();
     EXPECT_TRUE(local.Active("Canvas/ViewUpdate"));
     local.Press(before);
     EXPECT_FALSE(local.Quit());

@@ -24,6 +24,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "screens/SViewUpdate.h"
+#include "screens/SViewWin.h"
 #include "screens/UIManager.h"
 #include "support/LogCapture.h"
 #include "support/MainSceneRun.h"
@@ -109,6 +110,7 @@ TEST_F(DISABLED_ScreenShots, HudDuringPlayAndTheWinMap) {
   ASSERT_TRUE(run.PlayLevel(LevelBot::Choice::Best));
   ASSERT_EQ(Count(ENUM_EVENT::GAME_OVER_WIN), 1U);
   ASSERT_TRUE(UntilSaved({}));
+  ASSERT_TRUE(run.Until([] { return UIManager::Find()->viewWin->WaitsForJump(); }, 20.0));
   run.Seconds(0.5);
   Shot("win-map.png");
 }

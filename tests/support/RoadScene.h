@@ -59,9 +59,9 @@ class RoadScene {
     screens->SetStartSettings(start);
     canvas = fx.Add("Canvas");
     canvas->AddComponent<Canvas>();
-    for (const char* screen : {"ViewInfo", "ViewWin", "ViewFail", "ViewEndRestart",
-                               "ViewGuideVideo", "ViewLoading", "ViewPrivacyProtocol",
-                               "ViewUpdate", "ViewTipsBottom"}) {
+    for (const char* screen :
+         {"ViewInfo", "ViewWin", "ViewFail", "ViewEndRestart", "ViewGuideVideo", "ViewLoading",
+          "ViewPrivacyProtocol", "ViewUpdate", "ViewTipsBottom"}) {
       TemplateLoader::Shared().Instantiate(std::string("Screens/") + screen, canvas);
     }
     camera = canvas->CreateChild("CameraView");
