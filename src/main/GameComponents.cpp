@@ -1,6 +1,7 @@
 #include "main/GameComponents.h"
 
 #include "app/FrameUtils.h"
+#include "camera/CameraComponents.h"
 #include "flow/Launcher.h"
 #include "flow/LevelAutoStart.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -15,6 +16,7 @@ void GameComponents::Register(ComponentRegistry& registry) {
   registry.Register<LevelAutoStart>("LevelAutoStart");
   StageComponents::Register(registry);
   ScreenViewComponents::Register(registry);
+  CameraComponents::Register(registry);
 }
 
 }  // namespace tobbel
