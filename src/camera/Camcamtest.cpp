@@ -44,7 +44,9 @@ CameraService& Camcamtest::Service() const {
   return service_ != nullptr ? *service_ : CameraService::Shared();
 }
 
-void Camcamtest::Start() { StartRoutine(StartCamera()); }
+void Camcamtest::Start() {
+  StartRoutine(StartCamera());
+}
 
 Routine Camcamtest::StartCamera() {
   CameraService& service = Service();
@@ -75,8 +77,7 @@ Routine Camcamtest::StartCamera() {
     image->SetCameraTexture(webCamTexture);
     image->SetColor({1.0F, 1.0F, 1.0F, 1.0F});
     image->GetNode().SetLocalScale({chosen.isFrontFacing ? -1.0F : 1.0F,
-                                    webCamTexture->VideoVerticallyMirrored() ? -1.0F : 1.0F,
-                                    1.0F});
+                                    webCamTexture->VideoVerticallyMirrored() ? -1.0F : 1.0F, 1.0F});
     image->GetNode().SetLocalEulerAngles(
         {0.0F, 0.0F, static_cast<float>(webCamTexture->VideoRotationAngle())});
   }
@@ -94,8 +95,8 @@ void Camcamtest::LateUpdate() {
     ColorData.resize(bytes);
     CamTexture2D.resize(bytes);
     const DeviceInfo& device = DeviceInfo::Shared();
-    LogUtils::Log("webCamTexture：" + std::to_string(width) + "  " + std::to_string(height) +
-                  "  " + std::to_string(device.ScreenWidth()) + "  " +
+    LogUtils::Log("webCamTexture：" + std::to_string(width) + "  " + std::to_string(height) + "  " +
+                  std::to_string(device.ScreenWidth()) + "  " +
                   std::to_string(device.ScreenHeight()));
   }
   double t = NetClock::Seconds();

@@ -30,7 +30,9 @@
 namespace tobbel {
 namespace {
 
-const char* Flag(bool value) { return value ? "True" : "False"; }
+const char* Flag(bool value) {
+  return value ? "True" : "False";
+}
 
 void LogPermission(const char* module) {
   DataLogManagerForCore::Ins().SendMsm(
@@ -38,7 +40,9 @@ void LogPermission(const char* module) {
       {std::string(LOG_EVENT_ID_FOR_CORE::LOGE_CAMERA_PERMISION), std::string(module)});
 }
 
-double Now() { return Engine::Current().Time().Time(); }
+double Now() {
+  return Engine::Current().Time().Time();
+}
 
 }  // namespace
 
@@ -173,8 +177,8 @@ Routine CameraControl::StartCamera() {
     image->SetCameraTexture(webCamTexture);
     image->SetColor({1.0F, 1.0F, 1.0F, 1.0F});
     Node& node = image->GetNode();
-    node.SetLocalScale({IsFontface ? -1.0F : 1.0F,
-                        webCamTexture->VideoVerticallyMirrored() ? -1.0F : 1.0F, 1.0F});
+    node.SetLocalScale(
+        {IsFontface ? -1.0F : 1.0F, webCamTexture->VideoVerticallyMirrored() ? -1.0F : 1.0F, 1.0F});
     node.SetLocalEulerAngles({0.0F, 0.0F, static_cast<float>(webCamTexture->VideoRotationAngle())});
   }
   ResizeRawImg();
@@ -196,8 +200,8 @@ void CameraControl::LateUpdate() {
   if (ColorData.empty()) {
     ColorData.resize(bytes);
     const DeviceInfo& device = DeviceInfo::Shared();
-    LogUtils::Log("webCamTexture：" + std::to_string(width) + "  " + std::to_string(height) +
-                  "  " + std::to_string(device.ScreenWidth()) + "  " +
+    LogUtils::Log("webCamTexture：" + std::to_string(width) + "  " + std::to_string(height) + "  " +
+                  std::to_string(device.ScreenWidth()) + "  " +
                   std::to_string(device.ScreenHeight()));
     EventRegister::Dispatch(ENUM_EVENT::CAMERA_OK);
   } else if (ColorData.size() != bytes) {

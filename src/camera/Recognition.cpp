@@ -173,8 +173,8 @@ std::optional<std::string_view> Recognition::ActionEvent(std::int32_t code, bool
 
 Node* Recognition::Marker(std::size_t index) {
   while (RectList.size() <= index) {
-    Node* made = RawTrans ? TemplateLoader::Shared().Instantiate(RectTemplate, RawTrans.Get())
-                          : nullptr;
+    Node* made =
+        RawTrans ? TemplateLoader::Shared().Instantiate(RectTemplate, RawTrans.Get()) : nullptr;
     if (made == nullptr) return nullptr;
     RectList.emplace_back(made);
   }
