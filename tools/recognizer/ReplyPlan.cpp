@@ -8,8 +8,6 @@
 namespace tobbel::recognizer {
 namespace {
 
-constexpr float kMiddleBox[4] = {0.35F, 0.2F, 0.65F, 0.9F};
-
 SocketValueList BoxValues(const float* box) {
   return {SocketValue(box[0]), SocketValue(box[1]), SocketValue(box[2]), SocketValue(box[3])};
 }
@@ -107,12 +105,12 @@ std::vector<std::uint8_t> ReplyPlan::Auto(std::uint16_t frameCode) {
   switch (static_cast<ProtocolEnum>(frameCode)) {
     case ProtocolEnum::CS_FIND_PLAYER:
       return Encode(CodeOf(ProtocolEnum::SC_FIND_PLAYER),
-                    {SocketValue(SocketValue::Records{BoxValues(kMiddleBox)})});
+                    {SocketValue(SocketValue::Records{BoxValues(settings_.box.data())})});
     case ProtocolEnum::CS_LOCK_PLAYER: {
       const std::int32_t locked = ++lockFrames_ > settings_.lockAfter ? 1 : 0;
-      return Encode(
-          CodeOf(ProtocolEnum::SC_LOCK_PLAYER),
-          {SocketValue(locked), SocketValue(SocketValue::Records{BoxValues(kMiddleBox)})});
+      return Encode(CodeOf(ProtocolEnum::SC_LOCK_PLAYER),
+                    {SocketValue(locked),
+                     SocketValue(SocketValue::Records{BoxValues(settings_.box.data())})});
     }
     case ProtocolEnum::CS_ACTION_PLAYER:
     case ProtocolEnum::CS_ACTION_PLAYER_TEST: {
@@ -122,7 +120,7 @@ std::vector<std::uint8_t> ReplyPlan::Auto(std::uint16_t frameCode) {
           actionFrames_ % settings_.actionEvery == 0) {
         action = settings_.actions[nextAction_++ % settings_.actions.size()];
       }
-      std::vector<std::uint8_t> packet = Action(kMiddleBox, action);
+      std::vector<std::uint8_t> packet = Action(settings_.box.data(), action);
       if (frameCode == CodeOf(ProtocolEnum::CS_ACTION_PLAYER_TEST)) packet[0] = 108;
       return packet;
     }

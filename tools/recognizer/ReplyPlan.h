@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ class ReplyPlan {
     int lockAfter = 30;
     std::vector<std::int32_t> actions;
     int actionEvery = 30;
+    // The body box of the automatic replies: x1, y1, x2, y2 (a child in the middle).
+    std::array<float, 4> box{0.35F, 0.2F, 0.65F, 0.9F};
   };
 
   explicit ReplyPlan(Settings settings) : settings_(std::move(settings)) {}

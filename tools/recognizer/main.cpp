@@ -20,6 +20,7 @@ using tobbel::recognizer::ReplyPlan;
 constexpr const char* kUsage =
     "usage: tobbel-recognizer [--auto] [--script FILE] [--listen ADDR] [--port N]\n"
     "         [--port-file FILE] [--lock-after N] [--actions A,B,...] [--action-every N]\n"
+    "         [--box X1,Y1,X2,Y2]\n"
     "         [--summary FILE] [--run-seconds S]\n"
     "  --auto            answer find, lock and action frames automatically (default)\n"
     "  --script FILE     send these replies first, one line each, in order: \"106 x1 y1 x2 y2 "
@@ -32,6 +33,7 @@ constexpr const char* kUsage =
     "  --lock-after N    lock frames answered 'not locked' before the lock (30)\n"
     "  --actions LIST    action codes to report, in turn (none: -1 always)\n"
     "  --action-every N  report one action every N action frames (30)\n"
+    "  --box X1,Y1,X2,Y2 the body box of the automatic replies (0.35,0.2,0.65,0.9)\n"
     "  --summary FILE    write a JSON summary of what was seen at exit\n"
     "  --run-seconds S   stop after S seconds (default: at SIGINT or SIGTERM)\n";
 
@@ -88,6 +90,18 @@ int main(int argc, char** argv) {
         if (!Whole(item, code)) return bad("--actions needs codes such as 20003,20001");
         plan.actions.push_back(code);
       }
+    } else if (a == "--box") {
+      std::istringstream in(v);
+      std::string item;
+      std::vector<double> box;
+      double f = 0.0;
+      while (std::getline(in, item, ',')) {
+        if (!Number(item, f)) return bad("--box needs four fractions x1,y1,x2,y2");
+        box.push_back(f);
+      }
+      if (box.size() != plan.box.size()) return bad("--box needs four fractions x1,y1,x2,y2");
+      for (std::size_t k = 0; k < box.size(); ++k)
+        plan.box[k] = static_cast<float>(box[k]);
     } else if (a == "--summary") {
       summaryPath = v;
     } else if (a == "--run-seconds") {

@@ -1,0 +1,165 @@
+// The whole road in process: the main scene on the synthetic camera, the stand-in recognition
+// service on 127.0.0.1 finding, locking and then reporting a step and jumps. The level starts at
+// the lock, the hero starts in the column of the child's box, and the actions move it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/ENUM_EVENT.h"
+#include "camera/CameraControl.h"
+#include "e2e/ChildProcess.h"
+#include "flow/Launcher.h"
+#include "flow/LevelAutoStart.h"
+#include "platform/camera/CameraService.h"
+#include "platform/camera/SyntheticCameraSource.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/PersistentStore.h"
+#include "recognition/SocketManager.h"
+#include "recognition/TestPeer.h"
+#include "screens/UIManager.h"
+#include "support/EventLog.h"
+#include "support/LogCapture.h"
+#include "support/MainSceneRun.h"
+
+namespace tobbel {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Pump() {
+  SocketManager::Ins().TestReceive();
+}
+
+// The stand-in service on a free port, stopped at the end.
+class StandIn {
+ public:
+  explicit StandIn(std::vector<std::string> args)
+      : dir_(fs::temp_directory_path() / ("tobbel-road-service-" + std::to_string(::getpid()))) {
+    fs::create_directories(dir_);
+    const std::string portFile = (dir_ / "port").string();
+    args.insert(args.end(), {"--port", "0", "--port-file", portFile});
+    child_ = std::make_unique<test::ChildProcess>(TOBBEL_BIN_DIR "/tobbel-recognizer", args);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until && !fs::exists(portFile))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::ifstream(portFile) >> port_;
+  }
+  ~StandIn() {
+    child_->Signal(SIGTERM);
+    (void)child_->Wait();
+    fs::remove_all(dir_);
+  }
+  StandIn(const StandIn&) = delete;
+  StandIn& operator=(const StandIn&) = delete;
+  [[nodiscard]] int Port() const { return port_; }
+
+ private:
+  fs::path dir_;
+  std::unique_ptr<test::ChildProcess> child_;
+  int port_ = 0;
+};
+
+TEST(WholeRoadTest, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero) {
+  test::LogCapture logs;
+  // A child in the right third of the picture; once locked: a step, then jumps.
+  StandIn service({"--auto", "--box", "0.70,0.15,0.90,0.95", "--lock-after", "3", "--actions",
+                   "20001,20003,20003", "--action-every", "12"});
+  ASSERT_GT(service.Port(), 0);
+  test::MainSceneRun run("tobbel-whole-road");
+  {
+    PersistentStore consent(run.DataDir());
+    consent.SetInt(UIManager::kPrivacyKey, 1);
+    ASSERT_TRUE(consent.Save());
+  }
+  SocketManager::Ins().ResetForTests();
+  Launcher::SetSocketPump(&Pump);
+  run.Launch([](Engine& engine) {
+    CameraService::Shared().SetSource(std::make_unique<SyntheticCameraSource>());
+    engine.Services().Add(&CameraService::Shared());
+    engine.Services().Add(&HttpClient::Shared());
+  });
+  ASSERT_TRUE(run.Launched());
+  Node* launcher = run.GetEngine().GetScene().Find("Launcher");
+  // The road opens here: without the start at launch the level waits for the lock.
+  Scene& scene = run.GetEngine().GetScene();
+  scene.Destroy(launcher->GetComponent<LevelAutoStart>());
+  scene.DestroyPending();
+  ASSERT_EQ(launcher->GetComponent<LevelAutoStart>(), nullptr);
+  UIManager::StartSettings start;
+  start.port = test::TestPeer::RefusedPort();  // the version check fails: the fallback address
+  start.fallback = "127.0.0.1";
+  launcher->GetComponent<UIManager>()->SetStartSettings(start);
+
+  test::EventLog events{{ENUM_EVENT::CAMERA_OK, ENUM_EVENT::RECOGNITION_STATE_CHANGE,
+                         ENUM_EVENT::RECOGNITION_RESULT, ENUM_EVENT::VIEW_INFO_SHOW,
+                         ENUM_EVENT::PLAYER_BIND_POS, ENUM_EVENT::ACTION_RIGHT,
+                         ENUM_EVENT::ACTION_UP}};
+  StageManager& stage = test::MainSceneRun::Stage();
+  bool redirected = false;
+  int startRow = -2;
+  int startSide = -2;
+  std::vector<std::string> moves;  // what the hero did, as the stage saw it
+  const auto realEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const bool done = run.Until(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        // The fallback connects to 10080; the service listens on a port of its own.
+        if (!redirected && !SocketManager::Ins().Ip.empty()) {
+          SocketManager::Ins().ConnectSocket("127.0.0.1", service.Port());
+          redirected = true;
+        }
+        if (stage.CurStageData != nullptr && startRow == -2) {
+          startRow = stage.PlayerRow;
+          startSide = stage.PlayerSide;
+        }
+        if (startRow != -2) {
+          const std::string now =
+              std::to_string(stage.PlayerRow) + "," + std::to_string(stage.PlayerSide);
+          if (moves.empty() || moves.back() != now) moves.push_back(now);
+        }
+        return std::chrono::steady_clock::now() > realEnd ||
+               (startRow != -2 && stage.PlayerRow >= 1);
+      },
+      120.0);
+  ASSERT_TRUE(done) << ::testing::PrintToString(events.Names()) << ::testing::PrintToString(moves);
+  EXPECT_GE(events.Named(ENUM_EVENT::CAMERA_OK).size(), 1U);
+
+  // Found, asked to wave, locked: one level start, at the lock, with the child's column.
+  const std::vector<std::string> names = events.Names();
+  const auto at = [&](std::string_view n) {
+    return std::find(names.begin(), names.end(), n) - names.begin();
+  };
+  ASSERT_EQ(events.Named(ENUM_EVENT::VIEW_INFO_SHOW).size(), 1U);
+  EXPECT_LT(at(ENUM_EVENT::CAMERA_OK), at(ENUM_EVENT::RECOGNITION_STATE_CHANGE));
+  EXPECT_LT(at(ENUM_EVENT::RECOGNITION_STATE_CHANGE), at(ENUM_EVENT::VIEW_INFO_SHOW));
+  const std::vector<test::SeenEvent> side = events.Named(ENUM_EVENT::PLAYER_BIND_POS);
+  ASSERT_EQ(side.size(), 1U);
+  EXPECT_EQ(side[0].data, -1) << "the right third of the picture";
+  EXPECT_EQ(startRow, -1);
+  EXPECT_EQ(startSide, -1) << "the hero stands in the child's column";
+  EXPECT_EQ(scene.FindPath("Canvas/CameraView")->GetComponent<CameraControl>()->recognitionState,
+            3);
+
+  // 20001 from a front camera is a step right; then the jumps. On the ground row the step
+  // takes the hero from column -1 to 0, and each jump one row up.
+  EXPECT_FALSE(events.Named(ENUM_EVENT::ACTION_RIGHT).empty());
+  EXPECT_FALSE(events.Named(ENUM_EVENT::ACTION_UP).empty());
+  ASSERT_GE(moves.size(), 3U) << ::testing::PrintToString(moves);
+  EXPECT_EQ(moves[0], "-1,-1");
+  EXPECT_EQ(moves[1], "-1,0") << ::testing::PrintToString(moves);
+  EXPECT_EQ(moves[2], "0,0") << ::testing::PrintToString(moves);
+
+  Launcher::SetSocketPump(nullptr);
+  run.Quit();
+  CameraService::Shared().SetSource(nullptr);
+  SocketManager::Ins().ResetForTests();
+}
+
+}  // namespace
+}  // namespace tobbel
