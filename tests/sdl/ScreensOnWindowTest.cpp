@@ -20,7 +20,11 @@
 #include "XvfbServer.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
+#include "camera/CameraControl.h"
+#include "camera/Recognition.h"
 #include "e2e/ChildProcess.h"
+#include "platform/camera/CameraService.h"
+#include "platform/camera/SyntheticCameraSource.h"
 #include "platform/scene/Toggle.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -62,11 +66,16 @@ class DISABLED_ScreenShots : public ::testing::Test {
   void TearDown() override {
     window.reset();  // before the engine, as the program closes them
     run.Quit();
+    CameraService::Shared().SetSource(nullptr);
   }
 
-  void Launch() {
-    run.Launch([this](Engine& engine) {
+  void Launch(bool camera = false) {
+    run.Launch([this, camera](Engine& engine) {
       ResourceLoader::Shared().AddRoot(TOBBEL_GENERATED_RESOURCES);
+      if (camera) {
+        CameraService::Shared().SetSource(std::make_unique<SyntheticCameraSource>());
+        engine.Services().Add(&CameraService::Shared());
+      }
       SdlBackend::Settings settings;
       settings.window = {kWidth, kHeight, false};
       std::string error;
@@ -179,6 +188,36 @@ TEST_F(DISABLED_ScreenShots, TheRoadToTheFirstLevel) {
   Shot("guide.png");
 }
 
+// The camera preview with its markers, opened by hand as the loading screen would; the replies
+// are handed to the recognition view directly (the child stands where the synthetic camera draws
+// it).
+TEST_F(DISABLED_ScreenShots, TheCameraPreviewAtTheLockAndInPlay) {
+  Launch(true);
+  Node* view = run.GetEngine().GetScene().FindPath("Canvas/CameraView");
+  ASSERT_NE(view, nullptr);
+  view->SetActive(true);
+  CameraControl* camera = view->GetComponent<CameraControl>();
+  camera->isSentImageToServer = false;  // no service here
+  Recognition* recognition = view->Find("can")->GetComponent<Recognition>();
+  ASSERT_TRUE(run.Until([&] { return camera->webCamTexture != nullptr; }, 8.0));
+  run.Seconds(1.0);
+  EventData lock(ENUM_EVENT::RECOGNITION_STATE_CHANGE);
+  lock.Data = CameraControl::kLock;
+  EventRegister::Dispatch(lock);
+  run.Seconds(0.8);
+  const SocketValue::Records child{{0.36F, 0.16F, 0.64F, 0.96F}};
+  recognition->ShowRect(&child, "green", true);
+  run.Frames(1);
+  Shot("camera-lock.png");
+  EventData locked(ENUM_EVENT::RECOGNITION_RESULT);
+  locked.Data = 2;
+  EventRegister::Dispatch(locked);
+  run.Seconds(2.5);
+  recognition->OnActionPlayer({0.36F, 0.16F, 0.64F, 0.96F, -1});
+  run.Frames(1);
+  Shot("camera-play.png");
+}
+
 // ---- the pictures, in the parent ----
 
 struct ScreensOnWindow : ::testing::Test {
@@ -224,7 +263,9 @@ TEST_F(ScreensOnWindow, EveryScreenShowsOnARealWindow) {
                                           "privacy-document.png",
                                           "privacy-decline.png",
                                           "loading.png",
-                                          "guide.png"};
+                                          "guide.png",
+                                          "camera-lock.png",
+                                          "camera-play.png"};
   for (const std::string& name : names) {
     const PngPicture picture = Load(dir / name);
     EXPECT_EQ(picture.Width(), kWidth) << name;
@@ -273,6 +314,18 @@ TEST_F(ScreensOnWindow, EveryScreenShowsOnARealWindow) {
   EXPECT_GT(guide.CountNear({0xCF, 0xE8, 0xB0}, kTolerance, 300, 350, 980, 560), 5000)
       << "the guide clip's floor";
 
+  // The lock: the preview over the whole window, the large green frame, the tip; in play the
+  // small preview at the right with its small green frame.
+  constexpr PngPicture::Rgb kFrameGreen{0x3D, 0xDC, 0x5A};
+  const PngPicture lockShot = Load(dir / "camera-lock.png");
+  EXPECT_GT(lockShot.CountNear(kFrameGreen, kTolerance, 0, 0, kWidth, kHeight), 2000)
+      << "the large green frame";
+  EXPECT_GT(lockShot.ColourCount(), 50U);
+  const PngPicture playShot = Load(dir / "camera-play.png");
+  EXPECT_GT(playShot.CountNear(kFrameGreen, kTolerance, 880, 100, 1280, 420), 100)
+      << "the small green frame on the small preview";
+  EXPECT_EQ(playShot.CountNear(kFrameGreen, kTolerance, 0, 0, 640, 720), 0)
+      << "nothing of the preview on the left";
   if (const char* docs = std::getenv("TOBBEL_DOCS_DIR")) {
     for (const std::string& name : names)
       fs::copy_file(dir / name, fs::path(docs) / name, fs::copy_options::overwrite_existing);
