@@ -1,0 +1,204 @@
+// The camera view's upload and the reply road: the capture-and-send step of CameraControl on a
+// 640 x 480 picture (pixels read, JPEG at quality 75, packet made and handed to a connected
+// client), and an action reply from its arrival in the socket pump to the hero's move starting.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "camera/CameraControl.h"
+#include "main/GameComponents.h"
+#include "main/MainScene.h"
+#include "platform/camera/CameraService.h"
+#include "platform/camera/CameraTexture.h"
+#include "platform/camera/SyntheticCameraSource.h"
+#include "platform/device/Log.h"
+#include "platform/frame/Engine.h"
+#include "platform/frame/ManualClock.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/resource/TemplateLoader.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "recognition/FramedSocket.h"
+#include "recognition/SocketDataConvertor.h"
+#include "recognition/SocketManager.h"
+#include "stage/StageManager.h"
+
+namespace tobbel {
+namespace {
+
+// A listening socket on 127.0.0.1 that takes one connection; the peer's end of the link.
+class Peer {
+ public:
+  Peer() {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listen_, 1);
+    socklen_t len = sizeof addr;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+  }
+  ~Peer() {
+    stop_ = true;
+    if (client_ >= 0) ::shutdown(client_, SHUT_RDWR);
+    if (drain_.joinable()) drain_.join();
+    if (client_ >= 0) ::close(client_);
+    ::close(listen_);
+  }
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  // Connects the socket manager and, if asked, reads and drops everything the game sends.
+  bool Connect(Engine& engine, ManualClock& clock, bool drain) {
+    SocketManager::Ins().ConnectSocket("127.0.0.1", port_);
+    client_ = ::accept(listen_, nullptr, nullptr);
+    if (client_ < 0) return false;
+    if (drain) {
+      drain_ = std::thread([this] {
+        std::vector<char> buffer(1 << 16);
+        while (!stop_ && ::recv(client_, buffer.data(), buffer.size(), 0) > 0) {
+        }
+      });
+    }
+    for (int i = 0; i < 2000; ++i) {
+      const auto& s = SocketManager::Ins().socket;
+      if (s && s->IsConnected) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      clock.Advance(1.0 / 60.0);
+      engine.Step();
+    }
+    return false;
+  }
+  void Send(const std::vector<std::uint8_t>& bytes) const {
+    (void)::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  }
+
+ private:
+  int listen_ = -1;
+  int client_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread drain_;
+};
+
+void Prepare() {
+  Log::SetEchoToStderr(false);
+  ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
+  RegisterEngineComponents();
+  GameComponents::Register(ComponentRegistry::Shared());
+  SocketManager::Ins().ResetForTests();
+}
+
+// One new camera picture offered while a frame may go: read, encode, packet, hand-over.
+void BM_CameraControlCaptureAndSend640x480(benchmark::State& state) {
+  Prepare();
+  ManualClock clock;
+  Engine engine(clock);
+  CameraService service;
+  service.SetSource(std::make_unique<SyntheticCameraSource>());
+  engine.Services().Add(&service);
+  Node* canvas = engine.GetScene().Add(std::make_unique<Node>("Canvas"));
+  canvas->AddComponent<Canvas>();
+  Node* view = TemplateLoader::Shared().Instantiate("Screens/ViewCamera", canvas);
+  auto* camera = view->GetComponent<CameraControl>();
+  camera->SetService(service);
+  Peer peer;
+  if (!peer.Connect(engine, clock, true)) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  view->SetActive(true);
+  for (int i = 0; i < 60 * 7 && !(camera->webCamTexture && !camera->ColorData.empty()); ++i) {
+    clock.Advance(1.0 / 60.0);
+    engine.Step();
+  }
+  while (!camera->webCamTexture->DidUpdateThisFrame()) {
+    clock.Advance(1.0 / 60.0);
+    engine.Step();
+  }
+  camera->isAskImg = true;
+  camera->LateUpdate();  // the buffers, once
+  std::uint64_t sent = 0;
+  const std::uint64_t before = bench::AllocationCount();
+  for (auto _ : state) {
+    camera->isAskImg = true;  // as a reply would
+    camera->LateUpdate();
+    sent += camera->isAskImg ? 0 : 1;
+  }
+  state.counters["allocs/iter"] =
+      benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) /
+                         static_cast<double>(state.iterations()));
+  state.counters["sent/iter"] = static_cast<double>(sent) / static_cast<double>(state.iterations());
+  view->SetActive(false);
+  engine.Services().Remove(&service);
+  SocketManager::Ins().ResetForTests();
+}
+BENCHMARK(BM_CameraControlCaptureAndSend640x480)->Unit(benchmark::kMillisecond);
+
+// An action reply (a sideways step) waiting in the client's queue: the pump that hands it to
+// the reply handling, which posts the move, which the stage starts, all inside the one call.
+void BM_ActionReplyToHeroMove(benchmark::State& state) {
+  Prepare();
+  ManualClock clock;
+  Engine engine(clock);
+  if (!MainScene::Build(engine.GetScene())) {
+    state.SkipWithError("no main scene");
+    return;
+  }
+  const auto frame = [&] {
+    clock.Advance(1.0 / 60.0);
+    engine.Step();
+  };
+  engine.GetScene().FindPath("Canvas/CameraView")->SetActive(true);  // the reply handling
+  StageManager& stage = StageManager::Instance();
+  for (int i = 0; i < 60 * 30 && !stage.IsCanMove; ++i)
+    frame();
+  Peer peer;
+  if (!stage.IsCanMove || !peer.Connect(engine, clock, false)) {
+    state.SkipWithError("no level or no connection");
+    return;
+  }
+  CameraControl::IsFontface = false;
+  SocketDataConvertor convertor;
+  const std::vector<std::uint8_t> right =
+      *convertor.DataToByte(106, {0.4F, 0.2F, 0.6F, 0.9F, std::int32_t{20002}});
+  const std::vector<std::uint8_t> left =
+      *convertor.DataToByte(106, {0.4F, 0.2F, 0.6F, 0.9F, std::int32_t{20001}});
+  std::uint64_t sameCall = 0;
+  bool goRight = stage.PlayerSide <= 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    while (!stage.IsCanMove)
+      frame();
+    peer.Send(goRight ? right : left);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // on the client's queue
+    const std::int32_t side = stage.PlayerSide;
+    state.ResumeTiming();
+    SocketManager::Ins().TestReceive();
+    state.PauseTiming();
+    if (stage.PlayerSide != side && !stage.IsCanMove) ++sameCall;
+    goRight = !goRight;
+    state.ResumeTiming();
+  }
+  state.counters["moved_in_pump"] =
+      static_cast<double>(sameCall) / static_cast<double>(state.iterations());
+  SocketManager::Ins().ResetForTests();
+}
+BENCHMARK(BM_ActionReplyToHeroMove)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tobbel
