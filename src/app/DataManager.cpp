@@ -1,9 +1,13 @@
 #include "app/DataManager.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "app/LogUtils.h"
 #include "app/ResourcesManager.h"
+#include "platform/resource/JsonReader.h"
+#include "platform/resource/TextExcerpt.h"
 
 namespace tobbel {
 namespace {
@@ -22,10 +26,13 @@ void AddFault(std::string& faults, const std::string& line) {
 std::optional<DicData> DataManager::Parse(std::string_view text, std::string* error) {
   std::string faults;
   nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    AddFault(faults, std::string("not JSON: ") + e.what());
+  std::string readError;
+  // The tables are three levels deep; anything deeper is a fault of its cell, so the reader's
+  // general limit is plenty and keeps a hostile file from crashing the dump below.
+  if (auto parsed = JsonReader::Parse(text, kConfigPath, {JsonReader::kConfigBytes}, &readError)) {
+    json = std::move(*parsed);
+  } else {
+    faults = readError;
   }
 
   DicData data;
@@ -33,20 +40,26 @@ std::optional<DicData> DataManager::Parse(std::string_view text, std::string* er
   if (faults.empty()) {
     for (const auto& [formName, form] : json.items()) {
       if (!form.is_object()) {
-        AddFault(faults, "form " + formName + " is not an object");
+        AddFault(faults, "form " + TextExcerpt::Of(formName, 40) + " is not an object");
         continue;
       }
       DicForm& dicForm = data[formName];
       for (const auto& [rowKey, row] : form.items()) {
         if (!row.is_object()) {
-          AddFault(faults, formName + " \"" + rowKey + "\" is not an object");
+          AddFault(faults, TextExcerpt::Of(formName, 40) + " \"" + TextExcerpt::Of(rowKey, 40) +
+                               "\" is not an object");
           continue;
         }
         DicRow& dicRow = dicForm[rowKey];
         for (const auto& [column, value] : row.items()) {
           if (!value.is_string()) {
-            AddFault(faults, formName + " \"" + rowKey + "\" column " + column +
-                                 " is not a string (" + value.dump() + ")");
+            AddFault(
+                faults,
+                TextExcerpt::Of(formName, 40) + " \"" + TextExcerpt::Of(rowKey, 40) + "\" column " +
+                    TextExcerpt::Of(column, 40) + " is not a string (" +
+                    TextExcerpt::Of(
+                        value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), 40) +
+                    ")");
             continue;
           }
           dicRow[column] = value.get<std::string>();
@@ -65,15 +78,21 @@ std::optional<DicData> DataManager::Parse(std::string_view text, std::string* er
 void DataManager::Init() {
   const auto text = ResourcesManager::Instance().GetFile(kConfigPath);
   if (!text) {
-    LogUtils::LogError(Prefix() + "cannot be read; the configuration is empty");
+    loadFaults_.push_back(Prefix() + "cannot be read; the configuration is empty");
   } else {
     std::string error;
     if (auto data = Parse(*text, &error)) {
       dicData_ = std::move(*data);
     } else {
-      LogUtils::LogError(error);
+      for (std::size_t at = 0; at < error.size();) {
+        const std::size_t end = std::min(error.find('\n', at), error.size());
+        loadFaults_.push_back(error.substr(at, end - at));
+        at = end + 1;
+      }
     }
   }
+  for (const std::string& fault : loadFaults_)
+    LogUtils::LogError(fault);
 }
 
 const DicForm& DataManager::GetForm(std::string_view name) const {

@@ -35,6 +35,9 @@ class DataManager : public SubManager<DataManager> {
                                                     std::string* error = nullptr);
 
   [[nodiscard]] const DicData& Data() const { return dicData_; }
+  // Why the shipped text could not be read into the tables (one line each, already logged);
+  // empty when it was. The tables are then empty, and judging them would only add follow-ons.
+  [[nodiscard]] const std::vector<std::string>& LoadFaults() const { return loadFaults_; }
   // The form with that name; an empty form (logged) when the configuration has none.
   [[nodiscard]] const DicForm& GetForm(std::string_view name) const;
   // One value; nullopt (logged) when its form, row or column is missing.
@@ -48,6 +51,7 @@ class DataManager : public SubManager<DataManager> {
   void Init() override;
 
   DicData dicData_;
+  std::vector<std::string> loadFaults_;
 };
 
 }  // namespace tobbel

@@ -7,6 +7,8 @@
 
 #include "app/LogUtils.h"
 #include "app/NAME_CONFIG.h"
+#include "platform/resource/JsonReader.h"
+#include "platform/resource/TextExcerpt.h"
 #include "platform/services/PersistentStore.h"
 
 namespace tobbel {
@@ -23,8 +25,11 @@ std::optional<DataPlayer> DataPlayer::FromJson(std::string_view text, std::strin
     if (why != nullptr) *why = std::move(reason);
     return std::nullopt;
   };
-  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded()) return fail("not JSON");
+  std::string error;
+  const std::optional<nlohmann::json> parsed =
+      JsonReader::Parse(text, "playerdata", {JsonReader::kStoreBytes}, &error);
+  if (!parsed) return fail(error.find(": not JSON") != std::string::npos ? "not JSON" : error);
+  const nlohmann::json& json = *parsed;
   if (!json.is_object()) return fail("not a JSON object");
 
   DataPlayer player;
@@ -64,14 +69,14 @@ DataPlayer DataPlayer::Load(PersistentStore& store, const DicData& config) {
     }
   }
 
-  // Only a foreign writer could store something other than a text; a number is kept as digits.
-  std::string kept = text.value_or("");
-  if (!text) {
-    if (const auto number = store.GetInt(kStoreKey)) kept = std::to_string(*number);
-  }
-  LogUtils::LogError("playerdata unusable (" + why + "), kept as playerdata.bad, starting at " +
-                     std::string(kFirstLevel) + ": " + kept);
-  store.SetString(kBadStoreKey, kept);
+  // Only a foreign writer could store something other than a text; that is kept as its JSON.
+  const std::string kept = store.GetRaw(kStoreKey).value_or("");
+  std::string keptKey(kBadStoreKey);
+  for (int n = 1; store.HasKey(keptKey); ++n)
+    keptKey = std::string(kBadStoreKey) + "." + std::to_string(n);
+  LogUtils::LogError("playerdata unusable (" + why + "), kept as " + keptKey + ", starting at " +
+                     std::string(kFirstLevel) + ": " + TextExcerpt::Of(kept));
+  store.SetString(keptKey, kept);
   store.DeleteKey(kStoreKey);
   store.Save();
   return DataPlayer{};

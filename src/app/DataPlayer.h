@@ -16,7 +16,8 @@ class PersistentStore;
 class DataPlayer {
  public:
   static constexpr std::string_view kStoreKey = "playerdata";
-  // Where a saved text that cannot be used is kept, so that nothing is silently destroyed.
+  // Where a saved text that cannot be used is kept, so that nothing is silently destroyed; a
+  // later one goes to "playerdata.bad.1", "playerdata.bad.2", ..., never over an earlier one.
   static constexpr std::string_view kBadStoreKey = "playerdata.bad";
   static constexpr std::string_view kFirstLevel = "000001";
 
@@ -34,8 +35,9 @@ class DataPlayer {
 
   // The progress to play with. No "playerdata": a fresh record. A saved text that cannot be read,
   // or that names a level the configuration lacks (the builder could not build it), is logged as
-  // an error, moved to "playerdata.bad" (the store is saved at once) and play starts afresh at
-  // "000001" with 0 stars; the next win writes a good record again. A configuration without
+  // an error, moved to the first free "playerdata.bad" key as its JSON text whatever its
+  // type (the store is saved at once, the copy and the removal in one write) and play starts afresh
+  // at "000001" with 0 stars; the next win writes a good record again. A configuration without
   // level rows judges no level key.
   [[nodiscard]] static DataPlayer Load(PersistentStore& store, const DicData& config);
 

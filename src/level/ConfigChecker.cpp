@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string_view>
 
 #include "app/ConfigValue.h"
@@ -10,8 +11,10 @@
 #include "app/LogUtils.h"
 #include "app/NAME_CONFIG.h"
 #include "app/OPERATION_PARAM_KEY.h"
+#include "app/ResourcesManager.h"
 #include "app/THEME_PARAM_KEY.h"
 #include "level/BuilderOperation.h"
+#include "platform/resource/TextExcerpt.h"
 
 namespace tobbel {
 namespace {
@@ -29,8 +32,9 @@ bool Contains(const auto& list, std::string_view key) {
   return std::find(list.begin(), list.end(), key) != list.end();
 }
 
+// Values come from a file: quoted short and escaped.
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  return "\"" + TextExcerpt::Of(text, 40) + "\"";
 }
 
 // What a column check sees: the whole configuration (for cross references) and its own row.
@@ -69,37 +73,53 @@ void TemplateNames(const Cell& cell, Faults& faults) {
   }
 }
 
-void PairInOrder(const Cell& cell, const char* what, std::int32_t lowest, Faults& faults) {
+// Bounds of what a child's level can use; they also bound the memory and work of a build (one
+// row or more per question, one heart sprite per heart). resources/Data/LEVELS.md lists them.
+constexpr std::int32_t kMostHearts = 9;
+constexpr std::int32_t kMostQuestions = 20;
+constexpr std::int32_t kMostValue = 999;  // hero values, operands and targets
+constexpr std::int32_t kMostFactor = 99;
+constexpr std::int32_t kMostStars = 20;
+constexpr std::int32_t kMostMapPoint = 999;
+constexpr float kMostSpacing = 20.0f;  // scene units
+
+// One fault per cell: the first rule it breaks.
+void PairInOrder(const Cell& cell, const char* what, std::int32_t lowest, std::int32_t highest,
+                 Faults& faults) {
   const auto pair = ConfigValue::ReadRange(cell.value);
   if (!pair) {
     faults.push_back(std::string("not a ") + what + " (" + Quoted(cell.value) + ")");
-    return;
-  }
-  if (pair->first < lowest) {
+  } else if (pair->first < lowest) {
     faults.push_back(std::string(what) + " starts below " + std::to_string(lowest) + " (" +
                      Quoted(cell.value) + ")");
-  }
-  if (pair->first > pair->second) {
+  } else if (pair->first > pair->second) {
     faults.push_back(std::string(what) + " starts above its end (" + Quoted(cell.value) + ")");
+  } else if (pair->second > highest) {
+    faults.push_back(std::string(what) + " ends above " + std::to_string(highest) + " (" +
+                     Quoted(cell.value) + ")");
   }
 }
 
-void Count(const Cell& cell, Faults& faults) {
-  PairInOrder(cell, "count", 0, faults);
+void StartValue(const Cell& cell, Faults& faults) {
+  PairInOrder(cell, "count", 0, kMostValue, faults);
 }
 
-// Hearts and questions: a level without either cannot be won.
-void CountFromOne(const Cell& cell, Faults& faults) {
-  PairInOrder(cell, "count", 1, faults);
+// A level without hearts or questions cannot be won.
+void Hearts(const Cell& cell, Faults& faults) {
+  PairInOrder(cell, "count", 1, kMostHearts, faults);
+}
+
+void Questions(const Cell& cell, Faults& faults) {
+  PairInOrder(cell, "count", 1, kMostQuestions, faults);
 }
 
 void Range(const Cell& cell, Faults& faults) {
-  PairInOrder(cell, "range", 0, faults);
+  PairInOrder(cell, "range", 0, kMostValue, faults);
 }
 
 // Multiplicative operands divide: 0 would divide by zero.
 void RangeFromOne(const Cell& cell, Faults& faults) {
-  PairInOrder(cell, "range", 1, faults);
+  PairInOrder(cell, "range", 1, kMostFactor, faults);
 }
 
 // The grid has three columns.
@@ -117,10 +137,22 @@ void OptionsRange(const Cell& cell, Faults& faults) {
 }
 
 // The win screen parses these as plain numbers, so the "a-b" form is not allowed.
-void Whole(const Cell& cell, Faults& faults) {
-  if (!ConfigValue::ReadWhole(cell.value)) {
+void Whole(const Cell& cell, std::int32_t lowest, std::int32_t highest, Faults& faults) {
+  const auto value = ConfigValue::ReadWhole(cell.value);
+  if (!value) {
     faults.push_back("not a plain whole number (" + Quoted(cell.value) + ")");
+  } else if (*value < lowest || *value > highest) {
+    faults.push_back("outside " + std::to_string(lowest) + ".." + std::to_string(highest) + " (" +
+                     Quoted(cell.value) + ")");
   }
+}
+
+void MapPoint(const Cell& cell, Faults& faults) {
+  Whole(cell, 0, kMostMapPoint, faults);
+}
+
+void Stars(const Cell& cell, Faults& faults) {
+  Whole(cell, 1, kMostStars, faults);
 }
 
 void ThemeKey(const Cell& cell, Faults& faults) {
@@ -158,6 +190,8 @@ void Decimal(const Cell& cell, Faults& faults) {
     faults.push_back("not a decimal (" + Quoted(cell.value) + ")");
   } else if (*value <= 0) {
     faults.push_back("decimal not above 0 (" + Quoted(cell.value) + ")");
+  } else if (*value > kMostSpacing) {
+    faults.push_back("decimal above 20 (" + Quoted(cell.value) + ")");
   }
 }
 
@@ -198,14 +232,14 @@ struct ColumnRule {
 constexpr std::array kColumnRules = {
     ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::NAME, AnyText},
     ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::THEME, ThemeKey},
-    ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::PLAYER_DEFAULT, Count},
-    ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::HEART_COUNT, CountFromOne},
+    ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::PLAYER_DEFAULT, StartValue},
+    ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::HEART_COUNT, Hearts},
     ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::OPTIONS_COUNT, OptionsRange},
     ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::OPERATION_TYPE, OperationKeys},
     ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::OPERATION_TYPE_N, OperationKeys},
-    ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::QUES_COUNT, CountFromOne},
-    ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::STAR_POINT, Whole},
-    ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::STAR_COUNT, Whole},
+    ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::QUES_COUNT, Questions},
+    ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::STAR_POINT, MapPoint},
+    ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::STAR_COUNT, Stars},
     ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::NEXT_LEVEL, NextLevel},
     ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::RANGE, Range},
     ColumnRule{NAME_CONFIG::LEVEL, LEVEL_PARAM_KEY::RANGE_M, RangeFromOne},
@@ -231,6 +265,46 @@ std::string Line(std::string_view text) {
 
 std::string RowName(std::string_view form, std::string_view row) {
   return std::string(form) + " " + Quoted(row);
+}
+
+using KeySet = std::set<std::string, std::less<>>;
+
+// Following NEXT_LEVEL must reach "0" (the last level); a chain that comes back on itself never
+// shows the final screen. Each cycle is reported once, on its smallest key; its rows are returned
+// so that the map points along it are not judged (their order has no start).
+KeySet CheckCycles(const DicForm& levels, Faults& lines) {
+  KeySet onCycle;
+  KeySet done;
+  for (const auto& [start, unused] : levels) {
+    std::vector<std::string> path;
+    std::string key = start;
+    bool cycle = false;
+    while (!done.contains(key) && levels.contains(key)) {
+      if (std::find(path.begin(), path.end(), key) != path.end()) {
+        cycle = true;
+        break;
+      }
+      path.push_back(key);
+      const DicRow& row = levels.find(key)->second;
+      const auto next = row.find(LEVEL_PARAM_KEY::NEXT_LEVEL);
+      if (next == row.end() || next->second == "0") break;
+      key = next->second;
+    }
+    if (cycle) {
+      const std::vector<std::string> ring(std::find(path.begin(), path.end(), key), path.end());
+      std::string chain;
+      for (const std::string& k : ring)
+        chain += k + " -> ";
+      chain += key;
+      lines.push_back(
+          Line(RowName(NAME_CONFIG::LEVEL, *std::min_element(ring.begin(), ring.end())) +
+               " column NEXT_LEVEL: the levels form a cycle (" + chain +
+               "); the last level must name \"0\""));
+      onCycle.insert(ring.begin(), ring.end());
+    }
+    done.insert(path.begin(), path.end());
+  }
+  return onCycle;
 }
 
 // The level map expects a level's point right after the last star of the level before it.
@@ -260,7 +334,7 @@ void CheckMapPoint(const DicData& config, std::string_view rowKey, const DicRow&
 }
 
 void CheckRow(const DicData& config, std::string_view form, std::string_view rowKey,
-              const DicRow& row, Faults& lines) {
+              const DicRow& row, const KeySet& onCycle, Faults& lines) {
   for (const ColumnRule& rule : kColumnRules) {
     if (rule.form != form) continue;
     const std::string where = RowName(form, rowKey) + " column " + std::string(rule.column);
@@ -275,7 +349,7 @@ void CheckRow(const DicData& config, std::string_view form, std::string_view row
       lines.push_back(Line(where + ": " + fault));
   }
   if (form == NAME_CONFIG::LEVEL) {
-    CheckMapPoint(config, rowKey, row, lines);
+    if (!onCycle.contains(rowKey)) CheckMapPoint(config, rowKey, row, lines);
     const auto pool = row.find(LEVEL_PARAM_KEY::OPERATION_TYPE);
     const auto introduced = row.find(LEVEL_PARAM_KEY::OPERATION_TYPE_N);
     if (pool != row.end() && introduced != row.end() && pool->second == "0" &&
@@ -311,17 +385,57 @@ std::vector<std::string> ConfigChecker::Check(const DicData& config) {
                          " missing: every combined type takes its operators from it"));
   }
 
+  KeySet onCycle;
+  if (const auto levels = config.find(NAME_CONFIG::LEVEL); levels != config.end()) {
+    onCycle = CheckCycles(levels->second, lines);
+  }
   for (const std::string_view form : kForms) {
     const auto it = config.find(form);
     if (it == config.end()) continue;
     for (const auto& [rowKey, row] : it->second)
-      CheckRow(config, form, rowKey, row, lines);
+      CheckRow(config, form, rowKey, row, onCycle, lines);
+  }
+  return lines;
+}
+
+std::vector<std::string> ConfigChecker::CheckTemplates(
+    const DicData& config, const std::function<bool(std::string_view)>& available) {
+  Faults lines;
+  const auto themes = config.find(NAME_CONFIG::THEME);
+  if (themes == config.end()) return lines;
+  constexpr std::array kRoomColumns = {THEME_PARAM_KEY::PLATFORM, THEME_PARAM_KEY::COMBINE,
+                                       THEME_PARAM_KEY::COMBINE_SUB, THEME_PARAM_KEY::MONSTER,
+                                       THEME_PARAM_KEY::BOSS};
+  for (const auto& [theme, row] : themes->second) {
+    const auto check = [&](std::string_view column, const std::string& folder) {
+      const auto value = row.find(column);
+      if (value == row.end()) return;  // the column check says it is missing
+      const auto names = ConfigValue::ReadNameList(value->second);
+      if (!names) return;
+      for (const std::string& name : *names) {
+        if (available(folder + name)) continue;
+        lines.push_back(Line(RowName(NAME_CONFIG::THEME, theme) + " column " + std::string(column) +
+                             ": template " + Quoted(folder + name) + " missing or unreadable"));
+      }
+    };
+    check(THEME_PARAM_KEY::BACKGROUND, "Background/" + theme + "/");
+    for (const std::string_view column : kRoomColumns)
+      check(column, "Room/");
   }
   return lines;
 }
 
 std::vector<std::string> ConfigChecker::CheckLoaded() {
-  std::vector<std::string> faults = Check(DataManager::Instance().Data());
+  const DataManager& data = DataManager::Instance();
+  // Unreadable tables are reported where they were read (and logged there); judging the empty
+  // tables too would only add "missing" lines that are not the fault.
+  if (!data.LoadFaults().empty()) return data.LoadFaults();
+  std::vector<std::string> faults = Check(data.Data());
+  if (faults.empty()) {
+    faults = CheckTemplates(data.Data(), [](std::string_view path) {
+      return ResourcesManager::Instance().GetTemplate(path) != nullptr;
+    });
+  }
   for (const std::string& fault : faults)
     LogUtils::LogError(fault);
   return faults;

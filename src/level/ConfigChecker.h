@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/DataManager.h"
@@ -15,8 +17,13 @@ namespace tobbel {
 class ConfigChecker {
  public:
   [[nodiscard]] static std::vector<std::string> Check(const DicData& config);
-  // Checks the tables the game reads (DataManager's) and writes every fault to the error log,
-  // one line each, so a designer sees all of them at once; the program starts with none.
+  // Every template the THEME rows name ("Background/THEME/NAME", "Room/NAME") that `available`
+  // cannot have, one line each.
+  [[nodiscard]] static std::vector<std::string> CheckTemplates(
+      const DicData& config, const std::function<bool(std::string_view)>& available);
+  // Checks the tables the game reads (DataManager's), and once they are sound the templates they
+  // name, and writes every fault to the error log, one line each, so a designer sees all of them
+  // at once; the program starts with none. A text that could not be read gives its own lines.
   static std::vector<std::string> CheckLoaded();
 };
 

@@ -13,8 +13,18 @@ bool MainScene::Build(Scene& scene) {
     Log::Error("main scene: \"Scenes/Main\" has no node list");
     return false;
   }
+  // Every screen of the main scene is needed somewhere in play (a missing win screen would leave
+  // the child stuck after the first boss with nothing saved), so a part that cannot be built
+  // stops the start.
+  TemplateLoader& loader = TemplateLoader::Shared();
+  const std::size_t missingBefore = loader.MissingReferences();
+  bool whole = true;
   for (const nlohmann::json& node : (*main)["nodes"]) {
-    TemplateLoader::Shared().Instantiate(node, &scene.Root());
+    if (loader.Instantiate(node, &scene.Root()) == nullptr) whole = false;
+  }
+  if (!whole || loader.MissingReferences() != missingBefore) {
+    Log::Error("main scene: \"Scenes/Main\" names templates that cannot be built");
+    return false;
   }
   return true;
 }

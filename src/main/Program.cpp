@@ -133,7 +133,12 @@ int Program::Run(const Options& options, std::ostream& err) {
     err << "tobbel: the configuration has " << faults << " fault(s); not starting\n";
     return 1;
   }
-  PersistentStore::Shared().Open(options.DataDir());
+  // An unreadable store or a data directory that cannot be written stops the start: playing on
+  // would either overwrite the saved progress or lose the session at the end (see the store).
+  if (!PersistentStore::Shared().Open(options.DataDir())) {
+    err << "tobbel: " << PersistentStore::Shared().Fault() << "; not starting (see --data-dir)\n";
+    return 1;
+  }
   DeviceInfo::Shared().SetVersionName(TOBBEL_VERSION);
   DataLogManagerForCore::Ins().SetServerHosts(options.Server(), options.UpdateInfoHost());
 

@@ -22,6 +22,15 @@ DataLogManagerForCore::DataLogManagerForCore(HttpClient& http) : http_(http) {
 void DataLogManagerForCore::SendMsm(DATALOG_MSM_FOR_CORE msm, std::vector<LogValue> para) {
   const LocalDateTime now = LogTime::Now();
   if (isLock) {
+    // A player who never agrees must not make the queue grow for as long as the game runs.
+    if (ListTask.size() >= kMaxQueued) {
+      if (!dropping_) {
+        LogUtils::Log("usage log: " + std::to_string(kMaxQueued) +
+                      " records wait for the privacy consent; dropping the oldest from now on");
+      }
+      dropping_ = true;
+      ListTask.pop_front();
+    }
     ListTask.push_back({msm, std::move(para), now});
     return;
   }
@@ -65,7 +74,8 @@ void DataLogManagerForCore::SendMsm(DATALOG_MSM_FOR_CORE msm, const LocalDateTim
     return;
   }
   // No retry: a lost record costs only the log line.
-  http_.Post(serverAdress_, json, {kContentType}, &DataLogManagerForCore::OnComplete);
+  http_.Post(serverAdress_, json, {kContentType}, &DataLogManagerForCore::OnComplete,
+             kPostTimeLimit);
 }
 
 void DataLogManagerForCore::OnComplete(const HttpResult& result) {
@@ -73,7 +83,8 @@ void DataLogManagerForCore::OnComplete(const HttpResult& result) {
 }
 
 void DataLogManagerForCore::UpdateServerInfo() {
-  http_.Post(serverAdressUpdate_, "", {kContentType}, [](const HttpResult&) {});
+  http_.Post(
+      serverAdressUpdate_, "", {kContentType}, [](const HttpResult&) {}, kPostTimeLimit);
 }
 
 std::string DataLogManagerForCore::GetMacAddress() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <vector>
@@ -70,6 +72,10 @@ class DataLogManagerForCore {
   static constexpr int kLogPort = 25608;
   static constexpr int kUpdateInfoPort = 19032;
   static constexpr const char* kContentType = "content-type: application/json; charset=utf-8";
+  // While locked, records beyond this many push the oldest out (logged once).
+  static constexpr std::size_t kMaxQueued = 1000;
+  // A post that has not ended by then fails: the server does not hold records in memory for ever.
+  static constexpr std::chrono::milliseconds kPostTimeLimit = std::chrono::seconds(30);
 
   // Refreshed while a visit record is built, and carried by every record after it.
   std::string mac;
@@ -89,6 +95,7 @@ class DataLogManagerForCore {
   const DeviceInfo* device_ = nullptr;
   NetworkInterfaces::Source interfaces_ = &NetworkInterfaces::List;
   bool isLock = true;
+  bool dropping_ = false;  // the queue has been full once: said once
   std::string server_ = "127.0.0.1";
   std::string updateInfoHost_ = "127.0.0.1";
   int logPort_ = kLogPort;

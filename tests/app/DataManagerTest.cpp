@@ -112,7 +112,7 @@ TEST_F(DataManagerInitTest, BadlyNestedTextLeavesTheTablesEmpty) {
   test::LogCapture logs;
   EXPECT_THAT(DataManager::Instance().Data(), IsEmpty());
   EXPECT_THAT(logs.errors,
-              ElementsAre("Data/Config: LEVEL \"000001\" column QUES_COUNT is not a string (3)\n"
+              ElementsAre("Data/Config: LEVEL \"000001\" column QUES_COUNT is not a string (3)",
                           "Data/Config: form THEME is not an object"));
 }
 

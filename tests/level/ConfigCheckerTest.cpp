@@ -243,12 +243,39 @@ TEST_F(ConfigCheckerLoadedTest, FaultsAreLoggedAndTheTablesKept) {
             "snow");
 }
 
-TEST_F(ConfigCheckerLoadedTest, BadlyNestedTextIsAnEmptyConfiguration) {
+// The faults of the text itself, each once; not the "form ... missing" of the empty tables.
+TEST_F(ConfigCheckerLoadedTest, BadlyNestedTextGivesItsOwnFaultsOnly) {
   UseTree("nested");
   test::LogCapture logs;
-  EXPECT_THAT(ConfigChecker::CheckLoaded(),
-              ElementsAre("Data/Config: form LEVEL missing", "Data/Config: form THEME missing",
-                          "Data/Config: form OPERATION missing"));
+  const std::vector<std::string> expected = {
+      "Data/Config: LEVEL \"000001\" column QUES_COUNT is not a string (3)",
+      "Data/Config: form THEME is not an object"};
+  EXPECT_EQ(ConfigChecker::CheckLoaded(), expected);
+  EXPECT_EQ(logs.errors, expected) << "each logged once";
+}
+
+}  // namespace
+}  // namespace tobbel
+
+namespace tobbel {
+namespace {
+
+// A NEXT_LEVEL chain that comes back on itself is named as a cycle, once, and its map points are
+// not judged as well.
+TEST(ConfigCheckerCycleTest, CycleIsNamedOnceWithoutFollowOns) {
+  DicData config = ReadConfig(TOBBEL_RESOURCES_DIR "/Data/Config.json");
+  config["LEVEL"]["000003"]["NEXT_LEVEL"] = "000002";
+  EXPECT_THAT(ConfigChecker::Check(config),
+              ElementsAre("Data/Config: LEVEL \"000002\" column NEXT_LEVEL: the levels form a "
+                          "cycle (000002 -> 000003 -> 000002); the last level must name \"0\""));
+}
+
+TEST(ConfigCheckerTemplatesTest, EveryNamedTemplateMustBeAvailable) {
+  const DicData config = ReadConfig(TOBBEL_RESOURCES_DIR "/Data/Config.json");
+  const auto missing = ConfigChecker::CheckTemplates(
+      config, [](std::string_view path) { return path != "Room/boss_snow"; });
+  EXPECT_THAT(missing, ElementsAre("Data/Config: THEME \"snow\" column BOSS: template "
+                                   "\"Room/boss_snow\" missing or unreadable"));
 }
 
 }  // namespace

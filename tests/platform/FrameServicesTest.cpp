@@ -30,9 +30,11 @@ class Pumped : public FrameService {
   std::string tag_;
 };
 
-struct FrameServicesTest : test::EngineFixture, ::testing::Test {
+// The log outlives the engine, whose teardown still calls the recorders.
+struct CallLog {
   std::vector<std::string> log;
 };
+struct FrameServicesTest : CallLog, test::EngineFixture, ::testing::Test {};
 
 TEST_F(FrameServicesTest, WorkFromOtherThreadsRunsOnTheMainThreadInOrderBeforeUpdate) {
   auto* recorder = Add("n")->AddComponent<test::Recorder>(log, "n");

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,6 +195,117 @@ TEST(HttpClientTest, DestroyingTheClientDropsRequestsInFlight) {
     client.Pump();
   }
   EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace tobbel
+
+namespace tobbel {
+namespace {
+
+// A peer on 127.0.0.1 that accepts one connection and then misbehaves as told: silent, a byte at
+// a time, or an endless body without a length.
+class HostileHttpPeer {
+ public:
+  enum class Kind { Silent, Trickle, Endless };
+
+  explicit HostileHttpPeer(Kind kind) : kind_(kind) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (listener_ < 0 ||
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 4) != 0) {
+      throw std::runtime_error("hostile peer: cannot listen");
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~HostileHttpPeer() {
+    stop_ = true;
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+  HostileHttpPeer(const HostileHttpPeer&) = delete;
+  HostileHttpPeer& operator=(const HostileHttpPeer&) = delete;
+
+  [[nodiscard]] std::string Url() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/x";
+  }
+
+ private:
+  void Serve() {
+    const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) return;
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+    if (kind_ != Kind::Silent) ::send(connection, head.data(), head.size(), MSG_NOSIGNAL);
+    const std::string chunk(64 << 10, 'x');
+    while (!stop_) {
+      if (kind_ == Kind::Endless) {
+        if (::send(connection, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0) break;
+      } else {
+        if (kind_ == Kind::Trickle && ::send(connection, "x", 1, MSG_NOSIGNAL) < 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    ::close(connection);
+  }
+
+  Kind kind_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
+// A server that accepts and never answers, or answers a byte at a time, still ends the request
+// with an error once the whole-request limit passes; a body past the limit is cut at once.
+TEST(HttpClientLimitsTest, HostilePeersEndWithAnError) {
+  struct Case {
+    const char* name;
+    HostileHttpPeer::Kind kind;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"silent", HostileHttpPeer::Kind::Silent, "imed out"},
+      {"trickle", HostileHttpPeer::Kind::Trickle, "imed out"},
+      {"endless body", HostileHttpPeer::Kind::Endless, "reply body above 1048576 bytes, cut"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostileHttpPeer peer(c.kind);
+    HttpClient client;
+    std::optional<HttpResult> got;
+    client.Get(
+        peer.Url(), [&](const HttpResult& r) { got = r; }, std::chrono::milliseconds(700));
+    PumpUntilIdle(client);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_FALSE(got->success);
+    EXPECT_NE(got->error.find(c.error), std::string::npos) << got->error;
+    EXPECT_LE(got->body.size(), HttpClient::kMaxBodyBytes);
+  }
+}
+
+TEST(HttpClientLimitsTest, DeclaredBodyAboveTheLimitFailsAndOneAtTheLimitArrives) {
+  HttpTestServer server;
+  server.Respond("/big", 200, std::string(HttpClient::kMaxBodyBytes + 1, 'b'));
+  server.Respond("/edge", 200, std::string(HttpClient::kMaxBodyBytes, 'e'));
+  HttpClient client;
+  std::optional<HttpResult> big;
+  std::optional<HttpResult> edge;
+  client.Get(server.Url("/big"), [&](const HttpResult& r) { big = r; });
+  client.Get(server.Url("/edge"), [&](const HttpResult& r) { edge = r; });
+  PumpUntilIdle(client);
+  ASSERT_TRUE(big && edge);
+  EXPECT_FALSE(big->success);
+  EXPECT_EQ(big->error, "reply body above 1048576 bytes, cut");
+  EXPECT_TRUE(big->body.empty());
+  EXPECT_TRUE(edge->success) << edge->error;
+  EXPECT_EQ(edge->body.size(), HttpClient::kMaxBodyBytes);
 }
 
 }  // namespace

@@ -301,3 +301,42 @@ TEST(PictureCache, RasterScaleNeverBelowTheDrawnScaleNorAQuarterOctaveAbove) {
 
 }  // namespace
 }  // namespace tobbel
+
+namespace tobbel {
+namespace {
+
+// Case 5 of the hostile inputs: a picture declaring a huge size, or a file above the limit, is
+// refused (logged once) before the picture library rasterises it; the frame goes on.
+TEST_F(SdlRendererTest, HugeOrOversizedPicturesAreRefusedBeforeRasterising) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* says;
+  };
+  const std::string box = R"(<rect width="10" height="10" fill="#00ff00"/></svg>)";
+  const Case cases[] = {
+      {"Pic/wide", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30000" height="24000">)" + box,
+       "declared 30000x24000, above 4096"},
+      {"Pic/inches", R"(<svg xmlns="http://www.w3.org/2000/svg" width="50in" height="1in">)" + box,
+       "declared 4800x96, above 4096"},
+      {"Pic/viewbox", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20000 10">)" + box,
+       "declared 20000x10, above 4096"},
+      {"Pic/fat",
+       R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)" +
+           std::string(PictureCache::kMaxFileBytes, ' ') + box,
+       "above the limit of"},
+  };
+  PictureCache cache(window->Renderer());
+  for (const Case& c : cases) {
+    std::ofstream(dir / "res" / (std::string(c.name) + ".svg")) << c.text;
+    test::LogCapture log;
+    EXPECT_FALSE(cache.NaturalSize(c.name).has_value()) << c.name;
+    EXPECT_EQ(cache.Texture(c.name, 100, 100).texture, nullptr) << c.name;
+    ASSERT_EQ(log.errors.size(), 1U) << c.name;
+    EXPECT_NE(log.errors[0].find(c.says), std::string::npos) << log.errors[0];
+  }
+  EXPECT_NE(cache.Texture("Pic/half", 200, 100).texture, nullptr) << "the others still draw";
+}
+
+}  // namespace
+}  // namespace tobbel

@@ -61,6 +61,11 @@ struct WindowProgram : ::testing::Test {
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string options = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
     setenv("ASAN_OPTIONS", options.c_str(), 1);
+#if defined(__SANITIZE_THREAD__)
+    // Mesa's GL rasteriser runs threads the thread sanitizer cannot see into: its locks read as
+    // races. SDL's own software renderer draws the same pictures.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+#endif
     return xvfb;
   }
   static PngPicture Load(const std::string& file) {

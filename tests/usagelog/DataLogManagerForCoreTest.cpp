@@ -315,3 +315,20 @@ TEST(DataLogManagerForCoreMacTest, FirstEn0OrFirstInterfaceWithAnAddress) {
 
 }  // namespace
 }  // namespace tobbel
+
+namespace tobbel {
+namespace {
+
+// While locked the queue keeps the newest kMaxQueued records, saying so once.
+TEST_F(DataLogManagerForCoreTest, LockedQueueKeepsTheNewestRecordsAndSaysSoOnce) {
+  const std::size_t made = DataLogManagerForCore::kMaxQueued + 250;
+  for (std::size_t i = 0; i < made; ++i)
+    log.SendMsm(kEvent, {Id::LOGE_ACTION, static_cast<int>(i)});
+  ASSERT_EQ(log.ListTask.size(), DataLogManagerForCore::kMaxQueued);
+  EXPECT_EQ(LinesStartingWith("usage log: 1000 records wait").size(), 1U);
+  EXPECT_EQ(log.ListTask.front().para[1].Text(), "250");
+  EXPECT_EQ(log.ListTask.back().para[1].Text(), std::to_string(made - 1));
+}
+
+}  // namespace
+}  // namespace tobbel

@@ -4,12 +4,10 @@
 // Exit status: 0 fine, 1 a fault found (or the configuration unreadable), 2 bad usage.
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +18,8 @@
 #include "app/NAME_CONFIG.h"
 #include "level/BuilderMap.h"
 #include "level/ConfigChecker.h"
+#include "platform/resource/FileReader.h"
+#include "platform/resource/JsonReader.h"
 
 namespace {
 
@@ -49,17 +49,21 @@ std::string DefaultConfig() {
   return std::string(TOBBEL_RESOURCE_DIR) + "/Data/Config.json";
 }
 
-std::optional<DicData> ReadConfig(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) {
-    std::cerr << "tobbel-levels: cannot read " << file << "\n";
+// nullopt with exit 2 (a special file or folder given, one line) or 1 (unreadable or faulty).
+std::optional<DicData> ReadConfig(const std::string& file, int& exitCode) {
+  tobbel::FileReader::Result read =
+      tobbel::FileReader::Read(file, tobbel::JsonReader::kConfigBytes);
+  if (!read.text) {
+    std::cerr << "tobbel-levels: " << read.error << "\n";
+    exitCode = read.fault == tobbel::FileReader::Fault::NotRegular ? kUsage : kFault;
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string error;
-  auto data = DataManager::Parse(text.str(), &error);
-  if (!data) std::cerr << file << ":\n" << error << "\n";
+  auto data = DataManager::Parse(*read.text, &error);
+  if (!data) {
+    std::cerr << file << ":\n" << error << "\n";
+    exitCode = kFault;
+  }
   return data;
 }
 
@@ -96,8 +100,16 @@ int Show(const std::vector<std::string_view>& args) {
   }
   if (!key) return Usage("show needs a level key");
 
-  const auto data = ReadConfig(file);
-  if (!data) return kFault;
+  int exitCode = kOk;
+  const auto data = ReadConfig(file, exitCode);
+  if (!data) return exitCode;
+  // A level is built only from a sound configuration: outside the bounds a build takes long.
+  if (const auto faults = tobbel::ConfigChecker::Check(*data); !faults.empty()) {
+    for (const std::string& line : faults)
+      std::cerr << "fault: " << line << "\n";
+    std::cerr << faults.size() << " fault(s); level not built\n";
+    return kFault;
+  }
   const DataManager config(*data);
   const auto levels = data->find(tobbel::NAME_CONFIG::LEVEL);
   if (levels == data->end() || !levels->second.contains(*key)) {
@@ -117,14 +129,20 @@ int Check(const std::vector<std::string_view>& args) {
     return Usage("unexpected argument " + std::string(args[0]));
   }
   const std::string file = args.empty() ? DefaultConfig() : std::string(args[0]);
-  const auto data = ReadConfig(file);
-  if (!data) return kFault;
+  int exitCode = kOk;
+  const auto data = ReadConfig(file, exitCode);
+  if (!data) return exitCode;
 
   int faults = 0;
   std::cout << "configuration " << file << "\n";
   for (const std::string& line : tobbel::ConfigChecker::Check(*data)) {
     std::cout << "fault: " << line << "\n";
     ++faults;
+  }
+  // Building faulty levels would only add follow-on faults (and outside the bounds, take long).
+  if (faults > 0) {
+    std::printf("%d fault(s); levels not built\n", faults);
+    return kFault;
   }
 
   const DataManager config(*data);

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "platform/resource/FileReader.h"
+#include "platform/resource/TextExcerpt.h"
 
 namespace tobbel {
 namespace {
@@ -47,14 +48,13 @@ std::string Where(std::string_view name, std::size_t line) {
 
 std::optional<ScriptedInput> ScriptedInput::Load(const std::filesystem::path& file,
                                                  std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot read the input script";
+  // A script is a few lines; a device, a FIFO or a folder given by mistake is refused at once.
+  FileReader::Result read = FileReader::Read(file, kMaxBytes);
+  if (!read.text) {
+    error = read.error;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file.string(), error);
+  return Parse(*read.text, file.string(), error);
 }
 
 std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::string_view name,
@@ -75,23 +75,25 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::st
 
     const std::optional<double> seconds = ParseSeconds(secondsWord);
     if (!seconds) {
-      error = Where(name, lineNumber) + "bad time '" + std::string(secondsWord) +
+      error = Where(name, lineNumber) + "bad time '" + TextExcerpt::Of(secondsWord, 40) +
               "' (expected non-negative seconds)";
       return std::nullopt;
     }
     if (keyWord.empty()) {
-      error = Where(name, lineNumber) + "missing key after '" + std::string(secondsWord) + "'";
+      error =
+          Where(name, lineNumber) + "missing key after '" + TextExcerpt::Of(secondsWord, 40) + "'";
       return std::nullopt;
     }
     if (!extra.empty()) {
-      error = Where(name, lineNumber) + "unexpected '" + std::string(extra) + "' after the key";
+      error =
+          Where(name, lineNumber) + "unexpected '" + TextExcerpt::Of(extra, 40) + "' after the key";
       return std::nullopt;
     }
     Entry entry{*seconds, std::nullopt};
     if (keyWord != "quit") {
       entry.key = KeyFromName(keyWord);
       if (!entry.key) {
-        error = Where(name, lineNumber) + "unknown key '" + std::string(keyWord) + "'";
+        error = Where(name, lineNumber) + "unknown key '" + TextExcerpt::Of(keyWord, 40) + "'";
         return std::nullopt;
       }
     }

@@ -26,8 +26,11 @@ class ScriptedInput final : public InputBackend {
     std::optional<Key> key;  // nullopt: the "quit" line
   };
 
-  // Reads the script file. On a bad line or an unreadable file returns nullopt and puts a
-  // one-line message naming the file (and the line number) in error.
+  static constexpr std::size_t kMaxBytes = 1 << 20;
+
+  // Reads the script file, a regular file of at most kMaxBytes. On a bad line or an unreadable
+  // file returns nullopt and puts a one-line message naming the file (and the line number) in
+  // error.
   [[nodiscard]] static std::optional<ScriptedInput> Load(const std::filesystem::path& file,
                                                          std::string& error);
   // The same from text; name stands for the file in messages.

@@ -1,11 +1,11 @@
 #include "platform/resource/ResourceLoader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/device/Log.h"
+#include "platform/resource/FileReader.h"
+#include "platform/resource/JsonReader.h"
 
 namespace tobbel {
 namespace {
@@ -101,25 +101,22 @@ bool ResourceLoader::Exists(std::string_view path) const {
 std::optional<std::string> ResourceLoader::LoadText(std::string_view path) const {
   const auto file = FindOrLog(path, kTextExtensions, "text");
   if (!file) return std::nullopt;
-  std::ifstream in(*file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    Log::Error("resource unreadable: " + std::string(path));
+  // The configuration is the largest text; templates are held to their own limit when parsed.
+  FileReader::Result read = FileReader::Read(*file, JsonReader::kConfigBytes);
+  if (!read.text) {
+    Log::Error("resource unreadable: " + std::string(path) + ": " + read.error);
     return std::nullopt;
   }
-  return std::move(text).str();
+  return std::move(read.text);
 }
 
 std::optional<nlohmann::json> ResourceLoader::LoadJson(std::string_view path) const {
   auto text = LoadText(path);
   if (!text) return std::nullopt;
-  try {
-    return nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::parse_error& e) {
-    Log::Error("resource parse error in " + std::string(path) + ": " + e.what());
-    return std::nullopt;
-  }
+  std::string error;
+  auto json = JsonReader::Parse(*text, path, {JsonReader::kTemplateBytes}, &error);
+  if (!json) Log::Error("resource parse error in " + error);
+  return json;
 }
 
 std::shared_ptr<const nlohmann::json> ResourceLoader::LoadTemplate(std::string_view path) {

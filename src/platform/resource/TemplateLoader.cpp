@@ -91,6 +91,7 @@ std::unique_ptr<Node> TemplateLoader::BuildReferenced(const std::string& resourc
   std::shared_ptr<const json> tree = resources_.LoadTemplate(resourcePath);
   if (tree == nullptr) {
     Complain(source, where, "template \"" + resourcePath + "\" not available; skipped");
+    ++missingReferences_;
     return nullptr;
   }
   // Held until the settings of its components have been read, after the whole tree is built.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,10 @@ class TemplateLoader {
   [[nodiscard]] std::unique_ptr<Node> Build(const nlohmann::json& tree,
                                             std::string_view source = "(inline template)");
 
+  // How many referenced templates could not be had (each logged and left out) so far: a caller
+  // that cannot do without any part of its tree compares it before and after a build.
+  [[nodiscard]] std::size_t MissingReferences() const { return missingReferences_; }
+
  private:
   struct Pending {
     Component* component;
@@ -86,6 +91,7 @@ class TemplateLoader {
 
   ResourceLoader& resources_;
   ComponentRegistry& registry_;
+  std::size_t missingReferences_ = 0;
 };
 
 }  // namespace tobbel

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/device/Log.h"
+#include "platform/resource/FileReader.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/sdl/SvgSizer.h"
 
@@ -183,6 +184,11 @@ PictureCache::Entry& PictureCache::Lookup(std::string_view path) {
   }
   entry.file = *file;
   entry.svg = file->extension() == ".svg";
+  if (const std::string refused = Refusal(entry); !refused.empty()) {
+    Log::Error("picture refused: " + std::string(path) + ": " + refused);
+    entry.missing = true;
+    return entry;
+  }
   Size natural;
   Raster raster = Load(entry, 0, 0, &natural);
   if (raster.texture == nullptr || natural.width <= 0 || natural.height <= 0) {
@@ -194,6 +200,43 @@ PictureCache::Entry& PictureCache::Lookup(std::string_view path) {
   entry.natural = natural;
   entry.rasters.push_back(raster);
   return entry;
+}
+
+// The picture library rasterises an SVG at its declared size before any limit of ours applies,
+// and decodes a PNG whole: both are judged by their size first.
+std::string PictureCache::Refusal(Entry& entry) {
+  FileReader::Result read = FileReader::Read(entry.file, kMaxFileBytes);
+  if (!read.text) return read.error;
+  const auto tooLarge = [](float width, float height) {
+    return "declared " + std::to_string(static_cast<long long>(width)) + "x" +
+           std::to_string(static_cast<long long>(height)) + ", above " +
+           std::to_string(kMaxRasterSide) + " on a side";
+  };
+  if (entry.svg) {
+    if (const auto declared = SvgSizer::DeclaredSize(*read.text)) {
+      if (!(declared->width <= kMaxRasterSide && declared->height <= kMaxRasterSide)) {
+        return tooLarge(declared->width, declared->height);
+      }
+    }
+    entry.svgText = std::move(*read.text);
+    return "";
+  }
+  // A PNG's size is in its header: 8 bytes of signature, then IHDR's length, name, width, height.
+  const std::string& png = *read.text;
+  if (png.size() >= 24 && png.compare(12, 4, "IHDR") == 0) {
+    const auto word = [&png](std::size_t at) {
+      std::uint32_t value = 0;
+      for (std::size_t i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<unsigned char>(png[at + i]);
+      return value;
+    };
+    const std::uint32_t width = word(16);
+    const std::uint32_t height = word(20);
+    if (width > kMaxRasterSide || height > kMaxRasterSide) {
+      return tooLarge(static_cast<float>(width), static_cast<float>(height));
+    }
+  }
+  return "";
 }
 
 PictureCache::Raster PictureCache::Load(Entry& entry, int width, int height, Size* natural) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -25,13 +26,16 @@ namespace tobbel {
 // pixel are marked opaque and kept in the window's own pixel format, which lets them be copied
 // without blending or conversion; others are split into bands of rows (see Band) for the same.
 //
-// A picture that cannot be had (no file, unreadable) is reported once and then skipped.
+// A picture that cannot be had (no file, unreadable, above kMaxFileBytes or declaring a side above
+// kMaxRasterSide) is reported once and then skipped; the game goes on without it.
 class PictureCache final : public PictureSizes {
  public:
   static constexpr std::uint64_t kKeepFrames = 300;
   static constexpr int kSteadyFrames = 3;
-  // No raster is made larger than this on either side.
+  // No raster is made larger than this on either side; a picture declaring more is refused.
   static constexpr int kMaxRasterSide = 4096;
+  // A picture file above this is refused (the shipped ones are a few kilobytes).
+  static constexpr std::size_t kMaxFileBytes = 4 << 20;
 
   // Rows of a raster alike in what they let through: nothing, everything, or some.
   struct Band {
@@ -104,6 +108,8 @@ class PictureCache final : public PictureSizes {
   [[nodiscard]] bool Steady(Entry& entry, int width, int height);
   // Loads the picture at its natural size (natural set) or an SVG at width x height.
   [[nodiscard]] Raster Load(Entry& entry, int width, int height, Size* natural) const;
+  // Why the entry's file must not be loaded at all; empty when it may (an SVG's text is kept).
+  [[nodiscard]] static std::string Refusal(Entry& entry);
 
   SDL_Renderer* renderer_;
   std::map<std::string, Entry, std::less<>> entries_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,15 @@ namespace tobbel {
 // would leave the raster the wrong shape and every frame's copy a slow scaled one.
 class SvgSizer {
  public:
+  struct Declared {
+    float width = 0;
+    float height = 0;
+  };
+  // The size the root element declares, as the rasteriser would take it at 96 dpi: its width and
+  // height (in px, pt, pc, mm, cm or in), or failing those its viewBox. nullopt when it declares
+  // neither (or has no root): the rasteriser then falls back to a small size of its own.
+  [[nodiscard]] static std::optional<Declared> DeclaredSize(std::string_view svg);
+
   // The text unchanged when it has no <svg> root element.
   [[nodiscard]] static std::string Resized(std::string_view svg, int width, int height,
                                            int naturalWidth, int naturalHeight);

@@ -16,11 +16,6 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t AppendReceived(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
-}
-
 }  // namespace
 
 struct HttpClient::Request {
@@ -28,6 +23,7 @@ struct HttpClient::Request {
   curl_slist* headers = nullptr;
   std::string body;  // posted in place: curl reads it until the transfer ends
   std::string received;
+  bool tooLarge = false;
   char error[CURL_ERROR_SIZE] = {};
   Callback callback;
 
@@ -39,6 +35,22 @@ struct HttpClient::Request {
     curl_slist_free_all(headers);
   }
 };
+
+namespace {
+
+// Returning less than was given makes curl end the transfer at once with a write error.
+size_t AppendReceived(char* data, size_t size, size_t count, void* target) {
+  auto& request = *static_cast<HttpClient::Request*>(target);
+  const size_t bytes = size * count;
+  if (request.received.size() + bytes > HttpClient::kMaxBodyBytes) {
+    request.tooLarge = true;
+    return 0;
+  }
+  request.received.append(data, bytes);
+  return bytes;
+}
+
+}  // namespace
 
 struct HttpClient::Impl {
   CURLM* multi = nullptr;
@@ -65,14 +77,15 @@ HttpClient::~HttpClient() {
   if (impl_->multi != nullptr) curl_multi_cleanup(impl_->multi);
 }
 
-void HttpClient::Get(const std::string& url, Callback callback) {
+void HttpClient::Get(const std::string& url, Callback callback,
+                     std::chrono::milliseconds timeLimit) {
   auto request = std::make_unique<Request>();
   request->callback = std::move(callback);
-  Start(std::move(request), url);
+  Start(std::move(request), url, timeLimit);
 }
 
 void HttpClient::Post(const std::string& url, std::string body, const Headers& headers,
-                      Callback callback) {
+                      Callback callback, std::chrono::milliseconds timeLimit) {
   auto request = std::make_unique<Request>();
   request->callback = std::move(callback);
   request->body = std::move(body);
@@ -89,17 +102,21 @@ void HttpClient::Post(const std::string& url, std::string body, const Headers& h
                      static_cast<curl_off_t>(request->body.size()));
     curl_easy_setopt(request->easy, CURLOPT_HTTPHEADER, request->headers);
   }
-  Start(std::move(request), url);
+  Start(std::move(request), url, timeLimit);
 }
 
-void HttpClient::Start(std::unique_ptr<Request> request, const std::string& url) {
+void HttpClient::Start(std::unique_ptr<Request> request, const std::string& url,
+                       std::chrono::milliseconds timeLimit) {
   if (request->easy == nullptr) request->easy = curl_easy_init();
   CURL* easy = request->easy;
   CURLMcode added = CURLM_BAD_HANDLE;
   if (easy != nullptr && impl_->multi != nullptr) {
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendReceived);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request->received);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLimit.count()));
+    // A declared length above the limit fails before any of the body is taken.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->error);
     // Name look-ups must not use alarm signals: the process has other threads.
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -133,7 +150,10 @@ void HttpClient::Pump() {
       HttpResult result;
       curl_easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &result.status);
       result.body = std::move(request.received);
-      if (code != CURLE_OK) {
+      if (request.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        result.error = "reply body above " + std::to_string(kMaxBodyBytes) + " bytes, cut";
+        result.body.clear();
+      } else if (code != CURLE_OK) {
         result.error = request.error[0] != '\0' ? request.error : curl_easy_strerror(code);
       } else if (result.status >= 400) {
         result.error = "HTTP " + std::to_string(result.status);

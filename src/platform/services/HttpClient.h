@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -32,23 +33,33 @@ class HttpClient final : public FrameService {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  void Get(const std::string& url, Callback callback);
-  void Post(const std::string& url, std::string body, const Headers& headers, Callback callback);
+  // A limit on the whole request (connect, send, wait and body): a server that accepts and never
+  // answers, or trickles a byte a second, still ends the request with an error.
+  static constexpr std::chrono::milliseconds kDefaultTimeLimit = std::chrono::seconds(30);
+  // Reply bodies are cut, and the request failed, as soon as they pass this.
+  static constexpr std::size_t kMaxBodyBytes = 1 << 20;
+
+  void Get(const std::string& url, Callback callback,
+           std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+  void Post(const std::string& url, std::string body, const Headers& headers, Callback callback,
+            std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
 
   void Pump() override;
 
   // Requests started and not yet handed to their callbacks.
   [[nodiscard]] std::size_t Pending() const;
 
-  // The game sets no time limit on a request; only a connect that hangs (a host that drops
-  // packets) is given up after this long, so such requests still end with an error.
+  // A connect that hangs (a host that drops packets) is given up after this long at the latest.
   static constexpr long kConnectTimeoutSeconds = 10;
 
- private:
+  // One transfer; opaque outside the client.
   struct Request;
+
+ private:
   struct Impl;
 
-  void Start(std::unique_ptr<Request> request, const std::string& url);
+  void Start(std::unique_ptr<Request> request, const std::string& url,
+             std::chrono::milliseconds timeLimit);
 
   std::unique_ptr<Impl> impl_;
 };

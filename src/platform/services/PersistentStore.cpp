@@ -5,10 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/device/Log.h"
+#include "platform/resource/FileReader.h"
+#include "platform/resource/JsonReader.h"
 
 namespace tobbel {
 namespace {
@@ -43,26 +43,87 @@ PersistentStore& PersistentStore::Shared() {
   return store;
 }
 
-void PersistentStore::Open(std::filesystem::path directory) {
+// A missing or unreadable store must be told apart: the first is a first start, the second holds
+// progress that a fresh store would overwrite at the first save. The run is stopped on an
+// unusable store (the program exits 1 with the reason) rather than played with saving off: a
+// child who plays a session that cannot be kept loses it at the end, which is the loss this
+// guards against; a stop makes the fault (permissions, a stray folder) fixed before play.
+bool PersistentStore::Open(std::filesystem::path directory) {
   directory_ = std::move(directory);
   values_ = nlohmann::json::object();
-  if (directory_.empty()) return;  // no data directory: a store in memory only
-  const std::filesystem::path file = FilePath();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return;  // a first start: nothing stored yet
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-  if (parsed.is_object()) {
-    values_ = std::move(parsed);
-    return;
-  }
-  std::filesystem::path kept = file;
-  kept += ".corrupt";
+  fault_.clear();
+  if (directory_.empty()) return true;  // no data directory: a store in memory only
+
   std::error_code ec;
-  std::filesystem::rename(file, kept, ec);
-  Log::Error("store: " + file.string() + " is not a JSON object; kept as " + kept.string() +
-             " and starting empty");
+  std::filesystem::create_directories(directory_, ec);
+  if (!std::filesystem::is_directory(directory_, ec)) {
+    fault_ = "store: data directory " + directory_.string() + " is not a directory" +
+             (ec ? ": " + ec.message() : std::string());
+    Log::Error(fault_);
+    return false;
+  }
+  if (::access(directory_.c_str(), W_OK | X_OK) != 0) {
+    fault_ = "store: data directory " + directory_.string() +
+             " cannot be written: " + std::strerror(errno);
+    Log::Error(fault_);
+    return false;
+  }
+
+  const std::filesystem::path file = FilePath();
+  FileReader::Result read = FileReader::Read(file, JsonReader::kStoreBytes);
+  if (read.fault == FileReader::Fault::Missing) {
+    // A dangling link or a link loop is not a first start: something is there.
+    if (!std::filesystem::is_symlink(file, ec)) return true;
+    read.fault = FileReader::Fault::Unreadable;
+  }
+  if (read.fault == FileReader::Fault::Unreadable || read.fault == FileReader::Fault::NotRegular) {
+    fault_ = "store: " + read.error + "; the saved progress there is left as it is";
+    Log::Error(fault_);
+    return false;
+  }
+
+  std::string why;
+  std::optional<nlohmann::json> parsed;
+  if (read.text) {
+    parsed = JsonReader::Parse(*read.text, file.string(), {JsonReader::kStoreBytes}, &why);
+    if (parsed && parsed->is_object()) {
+      values_ = std::move(*parsed);
+      return true;
+    }
+    if (parsed) why = file.string() + ": not a JSON object";
+  } else {
+    why = read.error;
+  }
+  std::string kept;
+  if (!KeepAside(file, kept)) {
+    fault_ = "store: " + why + "; it cannot be kept aside (" + kept + "), so it is left as it is";
+    Log::Error(fault_);
+    return false;
+  }
+  Log::Error("store: " + why + "; kept as " + kept + " and starting empty");
+  return true;
+}
+
+bool PersistentStore::KeepAside(const std::filesystem::path& file, std::string& kept) {
+  // A hard link takes a name only when it is free (a file or folder of that name is never
+  // replaced); the store's own name goes only once the copy is in place.
+  for (int n = 0; n < 1000; ++n) {
+    std::filesystem::path candidate = file;
+    candidate += ".corrupt";
+    if (n > 0) candidate += "." + std::to_string(n);
+    if (::link(file.c_str(), candidate.c_str()) == 0) {
+      ::unlink(file.c_str());
+      SyncDirectory(directory_);
+      kept = candidate.string();
+      return true;
+    }
+    if (errno != EEXIST) {
+      kept = candidate.string() + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  kept = "every kept-aside name is taken";
+  return false;
 }
 
 bool PersistentStore::HasKey(std::string_view key) const {
@@ -79,6 +140,13 @@ std::optional<std::int32_t> PersistentStore::GetInt(std::string_view key) const 
   const auto it = values_.find(key);
   if (it == values_.end() || !it->is_number_integer()) return std::nullopt;
   return it->get<std::int32_t>();
+}
+
+std::optional<std::string> PersistentStore::GetRaw(std::string_view key) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  if (it->is_string()) return it->get<std::string>();
+  return it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void PersistentStore::SetString(std::string_view key, std::string_view value) {
@@ -98,6 +166,10 @@ void PersistentStore::DeleteAll() {
 }
 
 bool PersistentStore::Save() {
+  if (!fault_.empty()) {
+    Log::Error("store: unusable, nothing saved (" + fault_ + ")");
+    return false;
+  }
   if (directory_.empty()) {
     Log::Error("store: no data directory set; nothing saved");
     return false;
@@ -112,7 +184,8 @@ bool PersistentStore::Save() {
     Log::Error("store: cannot write " + temp.string() + ": " + std::strerror(errno));
     return false;
   }
-  const std::string text = values_.dump(2) + "\n";
+  const std::string text =
+      values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
   const int savedErrno = errno;
   ::close(fd);
