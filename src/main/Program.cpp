@@ -11,12 +11,16 @@
 
 #include "app/Diagnostics.h"
 #include "app/NativeAndroidAPI.h"
+#include "flow/Launcher.h"
 #include "level/ConfigChecker.h"
 #include "main/GameComponents.h"
 #include "main/MainScene.h"
 #include "main/Options.h"
 #include "main/QuitSignals.h"
 #include "main/ResourceTree.h"
+#include "platform/camera/CameraService.h"
+#include "platform/camera/CameraSource.h"
+#include "platform/camera/CameraSources.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Log.h"
 #include "platform/device/ToastOverlay.h"
@@ -29,6 +33,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/PersistentStore.h"
+#include "recognition/SocketManager.h"
 #include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel {
@@ -62,6 +67,12 @@ void LogSettings(const Options& options, const std::vector<std::filesystem::path
              (camera.location.empty() ? "" : " " + camera.location));
 }
 
+// The frame loop's socket pump: every recognition reply received since the last frame reaches its
+// handlers here, on the main thread.
+void PumpRecognition() {
+  SocketManager::Ins().TestReceive();
+}
+
 // Closes the log file however the run ends, so an in-process run leaves no file behind.
 struct LogFileScope {
   LogFileScope() = default;
@@ -80,6 +91,22 @@ struct ActivityScope {
   ActivityScope(const ActivityScope&) = delete;
   ActivityScope& operator=(const ActivityScope&) = delete;
   ~ActivityScope() { NativeAndroidAPI::SetActivity(nullptr); }
+};
+
+// The run's camera source in the camera service, taken out however the run ends: a webcam's
+// capture thread ends with the run, not at the process's exit.
+struct CameraScope {
+  CameraScope(Engine& engine, std::unique_ptr<CameraSource> source) : engine_(engine) {
+    CameraService::Shared().SetSource(std::move(source));
+    engine_.Services().Add(&CameraService::Shared());
+  }
+  CameraScope(const CameraScope&) = delete;
+  CameraScope& operator=(const CameraScope&) = delete;
+  ~CameraScope() {
+    engine_.Services().Remove(&CameraService::Shared());
+    CameraService::Shared().SetSource(nullptr);
+  }
+  Engine& engine_;
 };
 
 }  // namespace
@@ -133,6 +160,15 @@ int Program::Run(const Options& options, std::ostream& err) {
     err << "tobbel: the configuration has " << faults << " fault(s); not starting\n";
     return 1;
   }
+  // Chosen before the window opens, so a --camera folder or script that cannot be read stops
+  // the run at once.
+  std::string cameraError;
+  std::unique_ptr<CameraSource> cameraSource = CameraSources::Make(
+      CameraName(options.GetCamera().kind), options.GetCamera().location, cameraError);
+  if (!cameraSource) {
+    err << "tobbel: --camera: " << cameraError << '\n';
+    return Options::kUsageExitCode;
+  }
   // An unreadable store or a data directory that cannot be written stops the start: playing on
   // would either overwrite the saved progress or lose the session at the end (see the store).
   if (!PersistentStore::Shared().Open(options.DataDir())) {
@@ -146,6 +182,7 @@ int Program::Run(const Options& options, std::ostream& err) {
   SystemClock clock;
   Engine engine(clock);
   engine.Services().Add(&HttpClient::Shared());
+  const CameraScope camera(engine, std::move(cameraSource));
   ToastOverlay toast(engine.Time());
   // Without --headless the window is the front end: when it cannot open (no display) the run
   // stops with exit 1 rather than falling back to headless unasked, which a player would take
@@ -168,6 +205,7 @@ int Program::Run(const Options& options, std::ostream& err) {
   }
   const ActivityScope activity(toast);
   Diagnostics::debugKeys = options.Debug();
+  Launcher::SetSocketPump(&PumpRecognition);
   RegisterEngineComponents();
   GameComponents::Register(ComponentRegistry::Shared());
   if (!MainScene::Build(engine.GetScene())) {

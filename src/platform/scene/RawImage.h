@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,9 +11,13 @@
 
 namespace tobbel {
 
-// A texture on the screen layer, stretched over its node's layout rectangle: either a picture
-// resource or pixels handed in by game code (the camera preview). Pixels win while there are
-// any. Data only; the desktop renderer uploads the pixels again whenever their version changes.
+class CameraTexture;
+
+// A texture on the screen layer, stretched over its node's layout rectangle: a live camera
+// texture (the preview), pixels handed in by game code, or a picture resource, the first of
+// them that is there. Data only; the desktop renderer uploads the pixels again whenever their
+// version (or the camera's picture) changes, into one texture per image that lasts; headless
+// the camera texture is only kept.
 class RawImage : public Component {
  public:
   using Color = std::array<float, 4>;  // r, g, b, a in 0..1
@@ -39,6 +44,12 @@ class RawImage : public Component {
   // freed one at the same address.
   [[nodiscard]] std::uint64_t Id() const { return id_; }
 
+  // The camera whose picture is shown; nullptr to show the pixels or the picture again.
+  void SetCameraTexture(std::shared_ptr<const CameraTexture> camera) {
+    camera_ = std::move(camera);
+  }
+  [[nodiscard]] const CameraTexture* GetCameraTexture() const { return camera_.get(); }
+
   // Settings: "texture" (picture path), "color" ([r,g,b] or [r,g,b,a]), "enabled" (bool).
   void Configure(const nlohmann::json& settings) override;
 
@@ -49,6 +60,7 @@ class RawImage : public Component {
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> pixels_;
+  std::shared_ptr<const CameraTexture> camera_;
   std::uint64_t version_ = 0;
   std::uint64_t id_;
 };

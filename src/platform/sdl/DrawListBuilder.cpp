@@ -200,9 +200,10 @@ void DrawListBuilder::AddCanvasItems(Node& node, const Frame& frame) {
   }
 
   if (const auto* raw = node.GetComponent<RawImage>();
-      raw != nullptr && raw->Enabled() && (raw->HasPixels() || !raw->Texture().empty())) {
+      raw != nullptr && raw->Enabled() &&
+      (raw->GetCameraTexture() != nullptr || raw->HasPixels() || !raw->Texture().empty())) {
     DrawCommand command = Place(frame, frame.rect);
-    if (raw->HasPixels()) {
+    if (raw->GetCameraTexture() != nullptr || raw->HasPixels()) {
       command.kind = DrawCommand::Kind::Pixels;
       command.pixels = raw;
     } else {

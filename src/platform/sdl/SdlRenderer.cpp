@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/camera/CameraTexture.h"
 #include "platform/device/Log.h"
 #include "platform/device/ToastOverlay.h"
 #include "platform/frame/GameTime.h"
@@ -54,6 +55,7 @@ SdlRenderer::SdlRenderer(SdlWindow& window, Scene& scene, const GameTime& time,
       pictures_(window.Renderer()),
       fonts_(FontFile::Find().value_or(std::filesystem::path())),
       texts_(window.Renderer(), fonts_),
+      glyphs_(window.Renderer(), fonts_),
       builder_(pictures_) {}
 
 SdlRenderer::~SdlRenderer() {
@@ -91,9 +93,17 @@ void SdlRenderer::Draw(const DrawCommand& command) {
       DrawPicture(command);
       break;
     case DrawCommand::Kind::Pixels:
-      if (SDL_Texture* texture = PixelsTexture(*command.pixels)) {
-        Tint(texture, command.color);
-        Copy(window_.Renderer(), texture, command, command.width, command.height);
+      // A mirrored camera picture is uploaded mirrored: the software renderer's flipped copy
+      // costs many times a plain one.
+      if (const PixelTexture* pixels = PixelsTexture(
+              *command.pixels, command.pixels->GetCameraTexture() != nullptr && command.flipX)) {
+        Tint(pixels->texture, command.color);
+        SDL_SetTextureBlendMode(pixels->texture, pixels->opaque && command.color[3] >= 1.0F
+                                                     ? SDL_BLENDMODE_NONE
+                                                     : SDL_BLENDMODE_BLEND);
+        DrawCommand placed = command;
+        if (pixels->mirrored) placed.flipX = false;
+        Copy(window_.Renderer(), pixels->texture, placed, command.width, command.height);
       }
       break;
     case DrawCommand::Kind::Text:
@@ -161,6 +171,19 @@ bool SdlRenderer::CoversWindow(const DrawCommand& command, int width, int height
 
 void SdlRenderer::DrawText(const DrawCommand& command) {
   const int wrap = static_cast<int>(command.width);
+  if (command.angle == 0.0F) {
+    // A number that changes every frame: drawn from glyphs, no texture made for it.
+    const GlyphCache::Run* run = glyphs_.Layout(command.source, command.fontPixels);
+    const int border = 2 * TextCache::OutlinePixels(command.fontPixels);
+    if (run != nullptr && (wrap <= 0 || run->width - border <= wrap)) {
+      const auto w = static_cast<float>(run->width);
+      float centerX = command.centerX;
+      if (command.alignLeft && wrap > 0) centerX += (w - command.width) * 0.5F;
+      glyphs_.Draw(*run, centerX - (w * 0.5F),
+                   command.centerY - (static_cast<float>(run->height) * 0.5F), command.color);
+      return;
+    }
+  }
   const TextCache::Rendered* text =
       texts_.Get(command.source, command.fontPixels, wrap, command.alignLeft);
   if (text == nullptr) return;
@@ -196,24 +219,60 @@ void SdlRenderer::DrawToast(const DrawCommand& command) {
   Copy(renderer, text->texture, command, w, h);
 }
 
-SDL_Texture* SdlRenderer::PixelsTexture(const RawImage& image) {
+const SdlRenderer::PixelTexture* SdlRenderer::PixelsTexture(const RawImage& image, bool mirrored) {
+  const CameraTexture* camera = image.GetCameraTexture();
+  const int width = camera != nullptr ? camera->PictureWidth() : image.PixelWidth();
+  const int height = camera != nullptr ? camera->PictureHeight() : image.PixelHeight();
+  const std::uint64_t version =
+      camera != nullptr ? camera->PictureVersion() : image.PixelsVersion();
+  if (width <= 0 || height <= 0) return nullptr;  // a camera before its first picture
   PixelTexture& entry = pixelTextures_[image.Id()];
   entry.lastUsed = frame_;
-  if (entry.texture != nullptr && entry.version == image.PixelsVersion()) return entry.texture;
-  if (entry.texture == nullptr || entry.width != image.PixelWidth() ||
-      entry.height != image.PixelHeight()) {
+  if (entry.texture != nullptr && entry.source == camera && entry.version == version &&
+      entry.mirrored == mirrored) {
+    return &entry;
+  }
+  // A camera picture goes in the window's own pixel layout, so drawing it converts nothing.
+  const Uint32 format = camera != nullptr ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+  Uint32 made = 0;
+  if (entry.texture != nullptr) SDL_QueryTexture(entry.texture, &made, nullptr, nullptr, nullptr);
+  if (entry.texture == nullptr || entry.width != width || entry.height != height ||
+      made != format) {
     if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
     entry.texture =
-        SDL_CreateTexture(window_.Renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                          image.PixelWidth(), image.PixelHeight());
-    entry.width = image.PixelWidth();
-    entry.height = image.PixelHeight();
-    if (entry.texture == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_CreateTexture(window_.Renderer(), format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    entry.width = width;
+    entry.height = height;
+    if (entry.texture == nullptr) {
+      pixelTextures_.erase(image.Id());
+      return nullptr;
+    }
+    ++pixelTexturesMade_;
   }
-  SDL_UpdateTexture(entry.texture, nullptr, image.Pixels().data(), image.PixelWidth() * 4);
-  entry.version = image.PixelsVersion();
-  return entry.texture;
+  if (camera == nullptr) {
+    SDL_UpdateTexture(entry.texture, nullptr, image.Pixels().data(), width * 4);
+  } else {
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(entry.texture, nullptr, &locked, &pitch) != 0) return nullptr;
+    const std::uint8_t* from = camera->Pixels().data();
+    for (int y = 0; y < height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) +
+                                                   (static_cast<std::ptrdiff_t>(y) * pitch));
+      const std::uint8_t* in = from + (static_cast<std::size_t>(y) * width * 4U);
+      for (int x = 0; x < width; ++x, in += 4) {
+        const std::uint32_t argb = (std::uint32_t{in[3]} << 24U) | (std::uint32_t{in[0]} << 16U) |
+                                   (std::uint32_t{in[1]} << 8U) | std::uint32_t{in[2]};
+        row[mirrored ? width - 1 - x : x] = argb;
+      }
+    }
+    SDL_UnlockTexture(entry.texture);
+  }
+  entry.source = camera;
+  entry.version = version;
+  entry.opaque = camera != nullptr;
+  entry.mirrored = mirrored;
+  return &entry;
 }
 
 void SdlRenderer::TakeDueScreenshots() {

@@ -1,0 +1,63 @@
+#include "platform/camera/CameraService.h"
+
+#include <algorithm>
+
+#include "platform/camera/CameraSource.h"
+#include "platform/camera/CameraTexture.h"
+#include "platform/frame/Engine.h"
+
+namespace tobbel {
+
+CameraService& CameraService::Shared() {
+  static CameraService service;
+  return service;
+}
+
+CameraService::~CameraService() {
+  for (CameraTexture* texture : textures_)
+    texture->Detach();
+}
+
+void CameraService::SetSource(std::unique_ptr<CameraSource> source) {
+  for (CameraTexture* texture : textures_)
+    texture->Detach();
+  source_ = std::move(source);
+}
+
+std::vector<CameraDevice> CameraService::Devices() const {
+  return source_ ? source_->Devices() : std::vector<CameraDevice>{};
+}
+
+bool CameraService::HasPermission() const {
+  return !source_ || source_->CheckPermission() == CameraPermission::Granted;
+}
+
+void CameraService::RequestPermission(PermissionAnswer answer) {
+  pendingAnswers_.push_back(std::move(answer));
+}
+
+void CameraService::Pump() {
+  if (!pendingAnswers_.empty()) {
+    // An answer may ask again: that one waits for the next pump.
+    std::vector<PermissionAnswer> answers;
+    answers.swap(pendingAnswers_);
+    const CameraPermission permission =
+        source_ ? source_->CheckPermission() : CameraPermission::Granted;
+    for (const PermissionAnswer& answer : answers)
+      if (answer) answer(permission);
+  }
+  Engine* engine = Engine::CurrentOrNull();
+  const double time = engine != nullptr ? engine->Time().Time() : 0.0;
+  for (CameraTexture* texture : textures_)
+    texture->Advance(time);
+}
+
+void CameraService::Add(CameraTexture* texture) {
+  textures_.push_back(texture);
+}
+
+void CameraService::Remove(CameraTexture* texture) {
+  std::erase(textures_, texture);
+}
+
+}  // namespace tobbel

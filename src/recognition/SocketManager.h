@@ -1,0 +1,86 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "recognition/ProtocolEnum.h"
+#include "recognition/SocketDataConvertor.h"
+#include "recognition/SocketValue.h"
+
+namespace tobbel {
+
+class FramedSocket;
+
+// The one owner of the connection to the recognition service: connects the current client,
+// encodes what is sent, and once per frame (TestReceive, the frame loop's socket pump) decodes
+// every packet that arrived and hands its values to the handlers registered for its code.
+//
+// Main thread only, except the three client listeners, which run on the network thread and only
+// note the client's failure; the replacement and the new connect happen in the next pump, one
+// attempt per frame at most, never nested inside the failing call. Made at first use, never
+// destroyed.
+class SocketManager {
+ public:
+  using Handler = std::function<void(const SocketValueList&)>;
+  static constexpr std::size_t kMaxWaitingPackets = 10;
+
+  [[nodiscard]] static SocketManager& Ins();
+  SocketManager(const SocketManager&) = delete;
+  SocketManager& operator=(const SocketManager&) = delete;
+
+  // Replaces the client by a new one connecting to server:port; both are kept for reconnecting.
+  void ConnectSocket(const std::string& server, int port);
+  // true when a packet went to a connected client (which may still drop it when its ten send
+  // slots are busy).
+  bool SendData(ProtocolEnum code, const SocketValueList& data);
+  bool SendData(std::uint16_t code, const SocketValueList& data);
+  // Adds a handler after those the code already has; there is no removal.
+  void RegisterHandler(ProtocolEnum code, Handler handler);
+  void RegisterHandler(std::uint16_t code, Handler handler);
+  // The per-frame pump.
+  void TestReceive();
+  // Drops the current client (its waiting packets with it; its callbacks reach nobody any more)
+  // and makes a new, unconnected one.
+  void Init();
+
+  std::map<std::uint16_t, std::vector<Handler>> DicHandler;
+  std::shared_ptr<FramedSocket> socket;
+  std::string Ip;
+  std::int32_t Port = 0;
+
+  // Tests only: no client, no handlers, no failure noted.
+  void ResetForTests();
+
+ private:
+  SocketManager();
+
+  // A failure of the client of this generation, noted on the network thread.
+  struct Failure {
+    std::uint64_t client = 0;
+    bool disconnected = false;  // OnDisconnected rather than OnSockeError
+    std::string error;
+  };
+  void Note(std::uint64_t client, bool disconnected, const std::string& error);
+  // Handles a noted failure of the current client; true when it reconnected.
+  bool Reconnect();
+  void DropListeners();
+  void Pump();
+
+  SocketDataConvertor convertor_;
+  std::mutex failureMutex_;
+  std::optional<Failure> failure_;
+  std::atomic<std::uint64_t> generation_{0};
+  int connectedId_ = 0;
+  int disconnectedId_ = 0;
+  int errorId_ = 0;
+};
+
+}  // namespace tobbel

@@ -1,0 +1,225 @@
+#include "recognition/SocketManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "recognition/Bytes.h"
+#include "recognition/FramedSocket.h"
+#include "recognition/LogLines.h"
+#include "recognition/SocketDataConvertor.h"
+#include "recognition/TestPeer.h"
+
+namespace tobbel {
+namespace {
+
+using test::TestPeer;
+
+SocketBytes Reply106(float x1, std::int32_t action, std::uint16_t code = 106) {
+  SocketDataConvertor codec;
+  return *codec.DataToByte(code, {SocketValue(x1), SocketValue(0.2F), SocketValue(0.7F),
+                                  SocketValue(0.9F), SocketValue(action)});
+}
+
+class SocketManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { manager.ResetForTests(); }
+  void TearDown() override { manager.ResetForTests(); }
+
+  // Frames of the pump until the condition holds; false after the guard.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      manager.TestReceive();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  // Waits without pumping (the packets pile up in the client's queue).
+  bool WaitFor(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  bool Connect(TestPeer& peer) {
+    manager.ConnectSocket("127.0.0.1", peer.Port());
+    if (!peer.Accept()) return false;
+    return PumpUntil([this] { return manager.socket->IsConnected.load(); });
+  }
+  std::size_t Waiting() { return manager.socket->PackageQuene.Count(); }
+
+  test::LogLines log;
+  SocketManager& manager = SocketManager::Ins();
+  const std::thread::id mainThread = std::this_thread::get_id();
+};
+
+TEST_F(SocketManagerTest, WithoutAClientSendFailsAndThePumpDoesNothing) {
+  EXPECT_FALSE(manager.SendData(ProtocolEnum::CS_FIND_PLAYER, {SocketValue()}));
+  manager.TestReceive();
+  EXPECT_EQ(manager.socket, nullptr);
+}
+
+TEST_F(SocketManagerTest, RepliesReachHandlersOnTheMainThreadInOrder) {
+  std::vector<std::string> calls;
+  manager.RegisterHandler(ProtocolEnum::SC_ACTION_PLAYER, [&](const SocketValueList& v) {
+    EXPECT_EQ(std::this_thread::get_id(), mainThread);
+    calls.push_back("first " + std::to_string(*v[4].Int()));
+  });
+  manager.RegisterHandler(ProtocolEnum::SC_ACTION_PLAYER, [&](const SocketValueList& v) {
+    calls.push_back("second " + std::to_string(*v[4].Int()));
+  });
+  manager.RegisterHandler(ProtocolEnum::SC_FIND_PLAYER, [&](const SocketValueList& v) {
+    calls.push_back("find " + std::to_string(v[0].List()->size()));
+  });
+  TestPeer peer;
+  ASSERT_TRUE(Connect(peer));
+  SocketDataConvertor codec;
+  SocketBytes stream = Reply106(0.3F, 20003);
+  const SocketBytes find = *codec.DataToByte(102, {SocketValue(SocketValue::Records{})});
+  const SocketBytes test108 = Reply106(0.3F, 20001, 108);
+  const SocketBytes last = Reply106(0.3F, -1);
+  for (const SocketBytes* p : {&find, &test108, &last})
+    stream.insert(stream.end(), p->begin(), p->end());
+  peer.Send(stream);
+  ASSERT_TRUE(PumpUntil([&] { return calls.size() == 5; }));
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 20003", "second 20003", "find 0", "first -1",
+                                             "second -1"}));
+  EXPECT_EQ(log.Count("E "), 0U);  // 108 has no handler: dropped without a word
+}
+
+TEST_F(SocketManagerTest, TenWaitingAreHandledElevenAreDropped) {
+  int handled = 0;
+  manager.RegisterHandler(ProtocolEnum::SC_ACTION_PLAYER,
+                          [&](const SocketValueList&) { ++handled; });
+  TestPeer peer;
+  ASSERT_TRUE(Connect(peer));
+  const SocketBytes reply = Reply106(0.5F, -1);
+  for (int i = 0; i < 10; ++i)
+    peer.Send(reply);
+  ASSERT_TRUE(WaitFor([&] { return Waiting() == 10; }));
+  manager.TestReceive();
+  EXPECT_EQ(handled, 10);
+
+  handled = 0;
+  for (int i = 0; i < 11; ++i)
+    peer.Send(reply);
+  ASSERT_TRUE(WaitFor([&] { return Waiting() == 11; }));
+  manager.TestReceive();
+  EXPECT_EQ(handled, 0);
+  EXPECT_EQ(log.Count("E TestReceive error: 11"), 1U);
+  EXPECT_EQ(Waiting(), 0U);
+  // The backlog went; the next reply is handled as usual.
+  peer.Send(reply);
+  ASSERT_TRUE(PumpUntil([&] { return handled == 1; }));
+}
+
+TEST_F(SocketManagerTest, RefusedConnectIsTriedAgainInALaterFrame) {
+  const int port = TestPeer::RefusedPort();
+  manager.ConnectSocket("127.0.0.1", port);
+  std::vector<FramedSocket*> clients{manager.socket.get()};
+  // One new client per frame at most, each made by the pump after its predecessor failed.
+  ASSERT_TRUE(PumpUntil([&] {
+    if (manager.socket.get() != clients.back()) clients.push_back(manager.socket.get());
+    return clients.size() >= 3;
+  }));
+  EXPECT_EQ(clients.size(), 3U);
+  EXPECT_EQ(log.Count("D OnSockeError:ConnectionRefused"), 1U);  // repeats are summarised
+  EXPECT_EQ(log.Count("D Trying to connect to :127.0.0.1:" + std::to_string(port)), 1U);
+  EXPECT_EQ(manager.Ip, "127.0.0.1");
+  EXPECT_EQ(manager.Port, port);
+}
+
+TEST_F(SocketManagerTest, PeerThatClosesGivesSuccessAndAReconnect) {
+  TestPeer peer;
+  ASSERT_TRUE(Connect(peer));
+  const FramedSocket* first = manager.socket.get();
+  peer.CloseClient();
+  ASSERT_TRUE(PumpUntil([&] { return manager.socket.get() != first; }));
+  EXPECT_EQ(log.Count("D OnSockeError:Success"), 1U);
+  ASSERT_TRUE(peer.Accept());
+  ASSERT_TRUE(PumpUntil([&] { return manager.socket->IsConnected.load(); }));
+}
+
+TEST_F(SocketManagerTest, OldClientsPacketsAreNeverHandledAfterAReconnect) {
+  int handled = 0;
+  manager.RegisterHandler(ProtocolEnum::SC_ACTION_PLAYER,
+                          [&](const SocketValueList&) { ++handled; });
+  TestPeer peer;
+  ASSERT_TRUE(Connect(peer));
+  const SocketBytes reply = Reply106(0.5F, -1);
+  for (int i = 0; i < 3; ++i)
+    peer.Send(reply);
+  peer.CloseClient();
+  const std::shared_ptr<FramedSocket> old = manager.socket;
+  ASSERT_TRUE(WaitFor([&] { return old->PackageQuene.Count() == 3; }));
+  // Let the close arrive too, then run frames: the replacement comes first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(PumpUntil([&] { return manager.socket != old; }));
+  for (int i = 0; i < 5; ++i)
+    manager.TestReceive();
+  EXPECT_EQ(handled, 0);
+}
+
+TEST_F(SocketManagerTest, BadLengthFromThePeerReconnects) {
+  TestPeer peer;
+  ASSERT_TRUE(Connect(peer));
+  const FramedSocket* first = manager.socket.get();
+  peer.Send(test::Hex("6A 00 03 00 00 00"));
+  ASSERT_TRUE(PumpUntil([&] { return manager.socket.get() != first; }));
+  EXPECT_EQ(log.Count("D OnSockeError:BadPacketLength"), 1U);
+}
+
+TEST_F(SocketManagerTest, AHundredPacketsArriveWholeAndInOrder) {
+  TestPeer peer;
+  ASSERT_TRUE(Connect(peer));
+  for (int i = 0; i < 100; ++i) {
+    SocketBytes picture(static_cast<std::size_t>(100 + i * 37), static_cast<std::uint8_t>(i));
+    ASSERT_TRUE(manager.SendData(ProtocolEnum::CS_ACTION_PLAYER, {SocketValue(picture)}));
+    // Ten in flight at most; a frame's worth of waiting keeps this test about order, not drops.
+    WaitFor([&] { return manager.socket->FreeSendSlots() > 0; });
+  }
+  for (int i = 0; i < 100; ++i) {
+    SCOPED_TRACE(i);
+    const auto packet = peer.ReadPacket();
+    ASSERT_TRUE(packet);
+    const std::size_t n = static_cast<std::size_t>(100 + i * 37);
+    ASSERT_EQ(packet->size(), 10 + n);
+    EXPECT_EQ((*packet)[0], 105);
+    EXPECT_EQ((*packet)[10], static_cast<std::uint8_t>(i));
+    EXPECT_EQ(packet->back(), static_cast<std::uint8_t>(i));
+  }
+}
+
+TEST_F(SocketManagerTest, EncodingFailureIsReportedAndNothingSent) {
+  TestPeer peer;
+  ASSERT_TRUE(Connect(peer));
+  EXPECT_FALSE(manager.SendData(ProtocolEnum::SC_ACTION_PLAYER, {SocketValue(1)}));
+  EXPECT_EQ(log.Count("D socket cs arg error.."), 1U);
+}
+
+TEST_F(SocketManagerTest, UndecodablePacketEndsThePumpForTheFrame) {
+  int handled = 0;
+  manager.RegisterHandler(ProtocolEnum::SC_ACTION_PLAYER,
+                          [&](const SocketValueList&) { ++handled; });
+  TestPeer peer;
+  ASSERT_TRUE(Connect(peer));
+  SocketBytes stream = test::Hex("6A 00 0A 00 00 00 00 00 80 3E");  // 106 cut short
+  const SocketBytes reply = Reply106(0.5F, -1);
+  stream.insert(stream.end(), reply.begin(), reply.end());
+  peer.Send(stream);
+  ASSERT_TRUE(WaitFor([&] { return Waiting() == 2; }));
+  manager.TestReceive();
+  EXPECT_EQ(handled, 0);
+  EXPECT_EQ(log.Count("E TestReceive decode error: 106"), 1U);
+  manager.TestReceive();
+  EXPECT_EQ(handled, 1);
+}
+
+}  // namespace
+}  // namespace tobbel

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+namespace tobbel::test {
+
+// A small TCP peer on 127.0.0.1 with an ephemeral port, played from the test's thread with plain
+// blocking sockets. Every wait has a guard so a fault fails the test instead of hanging it.
+class TestPeer {
+ public:
+  static constexpr std::chrono::milliseconds kGuard{10000};
+
+  TestPeer() {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listen_, 8) != 0)
+      throw std::runtime_error("TestPeer: cannot listen");
+    socklen_t len = sizeof addr;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+  }
+  ~TestPeer() {
+    CloseClient();
+    ::close(listen_);
+  }
+  TestPeer(const TestPeer&) = delete;
+  TestPeer& operator=(const TestPeer&) = delete;
+
+  // A port nobody listens on: bound, then closed.
+  static int RefusedPort() {
+    TestPeer peer;
+    return peer.port_;
+  }
+
+  [[nodiscard]] int Port() const { return port_; }
+
+  // Accepts the next connection (replacing the current one); false after the guard.
+  bool Accept() {
+    pollfd p{listen_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(kGuard.count())) != 1) return false;
+    CloseClient();
+    client_ = ::accept(listen_, nullptr, nullptr);
+    return client_ >= 0;
+  }
+  void CloseClient() {
+    if (client_ >= 0) ::close(client_);
+    client_ = -1;
+  }
+  void Send(std::span<const std::uint8_t> bytes) const {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+      const ssize_t n = ::send(client_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+      if (n <= 0) throw std::runtime_error("TestPeer: send failed");
+      at += static_cast<std::size_t>(n);
+    }
+  }
+  // Exactly n bytes, or nothing when the connection ends or the guard passes first.
+  std::optional<std::vector<std::uint8_t>> Read(std::size_t n) const {
+    std::vector<std::uint8_t> bytes(n);
+    std::size_t at = 0;
+    while (at < n) {
+      pollfd p{client_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(kGuard.count())) != 1) return std::nullopt;
+      const ssize_t got = ::recv(client_, bytes.data() + at, n - at, 0);
+      if (got <= 0) return std::nullopt;
+      at += static_cast<std::size_t>(got);
+    }
+    return bytes;
+  }
+  // One whole packet by its header.
+  std::optional<std::vector<std::uint8_t>> ReadPacket() const {
+    auto header = Read(6);
+    if (!header) return std::nullopt;
+    std::uint32_t total = 0;
+    std::memcpy(&total, header->data() + 2, 4);
+    auto body = Read(total - 6);
+    if (!body) return std::nullopt;
+    header->insert(header->end(), body->begin(), body->end());
+    return header;
+  }
+  // True when the client closed its end (read gives 0) within the guard.
+  [[nodiscard]] bool SeesClose() const {
+    pollfd p{client_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(kGuard.count())) != 1) return false;
+    std::uint8_t byte = 0;
+    return ::recv(client_, &byte, 1, 0) == 0;
+  }
+
+ private:
+  int listen_ = -1;
+  int client_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace tobbel::test

@@ -1,0 +1,33 @@
+#include "JpegProbe.h"
+
+#include <turbojpeg.h>
+
+namespace tobbel::recognizer {
+
+JpegProbe::JpegProbe() : handle_(tjInitDecompress()) {}
+
+JpegProbe::~JpegProbe() {
+  if (handle_ != nullptr) tjDestroy(handle_);
+}
+
+std::optional<JpegProbe::Size> JpegProbe::Decode(std::span<const std::uint8_t> jpeg) {
+  if (handle_ == nullptr || jpeg.empty()) return std::nullopt;
+  int width = 0;
+  int height = 0;
+  int subsampling = 0;
+  int colorspace = 0;
+  const auto size = static_cast<unsigned long>(jpeg.size());
+  if (tjDecompressHeader3(handle_, jpeg.data(), size, &width, &height, &subsampling, &colorspace) !=
+      0)
+    return std::nullopt;
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return std::nullopt;
+  pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  // Warnings (a few stray bytes) still give a picture; errors do not.
+  if (tjDecompress2(handle_, jpeg.data(), size, pixels_.data(), width, 0, height, TJPF_RGB, 0) !=
+          0 &&
+      tjGetErrorCode(handle_) == TJERR_FATAL)
+    return std::nullopt;
+  return Size{width, height};
+}
+
+}  // namespace tobbel::recognizer
