@@ -34,6 +34,7 @@
 #include "platform/services/HttpClient.h"
 #include "platform/services/PersistentStore.h"
 #include "recognition/SocketManager.h"
+#include "screens/UIManager.h"
 #include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel {
@@ -212,6 +213,13 @@ int Program::Run(const Options& options, std::ostream& err) {
     err << "tobbel: the resource tree '" << tree.roots.front().string()
         << "' has no usable main scene \"Scenes/Main\"\n";
     return 1;
+  }
+  if (UIManager* screens = UIManager::Find()) {
+    UIManager::StartSettings start;
+    start.server = options.Server();
+    start.fallback = options.FallbackRecognition();
+    start.version = TOBBEL_VERSION;
+    screens->SetStartSettings(start);
   }
 
   const std::optional<double> quitAfter = options.QuitAfter();

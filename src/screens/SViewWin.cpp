@@ -54,7 +54,16 @@ void SViewWin::Init() {
 
 void SViewWin::OnGameOverWin(const EventData& event) {
   AddStarCount = event.Data.value_or(0);
+  GameManager& game = GameManager::Instance();
+  beforeWin_ = game.voPlayer;
+  const MapLayout::LevelInfo level = MapLayout::ReadLevel(game.voPlayer.level);
+  game.voPlayer.AddWinStars(AddStarCount, level.starCount, level.nextLevel);
+  game.SaveData();
   GetNode().SetActive(true);
+}
+
+DataPlayer SViewWin::ShownProgress() const {
+  return beforeWin_ ? *beforeWin_ : GameManager::Instance().voPlayer;
 }
 
 void SViewWin::OnEnable() {
@@ -82,11 +91,16 @@ void SViewWin::OnDisable() {
 
 void SViewWin::ListenToJump(bool listen) {
   const Listener listener = Listener::Of(this, &SViewWin::OnActionMove);
+  listensToJump_ = listen;
   if (listen) {
     events_.Listen(ENUM_EVENT::ACTION_UP, listener);
   } else {
     events_.Stop(ENUM_EVENT::ACTION_UP, listener);
   }
+}
+
+bool SViewWin::WaitsForJump() const {
+  return listensToJump_ && !jumpTaken_;
 }
 
 void SViewWin::OnActionMove(const EventData& event) {
@@ -126,7 +140,7 @@ void SViewWin::BuildBgGroup(MapLayout::Kind kind, float y) {
 
 void SViewWin::BuildMapStar() {
   ResetMapStar();
-  const MapLayout::Plan plan = MapLayout::Build(GameManager::Instance().voPlayer, maxY);
+  const MapLayout::Plan plan = MapLayout::Build(ShownProgress(), maxY);
   FaceHero(plan.heroIndex);
   for (const MapLayout::Placement& p : plan.placements) {
     switch (p.kind) {
@@ -175,7 +189,7 @@ Routine SViewWin::WaitForEffect() {
   if (Node* n = boardCan.Get()) n->SetActive(true);
   if (AnimationPlayer* banner = eff.Get()) banner->GetNode().SetActive(false);
 
-  const DataPlayer before = GameManager::Instance().voPlayer;
+  const DataPlayer before = ShownProgress();
   const MapLayout::LevelInfo level = MapLayout::ReadLevel(before.level);
   std::int32_t indexP = level.starPoint + before.starCount;
   const std::int32_t needStar = level.starCount;
@@ -240,12 +254,9 @@ Routine SViewWin::WaitForEffect() {
   }
   co_await WaitForSeconds(kBarShakeSeconds);
 
-  GameManager& game = GameManager::Instance();
-  const bool allFinished =
-      game.voPlayer.AddWinStars(AddStarCount, needStar, level.nextLevel).allFinished;
-  game.SaveData();
-
-  if (allFinished) {
+  // The progress was saved when the win was decided; from here the map shows it as it is.
+  beforeWin_.reset();
+  if (win.allFinished) {
     EventRegister::Dispatch(ENUM_EVENT::GAME_OVER_ALL);
     GetNode().SetActive(false);
   } else {

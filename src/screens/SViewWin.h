@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <string>
 
+#include "app/DataPlayer.h"
 #include "app/EventSubscriptions.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
@@ -20,10 +23,11 @@ class SViewMapLevelStar;
 struct EventData;
 
 // The screen after a won level: the win banner, then the level map with the hero where the saved
-// progress puts it. It lights the stars just earned one by one, lets the hero jump along them and
-// on to the next level's point when the level's stars are complete, saves the progress, and then
-// either hands over to the final screen (GAME_OVER_ALL) or waits for a jump to start the next
-// play.
+// progress put it before this win. The progress with the win is saved at once, when the win is
+// decided, so closing the game during the banner loses nothing; the screen then lights the stars
+// just earned one by one, lets the hero jump along them and on to the next level's point when the
+// level's stars are complete, and then either hands over to the final screen (GAME_OVER_ALL) or
+// waits for a jump to start the next play.
 //
 // Lifetime: a scene object living as long as the scene. Init registers the GAME_OVER_WIN listener
 // for the screen's whole life; the ACTION_UP listener exists only from the end of the win routine
@@ -70,6 +74,8 @@ class SViewWin : public Behaviour {
   // The ACTION_UP listener: the first one of a showing starts the next play, later ones are
   // ignored until the screen has been hidden.
   void OnActionMove(const EventData& event);
+  // The win routine has ended and a jump would start the next play.
+  [[nodiscard]] bool WaitsForJump() const;
 
   // Pool takers under mapCan from this screen's templates (see MapPools).
   SViewMapLevelPoint* GetOnePoint() { return pools.GetOnePoint(mapCan.Get(), pointPref); }
@@ -83,7 +89,7 @@ class SViewWin : public Behaviour {
 
   // Scenery at (0, y): the second kind where the layout says so.
   void BuildBgGroup(MapLayout::Kind kind, float y);
-  // Lays out the map from the saved progress (before this win is applied).
+  // Lays out the map from the progress as it was before this win.
   void BuildMapStar();
 
   Routine WaitForEffect();
@@ -96,8 +102,13 @@ class SViewWin : public Behaviour {
   void MoveHero(Vector3 target) const;
   void ListenToJump(bool listen);
 
+  // What the map shows: the progress before the win being shown, else the saved one.
+  [[nodiscard]] DataPlayer ShownProgress() const;
+
   EventSubscriptions events_;
   bool jumpTaken_ = false;
+  bool listensToJump_ = false;
+  std::optional<DataPlayer> beforeWin_;
 };
 
 }  // namespace tobbel

@@ -2,15 +2,18 @@
 
 #include "platform/scene/ComponentRegistry.h"
 #include "screens/SGM.h"
+#include "screens/SGuideVideo.h"
 #include "screens/SViewEndRestart.h"
 #include "screens/SViewFail.h"
 #include "screens/SViewInfo.h"
+#include "screens/SViewLoading.h"
 #include "screens/SViewMapLevelPoint.h"
 #include "screens/SViewMapLevelStar.h"
 #include "screens/SViewUpdate.h"
 #include "screens/SViewWin.h"
 #include "screens/UIManager.h"
 #include "screens/ViewLogLines.h"
+#include "screens/ViewPrivacyProtocol.h"
 #include "screens/ViewTipsBottom.h"
 
 namespace tobbel {
@@ -27,6 +30,9 @@ void ScreenViewComponents::Register(ComponentRegistry& registry) {
   registry.Register<SViewUpdate>("SViewUpdate");
   registry.Register<ViewTipsBottom>("ViewTipsBottom");
   registry.Register<ViewLogLines>("ViewLogLines");
+  registry.Register<ViewPrivacyProtocol>("ViewPrivacyProtocol");
+  registry.Register<SViewLoading>("SViewLoading");
+  registry.Register<SGuideVideo>("SGuideVideo");
 }
 
 }  // namespace tobbel

@@ -63,19 +63,23 @@ class GameLoop : public ::testing::Test {
     const auto wins = events.Named(ENUM_EVENT::GAME_OVER_WIN);
     return wins.empty() ? -1 : wins.back().data.value_or(-1);
   }
-  // Wins the running level with the best bot and lets the win screen run until it has saved
-  // the progress (then it waits for a jump, or has gone on to the final screen).
+  // Wins the running level with the best bot and lets the win screen run to its end (then it
+  // waits for a jump, or has gone on to the final screen).
   void WinAndSave(double minGap = 0.0) {
     const size_t wins = Count(ENUM_EVENT::GAME_OVER_WIN);
+    const size_t finals = Count(ENUM_EVENT::GAME_OVER_ALL);
     ASSERT_TRUE(run.PlayLevel(LevelBot::Choice::Best, minGap)) << "level " << Level();
     ASSERT_EQ(Count(ENUM_EVENT::GAME_OVER_WIN), wins + 1) << "level " << Level() << " lost";
+    // The progress is saved as soon as the win is decided, before the banner.
+    const auto saved = run.SavedProgress();
+    ASSERT_TRUE(saved && *saved != before) << "the win was not saved when it was decided";
+    // Then the map plays out: it waits for a jump, or has gone on to the final screen.
     ASSERT_TRUE(run.Until(
         [&] {
-          const auto saved = run.SavedProgress();
-          return saved && *saved != before;
+          return Screens().viewWin->WaitsForJump() || Count(ENUM_EVENT::GAME_OVER_ALL) > finals;
         },
         kWinScreenSeconds))
-        << "the win screen saved nothing";
+        << "the win screen did not end its routine";
   }
 
   // Every screen, template and picture of the way was found.

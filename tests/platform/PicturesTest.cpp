@@ -374,7 +374,7 @@ TEST(ShippedPicturesTest, EveryPictureTheResourcesNameIsADrawableFileOfItsOwn) {
   const auto named = PicturesNamedIn(kResources);
   // The hero alone names these; finding none would mean the scan reads nothing.
   for (const char* hero : {"Role/Player/vimo_body", "Role/Player/vimo_head_fear", "Number/big_7",
-                           "Number/small_eq", "Effect/eff_bloom"}) {
+                           "Effect/eff_bloom"}) {
     EXPECT_EQ(named.count(hero), 1U) << hero << " is not among the named pictures";
   }
   ResourceLoader loader(kResources);

@@ -15,6 +15,7 @@
 #include "screens/SViewInfo.h"
 #include "screens/SViewUpdate.h"
 #include "screens/SViewWin.h"
+#include "screens/ViewPrivacyProtocol.h"
 #include "screens/ViewTipsBottom.h"
 #include "support/EngineFixture.h"
 #include "support/GameComponents.h"
@@ -40,7 +41,8 @@ class UIManagerTest : public ::testing::Test {
     canvas = fx.Add("Canvas");
     canvas->AddComponent<Canvas>();
     for (const char* screen :
-         {"ViewInfo", "ViewWin", "ViewFail", "ViewEndRestart", "ViewUpdate", "ViewTipsBottom"}) {
+         {"ViewInfo", "ViewWin", "ViewFail", "ViewEndRestart", "ViewGuideVideo", "ViewLoading",
+          "ViewPrivacyProtocol", "ViewUpdate", "ViewTipsBottom"}) {
       TemplateLoader::Shared().Instantiate(std::string("Screens/") + screen, canvas);
     }
   }
@@ -57,6 +59,8 @@ class UIManagerTest : public ::testing::Test {
             {"viewWin", "Canvas/ViewWin"},
             {"viewInfo", "Canvas/ViewInfo"},
             {"viewEndRestart", "Canvas/ViewEndRestart"},
+            {"viewPrivacyProtocol", "Canvas/ViewPrivacyProtocol"},
+            {"loading", "Canvas/ViewLoading"},
             {"viewUpdate", "Canvas/ViewUpdate"}};
   }
 
@@ -76,10 +80,13 @@ TEST_F(UIManagerTest, ResolvesEveryScreenAndPreparesTheInGameOnesToAnswerTheirEv
   ASSERT_TRUE(manager->viewInfo);
   ASSERT_TRUE(manager->viewEndRestart);
   ASSERT_TRUE(manager->viewUpdate);
+  ASSERT_TRUE(manager->viewPrivacyProtocol);
+  ASSERT_TRUE(manager->loading);
   EXPECT_EQ(UIManager::Find(), manager);
   for (const Node* screen :
        {&manager->viewFail->GetNode(), &manager->viewWin->GetNode(), &manager->viewInfo->GetNode(),
-        &manager->viewEndRestart->GetNode(), &manager->viewUpdate->GetNode()}) {
+        &manager->viewEndRestart->GetNode(), &manager->viewUpdate->GetNode(),
+        &manager->viewPrivacyProtocol->GetNode(), manager->loading.Get()}) {
     EXPECT_FALSE(screen->ActiveSelf()) << screen->Name();
   }
 

@@ -21,10 +21,13 @@
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
 #include "e2e/ChildProcess.h"
+#include "platform/scene/Toggle.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "screens/SViewUpdate.h"
+#include "screens/SViewWin.h"
 #include "screens/UIManager.h"
+#include "screens/ViewPrivacyProtocol.h"
 #include "support/LogCapture.h"
 #include "support/MainSceneRun.h"
 #include "support/StageScene.h"
@@ -109,6 +112,7 @@ TEST_F(DISABLED_ScreenShots, HudDuringPlayAndTheWinMap) {
   ASSERT_TRUE(run.PlayLevel(LevelBot::Choice::Best));
   ASSERT_EQ(Count(ENUM_EVENT::GAME_OVER_WIN), 1U);
   ASSERT_TRUE(UntilSaved({}));
+  ASSERT_TRUE(run.Until([] { return UIManager::Find()->viewWin->WaitsForJump(); }, 20.0));
   run.Seconds(0.5);
   Shot("win-map.png");
 }
@@ -141,6 +145,38 @@ TEST_F(DISABLED_ScreenShots, TheUpdatePrompt) {
   screens->viewUpdate->Show(false, [] {});
   run.Seconds(0.5);
   Shot("update.png");
+}
+
+// The road's screens, opened by hand: the main scene starts a level at launch, which keeps the
+// start flow shut.
+TEST_F(DISABLED_ScreenShots, TheRoadToTheFirstLevel) {
+  Launch();
+  UIManager* screens = UIManager::Find();
+  ASSERT_NE(screens, nullptr);
+  ViewPrivacyProtocol* privacy = screens->viewPrivacyProtocol.Get();
+  ASSERT_NE(privacy, nullptr);
+  privacy->GetNode().SetActive(true);
+  run.Seconds(0.3);
+  Shot("privacy.png");
+  privacy->AgreeTog->SetIsOn(false);
+  privacy->Item0Tog->SetIsOn(true);
+  privacy->ConfirmItem();
+  run.Seconds(0.3);
+  Shot("privacy-document.png");
+  privacy->BackPage();
+  privacy->Item0Tog->SetIsOn(false);
+  privacy->NotAgreeTog->SetIsOn(true);
+  privacy->ConfirmItem();
+  run.Seconds(0.3);
+  Shot("privacy-decline.png");
+  privacy->GetNode().SetActive(false);
+  ASSERT_TRUE(screens->loading);
+  screens->loading->SetActive(true);
+  run.Seconds(0.8);
+  Shot("loading.png");
+  EventRegister::Dispatch(ENUM_EVENT::CAMERA_OK);
+  run.Seconds(2.5);
+  Shot("guide.png");
 }
 
 // ---- the pictures, in the parent ----
@@ -179,8 +215,16 @@ TEST_F(ScreensOnWindow, EveryScreenShowsOnARealWindow) {
       std::chrono::seconds(900));
   ASSERT_EQ(r.exitCode, 0) << r.out << "\nstderr:\n" << r.err;
 
-  const std::vector<std::string> names = {"hud.png", "win-map.png", "fail.png", "final.png",
-                                          "update.png"};
+  const std::vector<std::string> names = {"hud.png",
+                                          "win-map.png",
+                                          "fail.png",
+                                          "final.png",
+                                          "update.png",
+                                          "privacy.png",
+                                          "privacy-document.png",
+                                          "privacy-decline.png",
+                                          "loading.png",
+                                          "guide.png"};
   for (const std::string& name : names) {
     const PngPicture picture = Load(dir / name);
     EXPECT_EQ(picture.Width(), kWidth) << name;
@@ -212,6 +256,22 @@ TEST_F(ScreensOnWindow, EveryScreenShowsOnARealWindow) {
   EXPECT_GT(update.CountNear(kHighlight, kTolerance, 380, 420, 660, 560), 60)
       << "going on is chosen";
   EXPECT_EQ(update.CountNear(kHighlight, kTolerance, 670, 420, 950, 560), 0) << "quit is not";
+
+  const PngPicture privacy = Load(dir / "privacy.png");
+  EXPECT_GT(privacy.CountNear(kGoButton, kTolerance, 440, 500, 720, 620), 1500) << "agree";
+  EXPECT_GT(privacy.CountNear(kHighlight, kTolerance, 440, 500, 720, 620), 60) << "agree chosen";
+  const PngPicture document = Load(dir / "privacy-document.png");
+  EXPECT_GT(document.CountNear({0x4F, 0xA3, 0xF7}, kTolerance, 140, 20, 1140, 80), 10000)
+      << "the document's header";
+  const PngPicture decline = Load(dir / "privacy-decline.png");
+  EXPECT_GT(decline.CountNear({0xFF, 0x9F, 0x43}, kTolerance, 560, 150, 720, 260), 1000)
+      << "the dialog's warning sign";
+  const PngPicture loading = Load(dir / "loading.png");
+  EXPECT_GT(loading.CountNear({0xFF, 0x9A, 0x1F}, kTolerance, 300, 630, 980, 680), 3000)
+      << "the bar filling";
+  const PngPicture guide = Load(dir / "guide.png");
+  EXPECT_GT(guide.CountNear({0xCF, 0xE8, 0xB0}, kTolerance, 300, 350, 980, 560), 5000)
+      << "the guide clip's floor";
 
   if (const char* docs = std::getenv("TOBBEL_DOCS_DIR")) {
     for (const std::string& name : names)

@@ -371,23 +371,23 @@ TEST_F(PlayerTest, ComparisonTextReplacesTheBadgeWhileItShows) {
   hero->ShowHideAttackNum(false, "", Vector3::Zero());
   EXPECT_FALSE(attack.ActiveSelf());
   EXPECT_TRUE(Badge().ActiveSelf());
-  EXPECT_THAT(Pictures(*hero->GetNumbers()), ElementsAre("Number/small_8"));
+  EXPECT_THAT(Pictures(*hero->GetNumbers()), ElementsAre("Number/big_8"));
 }
 
 TEST_F(PlayerTest, ValueBadgeShowsTheFirstValueAtOnceAndRollsLaterOnes) {
   EffectOverProbe over(engine.Time());
   hero->DoHp(7, false);
-  EXPECT_THAT(Pictures(*hero->GetNumbers()), ElementsAre("Number/small_7"));
+  EXPECT_THAT(Pictures(*hero->GetNumbers()), ElementsAre("Number/big_7"));
   EXPECT_THAT(over.times, IsEmpty());
 
   hero->DoHp(12, true);
   // Sent in the same call, while the badge has not moved yet.
   EXPECT_EQ(over.times.size(), 1U);
-  EXPECT_THAT(Pictures(*hero->GetNumbers()), ElementsAre("Number/small_7"));
+  EXPECT_THAT(Pictures(*hero->GetNumbers()), ElementsAre("Number/big_7"));
   Frames(3);
-  EXPECT_THAT(Pictures(*hero->GetNumbers()), ElementsAre("Number/small_0"));
+  EXPECT_THAT(Pictures(*hero->GetNumbers()), ElementsAre("Number/big_0"));
   Frames(4);
-  EXPECT_THAT(Pictures(*hero->GetNumbers()), ElementsAre("Number/small_1", "Number/small_2"));
+  EXPECT_THAT(Pictures(*hero->GetNumbers()), ElementsAre("Number/big_1", "Number/big_2"));
   EXPECT_EQ(over.times.size(), 1U);
 }
 

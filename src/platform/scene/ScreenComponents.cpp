@@ -5,7 +5,9 @@
 #include "platform/scene/CanvasFigure.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/RawImage.h"
+#include "platform/scene/RectMask.h"
 #include "platform/scene/Toggle.h"
+#include "platform/scene/VideoPlayer.h"
 
 namespace tobbel {
 
@@ -16,6 +18,8 @@ void ScreenComponents::Register(ComponentRegistry& registry) {
   registry.Register<Image>("Image");
   registry.Register<RawImage>("RawImage");
   registry.Register<Toggle>("Toggle");
+  registry.Register<RectMask>("RectMask");
+  registry.Register<VideoPlayer>("VideoPlayer");
 }
 
 }  // namespace tobbel

@@ -19,6 +19,15 @@ struct DrawCommand {
     Toast,    // source: the message; drawn on a dark box
   };
   using Color = std::array<float, 4>;
+  // A window-pixel rectangle the command is cut to (a masked viewport); off: the whole window.
+  struct Clip {
+    bool on = false;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    constexpr bool operator==(const Clip&) const = default;
+  };
 
   Kind kind = Kind::Picture;
   std::string_view source;
@@ -33,6 +42,7 @@ struct DrawCommand {
   Color color = {1.0F, 1.0F, 1.0F, 1.0F};
   int fontPixels = 0;      // texts only
   bool alignLeft = false;  // texts: the lines start at the left edge of the width
+  Clip clip;
 };
 
 }  // namespace tobbel

@@ -9,6 +9,7 @@
 #include "platform/scene/LayoutRect.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/RawImage.h"
+#include "platform/scene/RectMask.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SpriteRenderer.h"
 #include "platform/scene/Text.h"
@@ -159,6 +160,10 @@ void DrawListBuilder::WalkCanvas(Node& node, const Frame& parent) {
   frame.scaleX = parent.scaleX * node.LocalScale().x;
   frame.scaleY = parent.scaleY * node.LocalScale().y;
   frame.pictureScale = parent.pictureScale;
+  frame.clip = parent.clip;
+  if (node.GetComponent<RectMask>() != nullptr && node.GetComponent<LayoutRect>() != nullptr) {
+    frame.clip = MaskOf(frame);
+  }
   if (node.GetComponent<CanvasFigure>() != nullptr) {
     frame.scaleX *= CanvasFigure::kUnit;
     frame.scaleY *= CanvasFigure::kUnit;
@@ -171,6 +176,29 @@ void DrawListBuilder::WalkCanvas(Node& node, const Frame& parent) {
 }
 
 void DrawListBuilder::AddCanvasItems(Node& node, const Frame& frame) {
+  const std::size_t first = commands_.size();
+  AddCanvasItemsUnclipped(node, frame);
+  if (!frame.clip.on) return;
+  for (std::size_t i = first; i < commands_.size(); ++i)
+    commands_[i].clip = frame.clip;
+}
+
+DrawCommand::Clip DrawListBuilder::MaskOf(const Frame& frame) const {
+  const DrawCommand placed = Place(frame, frame.rect);
+  int left = static_cast<int>(std::lround(placed.centerX - (placed.width * 0.5F)));
+  int top = static_cast<int>(std::lround(placed.centerY - (placed.height * 0.5F)));
+  int right = static_cast<int>(std::lround(placed.centerX + (placed.width * 0.5F)));
+  int bottom = static_cast<int>(std::lround(placed.centerY + (placed.height * 0.5F)));
+  if (frame.clip.on) {
+    left = std::max(left, frame.clip.x);
+    top = std::max(top, frame.clip.y);
+    right = std::min(right, frame.clip.x + frame.clip.width);
+    bottom = std::min(bottom, frame.clip.y + frame.clip.height);
+  }
+  return {true, left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+void DrawListBuilder::AddCanvasItemsUnclipped(Node& node, const Frame& frame) {
   if (const auto* toggle = node.GetComponent<Toggle>();
       toggle != nullptr && !toggle->IsOn() && !toggle->Graphic().empty()) {
     if (const Node* graphic = node.Find(toggle->Graphic())) hidden_.push_back(graphic);

@@ -23,6 +23,7 @@ class Scene;
 //      each node; a toggle's graphic only while the toggle is on. An image fills its node's
 //      layout rectangle (a node without one passes its parent's area on); a text fills and wraps
 //      at its node's rectangle, or on a node without one stands centred at the node, unwrapped;
+//      A node with a RectMask cuts everything of its subtree to its rectangle's upright bounds;
 //   4. the toast, if any, over everything.
 //
 // Sizes: a picture has kPicturePixelsPerUnit of its natural pixels per world unit, which with
@@ -64,6 +65,7 @@ class DrawListBuilder {
     // Picture and text sizes relative to the scale: below 1 inside a figure in world units.
     float pictureScale = 1.0F;
     Canvas::Rect rect;
+    DrawCommand::Clip clip;  // from the nearest masked ancestor (RectMask)
   };
   struct SortedSprite {
     int order = 0;  // stable sorting keeps tree order among equal ones
@@ -75,9 +77,12 @@ class DrawListBuilder {
   void AddWorldText(Node& node);
   void WalkCanvas(Node& node, const Frame& parent);
   void AddCanvasItems(Node& node, const Frame& frame);
+  void AddCanvasItemsUnclipped(Node& node, const Frame& frame);
   // The command for a rectangle of a node's own coordinates.
   [[nodiscard]] DrawCommand Place(const Frame& frame, const Canvas::Rect& rect) const;
   [[nodiscard]] bool OnWindow(const DrawCommand& command) const;
+  // The mask of a node's own rectangle within the clip it inherits.
+  [[nodiscard]] DrawCommand::Clip MaskOf(const Frame& frame) const;
 
   PictureSizes& sizes_;
   Camera::View view_;

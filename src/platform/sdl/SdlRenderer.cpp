@@ -78,8 +78,18 @@ void SdlRenderer::Render() {
     SDL_SetRenderDrawColor(renderer, Channel(sky[0]), Channel(sky[1]), Channel(sky[2]), 255);
     SDL_RenderClear(renderer);
   }
-  for (const DrawCommand& command : commands)
+  DrawCommand::Clip clip;
+  for (const DrawCommand& command : commands) {
+    if (command.clip != clip) {
+      clip = command.clip;
+      const SDL_Rect rect = {clip.x, clip.y, clip.width, clip.height};
+      SDL_RenderSetClipRect(renderer, clip.on ? &rect : nullptr);
+    }
+    // Wholly cut away: nothing to draw (an empty clip rect would mean no clip to SDL).
+    if (clip.on && (clip.width == 0 || clip.height == 0)) continue;
     Draw(command);
+  }
+  if (clip.on) SDL_RenderSetClipRect(renderer, nullptr);
   TakeDueScreenshots();
   SDL_RenderPresent(renderer);
   EndFrame();

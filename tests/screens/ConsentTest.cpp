@@ -1,0 +1,243 @@
+// The privacy gate and the consent screen: nothing of the usage log leaves the device before
+// agreement; agreement is kept; the menu, the documents and the dialog under the remote.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "flow/GameManager.h"
+#include "platform/scene/LayoutRect.h"
+#include "platform/scene/Text.h"
+#include "platform/scene/Toggle.h"
+#include "screens/ViewPrivacyProtocol.h"
+#include "support/LogCapture.h"
+#include "support/RoadScene.h"
+
+namespace tobbel {
+namespace {
+
+using ::testing::ElementsAre;
+using Mode = ViewPrivacyProtocol::Mode;
+
+// The arrow keys a test holds down, besides the presses of PressedKeys.
+class HeldKeys : public InputBackend {
+ public:
+  std::vector<Key> down;
+  std::vector<Key> held;
+  int touches = 0;
+  void Poll(double, InputFrame& frame) override {
+    for (Key k : down)
+      frame.pressed.set(static_cast<size_t>(k));
+    for (Key k : held)
+      frame.held.set(static_cast<size_t>(k));
+    frame.touchCount = touches;
+    down.clear();
+  }
+};
+
+class ConsentTest : public ::testing::Test {
+ protected:
+  ConsentTest() {
+    road.fx.engine.GetInput().SetBackend(&input);
+    road.versionServer.Respond(UIManager::kVersionPath, 200,
+                               R"({"updateCode":"10000","ipAddress":"10.1.2.3"})");
+  }
+  ~ConsentTest() override { road.fx.engine.GetInput().SetBackend(nullptr); }
+
+  void Press(Key key) {
+    input.down.push_back(key);
+    road.Frame();
+  }
+  ViewPrivacyProtocol* Screen() {
+    if (!road.Until([&] { return road.Active("Canvas/ViewPrivacyProtocol"); })) return nullptr;
+    return road.screens->viewPrivacyProtocol.Get();
+  }
+  // The usage records the log server received, by "eventId" (the visit record as "visite").
+  [[nodiscard]] std::vector<std::string> Posted() const {
+    std::vector<std::string> out;
+    for (const auto& request : road.logServer.Requests()) {
+      const auto record = nlohmann::json::parse(request.body, nullptr, false);
+      if (!record.is_object()) continue;
+      out.push_back(record.value("log_type", "") == "visite"
+                        ? "visite"
+                        : record.value("eventId", "") + ":" + record.value("info", ""));
+    }
+    return out;
+  }
+  [[nodiscard]] static std::vector<std::string> Queued() {
+    std::vector<std::string> out;
+    for (const SendTaskForCore& task : DataLogManagerForCore::Ins().ListTask) {
+      if (task.msm == DATALOG_MSM_FOR_CORE::APP_VISIT) {
+        out.push_back("visite");
+      } else {
+        out.push_back(task.para[0].Text() + ":" +
+                      (task.para.size() > 2 ? task.para[2].Text() : ""));
+      }
+    }
+    return out;
+  }
+  [[nodiscard]] static std::string Selected(const ViewPrivacyProtocol& s) {
+    for (const auto* t :
+         {s.Item0Tog.Get(), s.Item1Tog.Get(), s.AgreeTog.Get(), s.NotAgreeTog.Get()}) {
+      if (t != nullptr && t->IsOn()) return t->GetNode().Name();
+    }
+    return "";
+  }
+
+  test::LogCapture logs;
+  test::RoadScene road;
+  HeldKeys input;
+};
+
+TEST_F(ConsentTest, NothingIsSentBeforeAgreementThenTheQueueGoesInOrderAndLoadingOpens) {
+  ViewPrivacyProtocol* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_THAT(Queued(), ElementsAre("visite", "LOGE_START:", "LOGE_PREVACY:open"));
+  for (int i = 0; i < 20; ++i)
+    road.Frame();
+  EXPECT_EQ(road.logServer.RequestCount(), 0U);
+  EXPECT_FALSE(road.Active("Canvas/ViewLoading"));
+
+  Press(Key::Return);  // agree is selected when the screen opens
+  EXPECT_EQ(PersistentStore::Shared().GetInt(ViewPrivacyProtocol::kStoreKey), 1);
+  EXPECT_EQ(PersistentStore(road.store.Dir()).GetInt("privacy"), 1) << "saved at once";
+  EXPECT_TRUE(road.Active("Canvas/ViewLoading"));
+  ASSERT_TRUE(road.Until([&] { return road.logServer.RequestCount() >= 4; }));
+  EXPECT_THAT(Posted(),
+              ElementsAre("visite", "LOGE_START:", "LOGE_PREVACY:open", "LOGE_PREVACY:agree"));
+  road.Frame();
+  EXPECT_EQ(road.Find("Canvas/ViewPrivacyProtocol"), nullptr);
+}
+
+TEST_F(ConsentTest, WithConsentStoredTheScreenIsNeverShownAndTheQueueGoesAfterTheCheck) {
+  PersistentStore::Shared().SetInt("privacy", 1);
+  ASSERT_TRUE(road.Until([&] { return road.logServer.RequestCount() >= 2; }));
+  EXPECT_EQ(road.versionServer.RequestCount(), 1U);
+  EXPECT_THAT(Posted(), ElementsAre("visite", "LOGE_START:"));
+  EXPECT_TRUE(road.Active("Canvas/ViewLoading"));
+  road.Frame();
+  EXPECT_EQ(road.Find("Canvas/ViewPrivacyProtocol"), nullptr);
+}
+
+TEST_F(ConsentTest, DeclineThenQuitEndsTheAppAndNothingIsEverSent) {
+  ViewPrivacyProtocol* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  Press(Key::Right);
+  EXPECT_EQ(Selected(*screen), "notagree");
+  Press(Key::Return);
+  EXPECT_EQ(screen->CurrentMode(), Mode::Dialog);
+  Press(Key::Left);  // back: the dialog closes, the menu is in force again with decline
+  Press(Key::Return);
+  EXPECT_EQ(screen->CurrentMode(), Mode::Menu);
+  EXPECT_EQ(Selected(*screen), "notagree");
+  EXPECT_FALSE(road.Quit());
+  Press(Key::Return);
+  Press(Key::Right);
+  Press(Key::Return);
+  EXPECT_TRUE(road.Quit());
+  for (int i = 0; i < 20; ++i)
+    road.Frame();
+  EXPECT_EQ(road.logServer.RequestCount(), 0U);
+  EXPECT_FALSE(PersistentStore::Shared().HasKey("privacy"));
+}
+
+TEST_F(ConsentTest, MenuMovesAsTheRemoteAsks) {
+  ViewPrivacyProtocol* s = Screen();
+  ASSERT_NE(s, nullptr);
+  const auto hand = [&] { return s->Hand->LocalPosition(); };
+  EXPECT_EQ(hand(), ViewPrivacyProtocol::kHandAgree);
+  Press(Key::Up);  // from agree: the second entry, not the first
+  EXPECT_EQ(Selected(*s), "item1");
+  EXPECT_EQ(hand(), ViewPrivacyProtocol::kHandItem1);
+  EXPECT_EQ(s->Item1Label->FontSize(), 40);
+  Press(Key::Up);
+  EXPECT_EQ(Selected(*s), "item0");
+  EXPECT_EQ(s->Item0Label->FontSize(), 40);
+  EXPECT_EQ(s->Item1Label->FontSize(), 32);
+  Press(Key::Right);  // on an entry: only the click
+  EXPECT_EQ(Selected(*s), "item0");
+  EXPECT_EQ(hand(), ViewPrivacyProtocol::kHandItem0);
+  Press(Key::Down);
+  Press(Key::Down);
+  EXPECT_EQ(Selected(*s), "agree");
+  EXPECT_EQ(s->Item1Label->FontSize(), 32);
+  Press(Key::Right);
+  EXPECT_EQ(Selected(*s), "notagree");
+  EXPECT_EQ(hand(), ViewPrivacyProtocol::kHandDecline);
+  Press(Key::Up);  // from decline too
+  EXPECT_EQ(Selected(*s), "item1");
+}
+
+TEST_F(ConsentTest, DocumentsOpenAtTheTopScrollWithinTheirLengthAndEscapeClosesOnlyThem) {
+  ViewPrivacyProtocol* s = Screen();
+  ASSERT_NE(s, nullptr);
+  ASSERT_GT(s->Item0MaxY, 0.0F) << "the agreement is longer than the view";
+  Press(Key::Up);
+  Press(Key::Up);
+  Press(Key::Return);
+  ASSERT_EQ(s->CurrentMode(), Mode::Document);
+  EXPECT_EQ(s->ItemTitle->Value(), ViewPrivacyProtocol::kTitle0);
+  EXPECT_TRUE(GameManager::Instance().IsLockBackBtn);
+  const Node* content = s->ContentTrans.Get();
+  input.held = {Key::Down};
+  for (int i = 0; i < 30; ++i)
+    road.Frame();
+  EXPECT_FLOAT_EQ(content->LocalPosition().y, 300.0F) << "10 units a frame";
+  for (int i = 0; i < 600; ++i)
+    road.Frame();
+  EXPECT_FLOAT_EQ(content->LocalPosition().y, s->Item0MaxY) << "stops at the end";
+  input.held.clear();
+
+  Press(Key::Escape);
+  EXPECT_EQ(s->CurrentMode(), Mode::Menu);
+  EXPECT_FALSE(road.Quit());
+  EXPECT_TRUE(GameManager::Instance().IsLockBackBtn) << "the closing key does not reach quit";
+  road.fx.Seconds(1.1);
+  EXPECT_FALSE(GameManager::Instance().IsLockBackBtn);
+
+  Press(Key::Return);  // the same document again: at its top
+  EXPECT_EQ(content->LocalPosition().y, 0.0F);
+  EXPECT_EQ(s->TarY, 0.0F);
+}
+
+TEST_F(ConsentTest, ADocumentShorterThanTheViewSitsAtItsMax) {
+  ViewPrivacyProtocol* s = Screen();
+  ASSERT_NE(s, nullptr);
+  s->Item1Hight = 200.0F;
+  s->Item1MaxY = -520.0F;
+  Press(Key::Up);
+  Press(Key::Return);
+  ASSERT_EQ(s->CurrentMode(), Mode::Document);
+  input.held = {Key::Up};
+  road.Frame();
+  EXPECT_FLOAT_EQ(s->ContentTrans->LocalPosition().y, -520.0F);
+  EXPECT_EQ(s->ContentTrans->GetComponent<LayoutRect>()->Size().y, 200.0F);
+}
+
+TEST_F(ConsentTest, TapsActOnlyWithAFingerDownOnAToggleThatIsOn) {
+  ViewPrivacyProtocol* s = Screen();
+  ASSERT_NE(s, nullptr);
+  s->OnBtnPointClick(s->AgreeTog.Get());  // a remote's selection change: no finger
+  road.Frame();
+  EXPECT_TRUE(road.Active("Canvas/ViewPrivacyProtocol"));
+  input.touches = 1;
+  road.Frame();
+  s->OnBtnPointClick(s->NotAgreeTog.Get());  // not on
+  EXPECT_EQ(s->CurrentMode(), Mode::Menu);
+  Press(Key::Right);
+  s->OnBtnPointClick(s->NotAgreeTog.Get());
+  EXPECT_EQ(s->CurrentMode(), Mode::Dialog);
+  s->OnBtnPointClick(s->OKTog.Get());
+  EXPECT_EQ(s->CurrentMode(), Mode::Menu);
+  Press(Key::Up);
+  Press(Key::Return);
+  ASSERT_EQ(s->CurrentMode(), Mode::Document);
+  s->OnMaskClick();
+  EXPECT_EQ(s->CurrentMode(), Mode::Menu);
+}
+
+}  // namespace
+}  // namespace tobbel

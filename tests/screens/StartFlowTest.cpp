@@ -1,0 +1,179 @@
+// The start flow against a real HTTP server on 127.0.0.1: the version check's verdicts, its
+// failure paths, and the two orders of connect and privacy gate.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "screens/SViewUpdate.h"
+#include "screens/UIManager.h"
+#include "support/LogCapture.h"
+#include "support/RoadScene.h"
+
+namespace tobbel {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kAsking = "privacy gate: asking";
+
+class StartFlowTest : public ::testing::Test {
+ protected:
+  void Answer(const std::string& body, int status = 200) {
+    road.versionServer.Respond(UIManager::kVersionPath, status, body);
+  }
+  // Position of the first debug line containing text, or -1.
+  [[nodiscard]] int Line(const std::string& text) const {
+    const auto it = std::find_if(logs.debug.begin(), logs.debug.end(), [&](const std::string& l) {
+      return l.find(text) != std::string::npos;
+    });
+    return it == logs.debug.end() ? -1 : static_cast<int>(it - logs.debug.begin());
+  }
+  [[nodiscard]] bool Connected(const std::string& address) const {
+    return Line("connect recognition: " + address + ":10080") >= 0;
+  }
+  [[nodiscard]] bool AnyConnect() const { return Line("connect recognition: ") >= 0; }
+  bool UntilAnswered() {
+    return road.Until(
+        [&] { return Line("received version: ") >= 0 || Line("error version: ") >= 0; });
+  }
+
+  test::LogCapture logs;
+  test::RoadScene road;
+};
+
+TEST_F(StartFlowTest, TheCheckAsksWithTheVersionOnTheIpvPath) {
+  Answer(R"({"updateCode":"10000","ipAddress":"10.1.2.3"})");
+  ASSERT_TRUE(UntilAnswered());
+  const auto requests = road.versionServer.Requests();
+  ASSERT_EQ(requests.size(), 1U);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].target, "/logServer/log/ai/IPV?currVersion=1.2.3");
+  EXPECT_THAT(logs.debug,
+              Contains("ask version: " +
+                       road.versionServer.Url("/logServer/log/ai/IPV?currVersion=1.2.3")));
+  EXPECT_EQ(UIManager::StartSettings().timeLimit, std::chrono::seconds(10));
+}
+
+TEST_F(StartFlowTest, CurrentConnectsToTheGivenAddressThenPassesTheGate) {
+  Answer(R"({"updateCode":10000,"ipAddress":"10.1.2.3","other":[1]})");
+  ASSERT_TRUE(UntilAnswered());
+  EXPECT_THAT(logs.debug, Contains(HasSubstr("received version: {\"updateCode\":10000")));
+  ASSERT_TRUE(Connected("10.1.2.3"));
+  ASSERT_GE(Line(kAsking), 0);
+  EXPECT_LT(Line("connect recognition: "), Line(kAsking)) << "connects before the gate";
+  EXPECT_TRUE(road.Active("Canvas/ViewPrivacyProtocol"));
+  road.Frame();
+  EXPECT_EQ(road.Find("Canvas/ViewUpdate"), nullptr) << "the prompt is destroyed";
+}
+
+TEST_F(StartFlowTest, OutdatedWaitsForTheAnswerThenPassesTheGateAndConnects) {
+  Answer(R"({"updateCode":"10001","ipAddress":"10.1.2.4"})");
+  ASSERT_TRUE(UntilAnswered());
+  for (int i = 0; i < 30; ++i)
+    road.Frame();
+  EXPECT_TRUE(road.Active("Canvas/ViewUpdate"));
+  EXPECT_FALSE(AnyConnect());
+  EXPECT_EQ(Line(kAsking), -1);
+  EXPECT_FALSE(road.Active("Canvas/ViewPrivacyProtocol"));
+
+  road.Press(Key::Return);  // go on is selected
+  ASSERT_TRUE(Connected("10.1.2.4"));
+  EXPECT_LT(Line(kAsking), Line("connect recognition: ")) << "the gate before the connection";
+  EXPECT_TRUE(road.Active("Canvas/ViewPrivacyProtocol"));
+  EXPECT_FALSE(road.Quit());
+}
+
+TEST(StartFlowTooOldTest, NeverConnectsNorRunsTheGateAndEveryConfirmationQuits) {
+  for (const Key before : {Key::Left, Key::Right}) {
+    SCOPED_TRACE(before == Key::Left ? "left" : "right");
+    test::LogCapture localLogs;
+    test::RoadScene local;
+    local.versionServer.Respond(UIManager::kVersionPath, 200,
+                                R"({"updateCode":"10002","ipAddress":"10.1.2.5"})");
+    ASSERT_TRUE(local.Until([&] {
+      return std::any_of(localLogs.debug.begin(), localLogs.debug.end(),
+                         [](const std::string& l) { return l.starts_with("received version: "); });
+    }));
+    for (int i = 0; i < 30; ++i)
+      local.Frame();
+    EXPECT_TRUE(local.Active("Canvas/ViewUpdate"));
+    local.Press(before);
+    EXPECT_FALSE(local.Quit());
+    local.Press(Key::Return);
+    EXPECT_TRUE(local.Quit());
+    EXPECT_THAT(localLogs.debug, Not(Contains(HasSubstr("connect recognition: "))));
+    EXPECT_THAT(localLogs.debug, Not(Contains(HasSubstr("privacy gate"))));
+    EXPECT_FALSE(local.Active("Canvas/ViewPrivacyProtocol"));
+  }
+}
+
+// Every way the check can fail takes the fallback address and goes on to the gate.
+struct FailureCase {
+  const char* name;
+  const char* body;  // nullptr: the server does not answer this way (see port)
+  int status;
+  const char* why;  // part of the "error version: " line
+};
+
+class StartFlowFailureTest : public StartFlowTest,
+                             public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(StartFlowFailureTest, FallsBackAndGoesOnToTheGate) {
+  const FailureCase& c = GetParam();
+  Answer(c.body != nullptr ? c.body : "{}", c.status);
+  ASSERT_TRUE(UntilAnswered());
+  const int error = Line("error version: ");
+  ASSERT_GE(error, 0);
+  EXPECT_THAT(logs.debug[static_cast<std::size_t>(error)], HasSubstr(c.why));
+  EXPECT_TRUE(Connected("10.9.8.7"));
+  EXPECT_LT(Line("connect recognition: "), Line(kAsking));
+  EXPECT_TRUE(road.Active("Canvas/ViewPrivacyProtocol"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, StartFlowFailureTest,
+    ::testing::Values(
+        FailureCase{"ServerError", "oops", 500, "HTTP 500"},
+        FailureCase{"NotJson", "<html>hello</html>", 200, "not a JSON object"},
+        FailureCase{"JsonButNotAnObject", "[\"10000\"]", 200, "not a JSON object"},
+        FailureCase{"MissingCode", R"({"ipAddress":"10.1.2.3"})", 200, "no \"updateCode\""},
+        FailureCase{"UnknownCode", R"({"updateCode":"10003","ipAddress":"10.1.2.3"})", 200,
+                    "unknown \"updateCode\" 10003"},
+        FailureCase{"HostName", R"({"updateCode":"10000","ipAddress":"recognizer.local"})", 200,
+                    "not an IPv4 address: recognizer.local"},
+        FailureCase{"MissingAddress", R"({"updateCode":"10001"})", 200,
+                    "not an IPv4 address: (missing)"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(StartFlowTest, AnUnreachableServerFallsBack) {
+  test::RefusingPort refusing;
+  UIManager::StartSettings start = road.screens->GetStartSettings();
+  start.port = refusing.Port();
+  road.screens->SetStartSettings(start);
+  ASSERT_TRUE(UntilAnswered());
+  EXPECT_GE(Line("error version: "), 0);
+  EXPECT_TRUE(Connected("10.9.8.7"));
+  EXPECT_TRUE(road.Active("Canvas/ViewPrivacyProtocol"));
+}
+
+TEST_F(StartFlowTest, AServerThatNeverAnswersIsGivenUpAtTheTimeLimit) {
+  test::SilentServer silent;
+  UIManager::StartSettings start = road.screens->GetStartSettings();
+  start.port = silent.Port();
+  start.timeLimit = std::chrono::milliseconds(400);  // the game's 10 s, shortened for the test
+  road.screens->SetStartSettings(start);
+  const auto began = std::chrono::steady_clock::now();
+  ASSERT_TRUE(UntilAnswered());
+  EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(400));
+  EXPECT_GE(Line("error version: "), 0);
+  EXPECT_TRUE(Connected("10.9.8.7"));
+  EXPECT_TRUE(road.Active("Canvas/ViewPrivacyProtocol"));
+}
+
+}  // namespace
+}  // namespace tobbel
