@@ -192,6 +192,7 @@ void ViewPrivacyProtocol::ConfirmItem() {
 }
 
 void ViewPrivacyProtocol::Agree() {
+  LogUtils::Log("privacy: agreed");
   LogPrivacy("agree");
   MusicManager::Ins().PlayEffect("yx_confirm");
   PersistentStore& store = PersistentStore::Shared();
