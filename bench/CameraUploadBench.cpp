@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "app/Singletons.h"
 #include "camera/CameraControl.h"
 #include "main/GameComponents.h"
 #include "main/MainScene.h"
@@ -100,7 +101,7 @@ void Prepare() {
   ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
   RegisterEngineComponents();
   GameComponents::Register(ComponentRegistry::Shared());
-  SocketManager::Ins().ResetForTests();
+  Singletons::ResetForTests();
 }
 
 // One new camera picture offered while a frame may go: read, encode, packet, hand-over.
@@ -145,7 +146,6 @@ void BM_CameraControlCaptureAndSend640x480(benchmark::State& state) {
   state.counters["sent/iter"] = static_cast<double>(sent) / static_cast<double>(state.iterations());
   view->SetActive(false);
   engine.Services().Remove(&service);
-  SocketManager::Ins().ResetForTests();
 }
 BENCHMARK(BM_CameraControlCaptureAndSend640x480)->Unit(benchmark::kMillisecond);
 
@@ -196,7 +196,6 @@ void BM_ActionReplyToHeroMove(benchmark::State& state) {
   }
   state.counters["moved_in_pump"] =
       static_cast<double>(sameCall) / static_cast<double>(state.iterations());
-  SocketManager::Ins().ResetForTests();
 }
 BENCHMARK(BM_ActionReplyToHeroMove)->Iterations(200)->Unit(benchmark::kMicrosecond);
 

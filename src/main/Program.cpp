@@ -212,7 +212,9 @@ int Program::Run(const Options& options, std::ostream& err) {
   const char* sceneTemplate = Options::SceneTemplate(options.GetScene());
   if (!MainScene::Build(engine.GetScene(), sceneTemplate)) {
     err << "tobbel: the resource tree '" << tree.roots.front().string()
-        << "' has no usable scene \"" << sceneTemplate << "\"\n";
+        << "' has no usable "
+        << (options.GetScene() == Options::Scene::Main ? "main scene" : "scene") << " \""
+        << sceneTemplate << "\"\n";
     return 1;
   }
   // The action test scene has no start flow: it talks to the fallback recognition address.

@@ -77,7 +77,6 @@ TEST(WholeRoadTest, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero)
     consent.SetInt(UIManager::kPrivacyKey, 1);
     ASSERT_TRUE(consent.Save());
   }
-  SocketManager::Ins().ResetForTests();
   Launcher::SetSocketPump(&Pump);
   run.Launch([](Engine& engine) {
     CameraService::Shared().SetSource(std::make_unique<SyntheticCameraSource>());
@@ -158,7 +157,6 @@ TEST(WholeRoadTest, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero)
   Launcher::SetSocketPump(nullptr);
   run.Quit();
   CameraService::Shared().SetSource(nullptr);
-  SocketManager::Ins().ResetForTests();
 }
 
 }  // namespace
