@@ -208,8 +208,10 @@ void Recognition::ShowRect(const SocketValue::Records* boxes, std::string_view c
     }
     const LayoutRect* can = RawTransCan.Get();
     const LayoutRect::Vec2 container = can != nullptr ? can->Size() : LayoutRect::Vec2{};
-    for (const SocketValueList& box : *boxes)
+    for (const SocketValueList& box : *boxes) {
+      if (drawn == kMaxMarkers) break;
       ShowOne(drawn++, box, color, isBig, container);
+    }
   }
   std::size_t hidden = 0;
   for (std::size_t i = drawn; i < RectList.size(); ++i) {

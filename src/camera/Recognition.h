@@ -25,6 +25,9 @@ class Node;
 class Recognition : public Behaviour {
  public:
   static constexpr std::size_t kQuietBoxes = 5;  // more are drawn, with an error line
+  // A reply may hold tens of thousands of boxes (a packet of up to 1 MiB); the service is not
+  // trusted to make that many scene nodes. Boxes past this many are not drawn.
+  static constexpr std::size_t kMaxMarkers = 32;
   static constexpr std::int32_t kLocked = 1;
   static constexpr std::int32_t kNoAction = -1;
   static constexpr const char* kConfirm = "yx_playerconfirm";

@@ -211,6 +211,15 @@ TEST_F(RecognitionTest, EightMarkersThenOneBoxHidesFiveAndComplains) {
     EXPECT_EQ(rec->RectList[i]->ActiveSelf(), i == 0 || i >= 6) << "marker " << i;
 }
 
+TEST_F(RecognitionTest, AFloodOfBoxesMakesNoMoreThanTheMarkerLimit) {
+  std::vector<SocketValueList> many(5000, Box(0.1F, 0.1F, 0.2F, 0.2F));
+  rec->OnFindPlayer(Find(many));
+  EXPECT_EQ(rec->RectList.size(), Recognition::kMaxMarkers);
+  EXPECT_THAT(logs.errors, Contains("rect error length: 5000"));
+  rec->OnFindPlayer(Find({}));
+  EXPECT_EQ(Visible(), static_cast<int>(Recognition::kMaxMarkers) - 5) << "five hidden per call";
+}
+
 TEST_F(RecognitionTest, TheChildsThirdOfThePictureGivesTheHeroColumn) {
   struct Case {
     float x1, x2;
