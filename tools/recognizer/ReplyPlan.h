@@ -2,15 +2,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace tobbel::recognizer {
 
+class VisionReplier;
+
 // What the stand-in service answers to each frame: the scripted replies first, in order, then the
 // automatic ones (find: one box in the middle; lock: not locked for the first lockAfter lock
 // frames, then locked; action: the box with no action, or the listed actions one every
-// actionEvery action frames).
+// actionEvery action frames; with a VisionReplier, what it sees in the picture).
 class ReplyPlan {
  public:
   struct Step {
@@ -22,6 +25,7 @@ class ReplyPlan {
     int lockAfter = 30;
     std::vector<std::int32_t> actions;
     int actionEvery = 30;
+    VisionReplier* vision = nullptr;  // not owned
   };
 
   explicit ReplyPlan(Settings settings) : settings_(std::move(settings)) {}
@@ -32,10 +36,12 @@ class ReplyPlan {
   [[nodiscard]] std::string LoadScript(const std::string& text);
 
   // The steps for one frame of this code: any delays and then a reply or a close.
-  [[nodiscard]] std::vector<Step> Next(std::uint16_t frameCode);
+  [[nodiscard]] std::vector<Step> Next(std::uint16_t frameCode,
+                                       std::span<const std::uint8_t> picture = {});
 
  private:
-  [[nodiscard]] std::vector<std::uint8_t> Auto(std::uint16_t frameCode);
+  [[nodiscard]] std::vector<std::uint8_t> Auto(std::uint16_t frameCode,
+                                               std::span<const std::uint8_t> picture);
 
   Settings settings_;
   std::vector<Step> script_;
