@@ -12,7 +12,7 @@ void ForegroundModel::Apply(const cv::Mat& work, std::span<const cv::Rect> prote
     mask_ = cv::Mat::zeros(work.size(), CV_8U);
     motion_ = cv::Mat::zeros(work.size(), CV_8U);
     work.copyTo(compensated_);
-    cv::cvtColor(work, previousGrey_, cv::COLOR_BGR2GRAY);
+    work.copyTo(previous_);
     return;
   }
   work.convertTo(frame_, CV_32FC3);
@@ -40,10 +40,13 @@ void ForegroundModel::Apply(const cv::Mat& work, std::span<const cv::Rect> prote
   cv::morphologyEx(mask_, mask_, cv::MORPH_OPEN, kSpeck);
   cv::morphologyEx(mask_, mask_, cv::MORPH_CLOSE, kGap);
 
-  cv::cvtColor(compensated_, grey_, cv::COLOR_BGR2GRAY);
-  cv::absdiff(grey_, previousGrey_, motion_);
+  // Motion by the largest channel too: skin before a pale wall hardly differs in grey.
+  cv::absdiff(compensated_, previous_, change_);
+  change_ = change_.reshape(1, static_cast<int>(change_.total()));
+  cv::reduce(change_, motion_, 1, cv::REDUCE_MAX);
+  motion_ = motion_.reshape(1, work.rows);
   cv::threshold(motion_, motion_, kMotionThreshold, 255, cv::THRESH_BINARY);
-  std::swap(grey_, previousGrey_);
+  compensated_.copyTo(previous_);
 
   cv::bitwise_not(mask_, roomShown_);
   cv::accumulateWeighted(frame_, room_, kRoomRate, roomShown_);

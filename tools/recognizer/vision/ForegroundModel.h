@@ -17,7 +17,7 @@ class ForegroundModel {
   static constexpr float kThreshold = 28.0F;
   static constexpr double kRoomRate = 0.03;        // per picture, where the room shows
   static constexpr double kUnfollowedRate = 0.02;  // per picture, foreground nobody follows
-  static constexpr int kMotionThreshold = 20;      // grey change between two pictures
+  static constexpr int kMotionThreshold = 20;      // channel change between two pictures
 
   // work: the working-size picture (8-bit, 3 channels). The first picture is taken as the room.
   void Apply(const cv::Mat& work, std::span<const cv::Rect> protectedBoxes);
@@ -36,8 +36,8 @@ class ForegroundModel {
   cv::Mat compensated_;
   cv::Mat difference_;
   cv::Mat mask_;
-  cv::Mat grey_;
-  cv::Mat previousGrey_;
+  cv::Mat previous_;
+  cv::Mat change_;
   cv::Mat motion_;
   cv::Mat learn_;
 };
