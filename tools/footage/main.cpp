@@ -129,9 +129,11 @@ int main(int argc, char** argv) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.jpg", f);
     std::ofstream file(std::filesystem::path(out) / name, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+    file.write(reinterpret_cast<const char*>(jpeg.data()),
+               static_cast<std::streamsize>(jpeg.size()));
     if (!file) return Bad(std::string("cannot write ") + name);
   }
-  std::cout << maker.Frames() << " pictures, " << maker.Truth().size() << " moves in " << out << "\n";
+  std::cout << maker.Frames() << " pictures, " << maker.Truth().size() << " moves in " << out
+            << "\n";
   return 0;
 }

@@ -11,7 +11,18 @@ void ChildTracker::Start(const cv::Mat& work, const cv::Mat& mask, const cv::Rec
   box_ = box & whole;
   lastSeen_ = seconds;
   std::array<int, 512> counts{};
+  std::array<int, 512> room{};
   int total = 0;
+  int roomTotal = 0;
+  for (int y = 0; y < work.rows; ++y) {
+    const auto* px = work.ptr<cv::Vec3b>(y);
+    const auto* m = mask.ptr<std::uint8_t>(y);
+    for (int x = 0; x < work.cols; ++x) {
+      if (m[x] != 0) continue;
+      ++room[static_cast<std::size_t>(Bin(px[x]))];
+      ++roomTotal;
+    }
+  }
   for (int y = box_.y; y < box_.y + box_.height; ++y) {
     const auto* px = work.ptr<cv::Vec3b>(y);
     const auto* m = mask.ptr<std::uint8_t>(y);
@@ -35,6 +46,11 @@ void ChildTracker::Start(const cv::Mat& work, const cv::Mat& mask, const cv::Rec
       }
     }
   }
+  // The room's own colours are nobody's: the foreground's rim holds some of them, and whoever
+  // walks past would bring them along.
+  const int common = std::max(1, static_cast<int>(kRoomShare * roomTotal));
+  for (std::size_t i = 0; i < room.size(); ++i)
+    if (room[i] >= common) colours_[i] = 0;
 }
 
 std::optional<cv::Rect> ChildTracker::Update(const cv::Mat& work, const cv::Mat& mask,
@@ -55,25 +71,54 @@ std::optional<cv::Rect> ChildTracker::Update(const cv::Mat& work, const cv::Mat&
     for (int x = 0; x < search.width; ++x)
       out[x] = (m[x] != 0 && colours_[static_cast<std::size_t>(Bin(px[x]))] != 0) ? 255 : 0;
   }
-  static const cv::Mat kGap = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
-  cv::morphologyEx(child_, child_, cv::MORPH_CLOSE, kGap);
-  const int count =
-      cv::connectedComponentsWithStats(child_, labels_, stats_, centroids_, 8, CV_32S);
-  const double near = kNear * h;
-  const cv::Rect2d around(box_.x - near, box_.y - near, box_.width + (2 * near),
-                          box_.height + (2 * near));
-  const double least = kPartShare * box_.area();
+  // The child's columns are full of the child's colours; someone else's colours only now and then
+  // pass for the child's (noise, a similar shade), so their columns stay thin. Of the runs of full
+  // columns, the one over the last box is the child.
+  const int full = std::max(2, static_cast<int>(kFullColumn * h));
+  columns_.assign(static_cast<std::size_t>(search.width), 0);
+  for (int y = 0; y < search.height; ++y) {
+    const auto* m = child_.ptr<std::uint8_t>(y);
+    for (int x = 0; x < search.width; ++x)
+      columns_[static_cast<std::size_t>(x)] += m[x] != 0 ? 1 : 0;
+  }
+  const int lastLeft = box_.x - search.x;
+  const int lastRight = lastLeft + box_.width;
+  const int gap = std::max(1, static_cast<int>(kColumnGap * h));
+  int bestLeft = -1;
+  int bestRight = -1;
+  int bestOverlap = 0;
+  for (int x = 0; x < search.width;) {
+    if (columns_[static_cast<std::size_t>(x)] < full) {
+      ++x;
+      continue;
+    }
+    int end = x;  // one past the run's last full column
+    for (int at = x; at < search.width && at - end <= gap; ++at)
+      if (columns_[static_cast<std::size_t>(at)] >= full) end = at + 1;
+    const int overlap = std::min(end, lastRight) - std::max(x, lastLeft);
+    if (overlap > bestOverlap) {
+      bestOverlap = overlap;
+      bestLeft = x;
+      bestRight = end;
+    }
+    x = end;
+  }
   std::optional<cv::Rect> found;
-  for (int i = 1; i < count; ++i) {
-    if (stats_.at<int>(i, cv::CC_STAT_AREA) < least) continue;
-    const cv::Point2d middle(centroids_.at<double>(i, 0) + search.x,
-                             centroids_.at<double>(i, 1) + search.y);
-    if (!around.contains(middle)) continue;
-    const cv::Rect part(stats_.at<int>(i, cv::CC_STAT_LEFT) + search.x,
-                        stats_.at<int>(i, cv::CC_STAT_TOP) + search.y,
-                        stats_.at<int>(i, cv::CC_STAT_WIDTH),
-                        stats_.at<int>(i, cv::CC_STAT_HEIGHT));
-    found = found ? (*found | part) : part;
+  if (bestLeft >= 0) {
+    const int least = std::max(2, static_cast<int>(kFullRow * (bestRight - bestLeft)));
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < search.height; ++y) {
+      const auto* m = child_.ptr<std::uint8_t>(y);
+      int n = 0;
+      for (int x = bestLeft; x < bestRight; ++x)
+        n += m[x] != 0 ? 1 : 0;
+      if (n < least) continue;
+      if (top < 0) top = y;
+      bottom = y + 1;
+    }
+    if (top >= 0 && bottom - top >= kMinHeightShare * h)
+      found = cv::Rect(search.x + bestLeft, search.y + top, bestRight - bestLeft, bottom - top);
   }
   if (!found) return std::nullopt;
   box_ = *found;

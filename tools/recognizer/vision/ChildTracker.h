@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <opencv2/core.hpp>
 #include <optional>
+#include <vector>
 
 namespace tobbel::vision {
 
@@ -15,9 +16,12 @@ class ChildTracker {
   static constexpr double kLostSeconds = 1.0;
   static constexpr double kSearchSide = 0.6;  // of the box's height, each side
   static constexpr double kSearchUpDown = 0.35;
-  static constexpr double kNear = 0.3;        // a part's middle this near the last box, of height
-  static constexpr double kPartShare = 0.05;  // of the last box's area: smaller parts are others'
+  static constexpr double kFullColumn = 0.25;     // of the last box's height: a column of the child
+  static constexpr double kColumnGap = 0.03;      // thin columns bridged within a run, of height
+  static constexpr double kFullRow = 0.1;         // of the run's width: a row of the child
+  static constexpr double kMinHeightShare = 0.4;  // of the last height, or it is not the child
   static constexpr double kColourShare = 0.003;  // of the child's pixels, for a colour to be theirs
+  static constexpr double kRoomShare = 0.01;     // of the room's pixels, for a colour to be its
 
   // work: the picture at the room's light; mask: the foreground.
   void Start(const cv::Mat& work, const cv::Mat& mask, const cv::Rect& box, double seconds);
@@ -35,9 +39,7 @@ class ChildTracker {
   cv::Rect box_;
   double lastSeen_ = 0.0;
   cv::Mat child_;
-  cv::Mat labels_;
-  cv::Mat stats_;
-  cv::Mat centroids_;
+  std::vector<int> columns_;
 };
 
 }  // namespace tobbel::vision
