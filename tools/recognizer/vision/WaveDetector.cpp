@@ -50,21 +50,25 @@ bool WaveDetector::Update(const cv::Mat& mask, const cv::Mat& motion, const cv::
   const Count& arm = leftSide ? left : right;
   const int moved = Measure(motion, leftSide ? leftArm : rightArm).pixels;
   const double h2 = h * h;
-  const bool waving = arm.pixels >= kRaised * h2 && moved >= kMoving * h2;
-  samples_.push_back({seconds, waving, (arm.meanX - bodyX) / h, bodyX / h});
+  const bool raised = arm.pixels >= kRaised * h2;
+  samples_.push_back({seconds, raised, moved >= kMoving * h2, (arm.meanX - bodyX) / h, bodyX / h});
   while (!samples_.empty() && samples_.front().seconds < seconds - kSeconds)
     samples_.pop_front();
   if (samples_.size() < 4 || seconds - samples_.front().seconds < kSeconds * 0.9) return false;
 
-  int wavingCount = 0;
+  int raisedCount = 0;
+  int movingCount = 0;
   double bodyMin = samples_.front().bodyX;
   double bodyMax = bodyMin;
   for (const Sample& s : samples_) {
-    wavingCount += s.waving ? 1 : 0;
+    raisedCount += s.raised ? 1 : 0;
+    movingCount += s.raised && s.moving ? 1 : 0;
     bodyMin = std::min(bodyMin, s.bodyX);
     bodyMax = std::max(bodyMax, s.bodyX);
   }
-  if (wavingCount < kShare * static_cast<double>(samples_.size())) return false;
+  // The arm slows at each turn, so not every picture shows it moving.
+  const auto n = static_cast<double>(samples_.size());
+  if (raisedCount < kShare * n || movingCount < kMovingShare * n) return false;
   if (bodyMax - bodyMin > kBodyStill) return false;
   // Side to side: the arm's middle turns back at least once by more than kTurn.
   int turns = 0;
@@ -72,7 +76,7 @@ bool WaveDetector::Update(const cv::Mat& mask, const cv::Mat& motion, const cv::
   double extreme = 0.0;
   bool first = true;
   for (const Sample& s : samples_) {
-    if (!s.waving) continue;
+    if (!s.raised) continue;
     if (first) {
       extreme = s.armX;
       first = false;

@@ -16,7 +16,8 @@ class WaveDetector {
   static constexpr double kRaised = 0.004;    // arm pixels, of the height squared
   static constexpr double kMoving = 0.0012;   // changed arm pixels, of the height squared
   static constexpr double kTurn = 0.01;       // a turn of the arm counts past this, of height
-  static constexpr double kShare = 0.7;       // of the pictures in the last kSeconds
+  static constexpr double kShare = 0.7;        // of the pictures in the last kSeconds, arm up
+  static constexpr double kMovingShare = 0.5;  // and moving
   static constexpr double kBodyStill = 0.08;  // the body's drift allowed, of height
 
   // True once the person has waved long enough; mask and motion as ForegroundModel gives them.
@@ -26,7 +27,8 @@ class WaveDetector {
  private:
   struct Sample {
     double seconds;
-    bool waving;
+    bool raised;
+    bool moving;
     double armX;   // the arm's middle from the body's, in box heights
     double bodyX;  // in box heights
   };
