@@ -15,6 +15,7 @@
 #include <random>
 #include <thread>
 
+#include "app/Singletons.h"
 #include "platform/device/Log.h"
 #include "recognition/FramedSocket.h"
 #include "recognition/PacketFramer.h"
@@ -145,7 +146,7 @@ void BM_RoundTrip60KBFrame(benchmark::State& state) {
   state.counters["median_us"] = samples[samples.size() / 2];
   state.counters["p99_us"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
   state.counters["jpeg_bytes"] = static_cast<double>(frame[0].Bytes()->size());
-  manager.ResetForTests();
+  Singletons::ResetForTests();
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   fs::remove(portFile);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/LogUtils.h"
+#include "app/Singletons.h"
 #include "recognition/FramedSocket.h"
 #include "recognition/RepeatedLineLog.h"
 
@@ -21,8 +22,7 @@ void Debug(const std::string& line) {
 }  // namespace
 
 SocketManager& SocketManager::Ins() {
-  static SocketManager* instance = new SocketManager();  // never deleted
-  return *instance;
+  return Singletons::Of<SocketManager>();
 }
 
 SocketManager::SocketManager() {
@@ -151,18 +151,13 @@ void SocketManager::Pump() {
   }
 }
 
-void SocketManager::ResetForTests() {
+SocketManager::~SocketManager() {
+  // Once the listeners are off, no network thread reaches this manager any more.
   if (socket) {
     DropListeners();
     socket->DisConnect();
   }
-  socket.reset();
-  ++generation_;
-  DicHandler.clear();
-  Ip.clear();
-  Port = 0;
-  std::lock_guard lock(failureMutex_);
-  failure_.reset();
+  made = false;
 }
 
 }  // namespace tobbel

@@ -25,8 +25,8 @@ class FramedSocket;
 //
 // Main thread only, except the three client listeners, which run on the network thread and only
 // note the client's failure; the replacement and the new connect happen in the next pump, one
-// attempt per frame at most, never nested inside the failing call. Made at first use, never
-// destroyed.
+// attempt per frame at most, never nested inside the failing call. Made at first use (through
+// Singletons), never destroyed while the game runs.
 class SocketManager {
  public:
   using Handler = std::function<void(const SocketValueList&)>;
@@ -56,11 +56,10 @@ class SocketManager {
   std::string Ip;
   std::int32_t Port = 0;
 
-  // Tests only: no client, no handlers, no failure noted.
-  void ResetForTests();
-
  private:
+  friend class Singletons;
   SocketManager();
+  ~SocketManager();
 
   // A failure of the client of this generation, noted on the network thread.
   struct Failure {

@@ -60,6 +60,7 @@ bool ConfirmPressed(const Input& input) {
 }  // namespace
 
 void ViewPrivacyProtocol::OnEnable() {
+  takingKeys_ = false;
   if (!looked_up_) FirstShown();
   StartRoutine(SpokenPrompt());
 }
@@ -111,6 +112,11 @@ ViewPrivacyProtocol::Mode ViewPrivacyProtocol::CurrentMode() const {
 }
 
 void ViewPrivacyProtocol::Update() {
+  if (!takingKeys_) {
+    // The moment the child can answer: what the start-up time is measured to.
+    takingKeys_ = true;
+    LogUtils::Log("privacy: taking keys");
+  }
   switch (CurrentMode()) {
     case Mode::Dialog:
       UpdateDialog();
@@ -186,6 +192,7 @@ void ViewPrivacyProtocol::ConfirmItem() {
 }
 
 void ViewPrivacyProtocol::Agree() {
+  LogUtils::Log("privacy: agreed");
   LogPrivacy("agree");
   MusicManager::Ins().PlayEffect("yx_confirm");
   PersistentStore& store = PersistentStore::Shared();

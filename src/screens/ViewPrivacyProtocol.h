@@ -104,6 +104,7 @@ class ViewPrivacyProtocol : public Behaviour {
   ExclusiveToggles menu_;
   ExclusiveToggles dialog_;
   bool looked_up_ = false;
+  bool takingKeys_ = false;  // the first frame of a showing has read the keys
 };
 
 }  // namespace tobbel

@@ -25,9 +25,6 @@ SocketBytes Reply106(float x1, std::int32_t action, std::uint16_t code = 106) {
 
 class SocketManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { manager.ResetForTests(); }
-  void TearDown() override { manager.ResetForTests(); }
-
   // Frames of the pump until the condition holds; false after the guard.
   bool PumpUntil(const std::function<bool()>& done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);

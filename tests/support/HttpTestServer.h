@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -47,7 +48,9 @@ struct HttpRequestRecord {
 // body set for its path (200 and "{}" by default), then closes the connection.
 class HttpTestServer {
  public:
-  HttpTestServer() {
+  // Port 0: one the system hands out. A fixed port (the game's own 25608, for whole-program
+  // runs) must be free; such tests hold the ctest lock on the game's ports.
+  explicit HttpTestServer(int port = 0) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener_ < 0) throw std::runtime_error("test server: no socket");
     const int yes = 1;
@@ -55,7 +58,7 @@ class HttpTestServer {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
     if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener_, 64) != 0) {
       ::close(listener_);

@@ -3,6 +3,11 @@
 #include <turbojpeg.h>
 
 namespace tobbel::recognizer {
+namespace {
+
+constexpr tjscalingfactor kEighth{1, 8};
+
+}  // namespace
 
 JpegProbe::JpegProbe() : handle_(tjInitDecompress()) {}
 
@@ -21,10 +26,15 @@ std::optional<JpegProbe::Size> JpegProbe::Decode(std::span<const std::uint8_t> j
       0)
     return std::nullopt;
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return std::nullopt;
-  pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  // Every entropy-coded byte is still decoded, so a cut or corrupt picture is found; only the
+  // pixels come out an eighth of the size, grey, which is all the check needs and keeps the reply
+  // to a frame fast.
+  const int scaledWidth = TJSCALED(width, kEighth);
+  const int scaledHeight = TJSCALED(height, kEighth);
+  pixels_.resize(static_cast<std::size_t>(scaledWidth) * static_cast<std::size_t>(scaledHeight));
   // Warnings (a few stray bytes) still give a picture; errors do not.
-  if (tjDecompress2(handle_, jpeg.data(), size, pixels_.data(), width, 0, height, TJPF_RGB, 0) !=
-          0 &&
+  if (tjDecompress2(handle_, jpeg.data(), size, pixels_.data(), scaledWidth, 0, scaledHeight,
+                    TJPF_GRAY, TJFLAG_FASTDCT) != 0 &&
       tjGetErrorCode(handle_) == TJERR_FATAL)
     return std::nullopt;
   return Size{width, height};
