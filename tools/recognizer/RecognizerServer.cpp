@@ -89,7 +89,7 @@ class RecognizerServer::State::Session : public std::enable_shared_from_this<Ses
     state_.summary.Frame(code, jpeg->size(), size.has_value(), size ? size->width : 0,
                          size ? size->height : 0, repliesDue_ > 0);
     double delay = 0.0;
-    for (ReplyPlan::Step& step : state_.plan.Next(code)) {
+    for (ReplyPlan::Step& step : state_.plan.Next(code, *jpeg)) {
       if (step.kind == ReplyPlan::Step::Kind::Delay) {
         delay += step.seconds;
       } else {

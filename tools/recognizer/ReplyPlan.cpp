@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "VisionReplier.h"
 #include "recognition/ProtocolEnum.h"
 #include "recognition/SocketDataConvertor.h"
 
@@ -87,7 +88,8 @@ std::string ReplyPlan::LoadScript(const std::string& text) {
   return {};
 }
 
-std::vector<ReplyPlan::Step> ReplyPlan::Next(std::uint16_t frameCode) {
+std::vector<ReplyPlan::Step> ReplyPlan::Next(std::uint16_t frameCode,
+                                             std::span<const std::uint8_t> picture) {
   std::vector<Step> steps;
   while (scriptAt_ < script_.size()) {
     Step step = script_[scriptAt_++];
@@ -96,12 +98,14 @@ std::vector<ReplyPlan::Step> ReplyPlan::Next(std::uint16_t frameCode) {
     if (ends) return steps;
   }
   Step reply;
-  reply.packet = Auto(frameCode);
+  reply.packet = Auto(frameCode, picture);
   if (!reply.packet.empty()) steps.push_back(std::move(reply));
   return steps;
 }
 
-std::vector<std::uint8_t> ReplyPlan::Auto(std::uint16_t frameCode) {
+std::vector<std::uint8_t> ReplyPlan::Auto(std::uint16_t frameCode,
+                                          std::span<const std::uint8_t> picture) {
+  if (settings_.vision != nullptr) return settings_.vision->Answer(frameCode, picture);
   switch (static_cast<ProtocolEnum>(frameCode)) {
     case ProtocolEnum::CS_FIND_PLAYER:
       return Encode(CodeOf(ProtocolEnum::SC_FIND_PLAYER),

@@ -3,15 +3,18 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace tobbel::recognizer {
 
+class VisionReplier;
+
 // What the stand-in service answers to each frame: the scripted replies first, in order, then the
 // automatic ones (find: one box in the middle; lock: not locked for the first lockAfter lock
 // frames, then locked; action: the box with no action, or the listed actions one every
-// actionEvery action frames).
+// actionEvery action frames; with a VisionReplier, what it sees in the picture).
 class ReplyPlan {
  public:
   struct Step {
@@ -25,6 +28,7 @@ class ReplyPlan {
     int actionEvery = 30;
     // The body box of the automatic replies: x1, y1, x2, y2 (a child in the middle).
     std::array<float, 4> box{0.35F, 0.2F, 0.65F, 0.9F};
+    VisionReplier* vision = nullptr;  // not owned
   };
 
   explicit ReplyPlan(Settings settings) : settings_(std::move(settings)) {}
@@ -35,10 +39,12 @@ class ReplyPlan {
   [[nodiscard]] std::string LoadScript(const std::string& text);
 
   // The steps for one frame of this code: any delays and then a reply or a close.
-  [[nodiscard]] std::vector<Step> Next(std::uint16_t frameCode);
+  [[nodiscard]] std::vector<Step> Next(std::uint16_t frameCode,
+                                       std::span<const std::uint8_t> picture = {});
 
  private:
-  [[nodiscard]] std::vector<std::uint8_t> Auto(std::uint16_t frameCode);
+  [[nodiscard]] std::vector<std::uint8_t> Auto(std::uint16_t frameCode,
+                                               std::span<const std::uint8_t> picture);
 
   Settings settings_;
   std::vector<Step> script_;

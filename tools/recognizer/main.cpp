@@ -3,26 +3,38 @@
 // game can be played and tested end to end on one machine.
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "FrameSummary.h"
 #include "RecognizerServer.h"
+#include "Replay.h"
 #include "ReplyPlan.h"
+#include "VisionReplier.h"
 
 namespace {
 
 using tobbel::recognizer::FrameSummary;
 using tobbel::recognizer::RecognizerServer;
+using tobbel::recognizer::Replay;
 using tobbel::recognizer::ReplyPlan;
+using tobbel::recognizer::VisionReplier;
 
 constexpr const char* kUsage =
-    "usage: tobbel-recognizer [--auto] [--script FILE] [--listen ADDR] [--port N]\n"
+    "usage: tobbel-recognizer [--auto | --vision] [--script FILE] [--listen ADDR] [--port N]\n"
     "         [--port-file FILE] [--lock-after N] [--actions A,B,...] [--action-every N]\n"
     "         [--box X1,Y1,X2,Y2]\n"
-    "         [--summary FILE] [--run-seconds S]\n"
+    "         [--summary FILE] [--run-seconds S] [--debug-pictures DIR]\n"
+    "       tobbel-recognizer --vision --replay DIR [--fps N] [--debug-pictures DIR]\n"
     "  --auto            answer find, lock and action frames automatically (default)\n"
+    "  --vision          answer by looking at the pictures: the people, the wave that locks\n"
+    "                    the child, the child's jumps, squats and steps\n"
+    "  --replay DIR      with --vision: analyse the pictures of DIR (.jpg .jpeg .png, name\n"
+    "                    order) as the game would ask, print one JSON line each and a summary\n"
+    "  --fps N           pictures per second of --replay (30)\n"
+    "  --debug-pictures DIR  with --vision: write each picture with what was seen on it\n"
     "  --script FILE     send these replies first, one line each, in order: \"106 x1 y1 x2 y2 "
     "A\",\n"
     "                    \"106 lost A\", \"102 x1 y1 x2 y2 ...\", \"104 FLAG x1 y1 x2 y2 ...\",\n"
@@ -55,6 +67,10 @@ int main(int argc, char** argv) {
   ReplyPlan::Settings plan;
   std::string script;
   std::string summaryPath;
+  bool vision = false;
+  std::string replay;
+  double fps = 30.0;
+  std::string debugPictures;
   const auto bad = [](const std::string& what) {
     std::cerr << "tobbel-recognizer: " << what << "\n" << kUsage;
     return 2;
@@ -67,6 +83,10 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (a == "--auto") continue;
+    if (a == "--vision") {
+      vision = true;
+      continue;
+    }
     if (!hasValue) return bad("unknown option or missing value: " + a);
     const std::string& v = args[++i];
     if (a == "--script") {
@@ -102,6 +122,12 @@ int main(int argc, char** argv) {
       if (box.size() != plan.box.size()) return bad("--box needs four fractions x1,y1,x2,y2");
       for (std::size_t k = 0; k < box.size(); ++k)
         plan.box[k] = static_cast<float>(box[k]);
+    } else if (a == "--replay") {
+      replay = v;
+    } else if (a == "--fps") {
+      if (!Number(v, fps) || fps <= 0) return bad("--fps needs pictures per second");
+    } else if (a == "--debug-pictures") {
+      debugPictures = v;
     } else if (a == "--summary") {
       summaryPath = v;
     } else if (a == "--run-seconds") {
@@ -110,6 +136,14 @@ int main(int argc, char** argv) {
     } else {
       return bad("unknown option: " + a);
     }
+  }
+  if ((!replay.empty() || !debugPictures.empty()) && !vision)
+    return bad("--replay and --debug-pictures need --vision");
+  if (!replay.empty()) return Replay::Run({replay, fps, debugPictures}, std::cout, std::cerr);
+  std::unique_ptr<VisionReplier> eyes;
+  if (vision) {
+    eyes = std::make_unique<VisionReplier>(debugPictures);
+    plan.vision = eyes.get();
   }
   ReplyPlan replies(plan);
   if (!script.empty()) {

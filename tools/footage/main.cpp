@@ -1,0 +1,139 @@
+// tobbel-footage: writes test footage for the stand-in service's vision: the synthetic room and
+// child as numbered JPEG pictures, the script it followed and the truth (the moves with their
+// footage times).
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "footage/FootageMaker.h"
+#include "footage/FootageScript.h"
+#include "platform/camera/JpegEncoder.h"
+
+namespace {
+
+using tobbel::footage::FootageMaker;
+using tobbel::footage::FootageScript;
+
+constexpr const char* kUsage =
+    "usage: tobbel-footage --out DIR [--script FILE | --moves N] [--seed S] [--size WxH]\n"
+    "         [--fps N] [--noise F] [--light] [--walker] [--distance near|middle|far]\n"
+    "  --out DIR       where the pictures (frame_000000.jpg ...), script.txt and truth.txt go\n"
+    "  --script FILE   the child's moves, lines \"SECONDS left|right|jump|squat|wave|leave|"
+    "return\"\n"
+    "  --moves N       a random script of N moves (20) from --seed (1)\n"
+    "  --size WxH      picture size (640x480)\n"
+    "  --fps N         pictures per second (30)\n"
+    "  --noise F       sensor noise, 0..1 of a channel (0)\n"
+    "  --light         the light dims and comes back\n"
+    "  --walker        a second child walks through behind\n"
+    "  --distance D    the child near, in the middle (default) or far from the camera\n";
+
+int Bad(const std::string& what) {
+  std::cerr << "tobbel-footage: " << what << "\n" << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  FootageMaker::Settings settings;
+  std::string out;
+  std::string scriptFile;
+  int moves = 20;
+  unsigned seed = 1;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (a == "--light") {
+      settings.light = true;
+      continue;
+    }
+    if (a == "--walker") {
+      settings.walker = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) return Bad("unknown option or missing value: " + a);
+    const std::string& v = args[++i];
+    std::istringstream in(v);
+    char x = 0;
+    bool ok = true;
+    if (a == "--out") {
+      out = v;
+    } else if (a == "--script") {
+      scriptFile = v;
+    } else if (a == "--moves") {
+      ok = static_cast<bool>(in >> moves) && moves >= 0;
+    } else if (a == "--seed") {
+      ok = static_cast<bool>(in >> seed);
+    } else if (a == "--size") {
+      ok = static_cast<bool>(in >> settings.width >> x >> settings.height) && x == 'x' &&
+           settings.width >= 16 && settings.height >= 16 && settings.width <= 4096 &&
+           settings.height <= 4096;
+    } else if (a == "--fps") {
+      ok = static_cast<bool>(in >> settings.fps) && settings.fps > 0 && settings.fps <= 240;
+    } else if (a == "--noise") {
+      ok = static_cast<bool>(in >> settings.noise) && settings.noise >= 0 && settings.noise <= 1;
+    } else if (a == "--distance") {
+      if (v == "near") {
+        settings.distance = FootageMaker::Distance::Near;
+      } else if (v == "middle") {
+        settings.distance = FootageMaker::Distance::Middle;
+      } else if (v == "far") {
+        settings.distance = FootageMaker::Distance::Far;
+      } else {
+        ok = false;
+      }
+    } else {
+      return Bad("unknown option: " + a);
+    }
+    if (!ok) return Bad("bad value for " + a + ": " + v);
+  }
+  if (out.empty()) return Bad("--out is needed");
+  FootageScript script;
+  std::string error;
+  if (!scriptFile.empty()) {
+    std::ifstream file(scriptFile);
+    if (!file) return Bad("cannot read " + scriptFile);
+    std::stringstream text;
+    text << file.rdbuf();
+    script = FootageScript::Parse(text.str(), error);
+  } else {
+    script = FootageScript::Random(moves, seed);
+  }
+  if (!error.empty()) return Bad(scriptFile + ": " + error);
+  FootageMaker maker(settings, script, error);
+  if (!error.empty()) return Bad(error);
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  if (ec) return Bad("cannot make " + out + ": " + ec.message());
+  std::ofstream(std::filesystem::path(out) / "script.txt") << script.Text();
+  {
+    std::ofstream truth(std::filesystem::path(out) / "truth.txt");
+    truth << "# footage seconds and the child's move; " << settings.fps << " pictures per second\n";
+    for (const FootageMaker::Move& m : maker.Truth())
+      truth << m.seconds << " " << m.move << "\n";
+  }
+  tobbel::JpegEncoder encoder;
+  tobbel::CameraPicture picture;
+  for (int f = 0; f < maker.Frames(); ++f) {
+    maker.Draw(f, picture);
+    const auto jpeg = encoder.Encode(picture.rgba, picture.width, picture.height);
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.jpg", f);
+    std::ofstream file(std::filesystem::path(out) / name, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(jpeg.data()),
+               static_cast<std::streamsize>(jpeg.size()));
+    if (!file) return Bad(std::string("cannot write ") + name);
+  }
+  std::cout << maker.Frames() << " pictures, " << maker.Truth().size() << " moves in " << out
+            << "\n";
+  return 0;
+}

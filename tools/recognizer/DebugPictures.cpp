@@ -1,0 +1,56 @@
+#include "DebugPictures.h"
+
+#include <cstdio>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <system_error>
+
+namespace tobbel::recognizer {
+namespace {
+
+const char* PhaseName(vision::PhaseRunner::Phase phase) {
+  switch (phase) {
+    case vision::PhaseRunner::Phase::Find:
+      return "find";
+    case vision::PhaseRunner::Phase::Lock:
+      return "lock";
+    case vision::PhaseRunner::Phase::Action:
+      return "action";
+  }
+  return "?";
+}
+
+}  // namespace
+
+bool DebugPictures::Write(const cv::Mat& bgr, const vision::PhaseRunner::Frame& frame, int number) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  bgr.copyTo(canvas_);
+  const cv::Scalar orange(0, 140, 255);
+  const cv::Scalar green(60, 200, 60);
+  const int thick = std::max(1, canvas_.cols / 320);
+  for (std::size_t i = 0; i < frame.boxes.size(); ++i) {
+    const vision::Box& b = frame.boxes[i];
+    if (b.x1 < 0) continue;
+    const bool child = frame.locked && i == 0;
+    cv::rectangle(canvas_, cv::Point(cvRound(b.x1 * canvas_.cols), cvRound(b.y1 * canvas_.rows)),
+                  cv::Point(cvRound(b.x2 * canvas_.cols), cvRound(b.y2 * canvas_.rows)),
+                  child ? green : orange, thick);
+  }
+  std::string text = PhaseName(frame.phase);
+  if (frame.locked) text += " locked";
+  if (frame.lost) text += " lost";
+  if (frame.action != vision::ActionCode::None)
+    text += " action " + std::to_string(static_cast<int>(frame.action));
+  const double size = canvas_.rows / 480.0;
+  cv::putText(canvas_, text, cv::Point(8, cvRound(24 * size)), cv::FONT_HERSHEY_SIMPLEX, 0.7 * size,
+              cv::Scalar(0, 0, 0), thick + 2);
+  cv::putText(canvas_, text, cv::Point(8, cvRound(24 * size)), cv::FONT_HERSHEY_SIMPLEX, 0.7 * size,
+              cv::Scalar(255, 255, 255), thick);
+  char name[32];
+  std::snprintf(name, sizeof name, "seen_%06d.jpg", number);
+  return cv::imwrite((folder_ / name).string(), canvas_);
+}
+
+}  // namespace tobbel::recognizer

@@ -1,0 +1,96 @@
+#include "Replay.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <vector>
+
+#include "DebugPictures.h"
+#include "vision/PhaseRunner.h"
+
+namespace tobbel::recognizer {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* PhaseName(vision::PhaseRunner::Phase phase) {
+  switch (phase) {
+    case vision::PhaseRunner::Phase::Find:
+      return "find";
+    case vision::PhaseRunner::Phase::Lock:
+      return "lock";
+    case vision::PhaseRunner::Phase::Action:
+      return "action";
+  }
+  return "?";
+}
+
+bool IsPicture(const fs::path& file) {
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
+}
+
+}  // namespace
+
+int Replay::Run(const Settings& settings, std::ostream& out, std::ostream& errors) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(settings.folder, ec))
+    if (e.is_regular_file() && IsPicture(e.path())) files.push_back(e.path());
+  if (ec || files.empty()) {
+    errors << "tobbel-recognizer: no pictures in " << settings.folder.string() << "\n";
+    return 1;
+  }
+  std::sort(files.begin(), files.end());
+  std::unique_ptr<DebugPictures> debug;
+  if (!settings.debugFolder.empty()) debug = std::make_unique<DebugPictures>(settings.debugFolder);
+  vision::PhaseRunner runner;
+  int locks = 0;
+  int losses = 0;
+  std::map<int, int> actions;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const cv::Mat picture = cv::imread(files[i].string(), cv::IMREAD_COLOR);
+    if (picture.empty()) {
+      errors << "tobbel-recognizer: cannot read " << files[i].string() << "\n";
+      return 1;
+    }
+    const double seconds = static_cast<double>(i) / settings.fps;
+    const vision::PhaseRunner::Frame frame = runner.Next(picture, seconds);
+    nlohmann::ordered_json line;
+    line["frame"] = files[i].filename().string();
+    line["seconds"] = seconds;
+    line["phase"] = PhaseName(frame.phase);
+    nlohmann::json boxes = nlohmann::json::array();
+    for (const vision::Box& b : frame.boxes)
+      boxes.push_back({b.x1, b.y1, b.x2, b.y2});
+    line["boxes"] = boxes;
+    line["lock"] = frame.locked;
+    line["action"] = static_cast<int>(frame.action);
+    out << line.dump() << "\n";
+    if (frame.phase == vision::PhaseRunner::Phase::Lock && frame.locked) ++locks;
+    if (frame.lost) ++losses;
+    if (frame.action != vision::ActionCode::None) ++actions[static_cast<int>(frame.action)];
+    if (debug && !debug->Write(picture, frame, static_cast<int>(i))) {
+      errors << "tobbel-recognizer: cannot write debug pictures to " << settings.debugFolder
+             << "\n";
+      return 1;
+    }
+  }
+  nlohmann::ordered_json summary;
+  summary["summary"] = true;
+  summary["frames"] = files.size();
+  summary["locks"] = locks;
+  summary["lost"] = losses;
+  nlohmann::ordered_json counts = nlohmann::ordered_json::object();
+  for (const auto& [code, n] : actions)
+    counts[std::to_string(code)] = n;
+  summary["actions"] = counts;
+  out << summary.dump() << "\n";
+  return 0;
+}
+
+}  // namespace tobbel::recognizer

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vision/BodyAnalyzer.h"
+
+namespace tobbel::recognizer {
+
+class DebugPictures;
+
+// The stand-in service's answers when it looks at the pictures: each camera frame's JPEG is
+// decoded and analysed in the phase its code names (101 find, 103 lock, 105 and 107 action).
+// A picture that does not decode is answered as showing nobody and no action, so the game is
+// not left waiting.
+class VisionReplier {
+ public:
+  explicit VisionReplier(const std::string& debugFolder = {});
+  ~VisionReplier();
+  VisionReplier(const VisionReplier&) = delete;
+  VisionReplier& operator=(const VisionReplier&) = delete;
+
+  // The reply packet; empty for a code that is no camera frame.
+  [[nodiscard]] std::vector<std::uint8_t> Answer(std::uint16_t code,
+                                                 std::span<const std::uint8_t> jpeg);
+
+ private:
+  vision::BodyAnalyzer analyzer_;
+  std::unique_ptr<DebugPictures> debug_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  vision::Box lastBox_{-1, -1, -1, -1};
+  int frames_ = 0;
+};
+
+}  // namespace tobbel::recognizer

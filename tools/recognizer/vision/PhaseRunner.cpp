@@ -1,0 +1,34 @@
+#include "vision/PhaseRunner.h"
+
+namespace tobbel::vision {
+
+PhaseRunner::Frame PhaseRunner::Next(const cv::Mat& bgr, double seconds) {
+  Frame frame;
+  frame.seconds = seconds;
+  frame.phase = phase_;
+  switch (phase_) {
+    case Phase::Find:
+      frame.boxes = analyzer_.Find(bgr, seconds);
+      if (!frame.boxes.empty()) phase_ = Phase::Lock;
+      break;
+    case Phase::Lock: {
+      BodyAnalyzer::Lock lock = analyzer_.LockPhase(bgr, seconds);
+      frame.locked = lock.locked;
+      frame.boxes = std::move(lock.boxes);
+      if (lock.locked) phase_ = Phase::Action;
+      break;
+    }
+    case Phase::Action: {
+      const BodyAnalyzer::Action action = analyzer_.ActionPhase(bgr, seconds);
+      frame.locked = !action.lost;
+      frame.lost = action.lost;
+      frame.boxes = {action.box};
+      frame.action = action.action;
+      if (action.lost) phase_ = Phase::Lock;
+      break;
+    }
+  }
+  return frame;
+}
+
+}  // namespace tobbel::vision

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+#include <vector>
+
+#include "vision/BodyAnalyzer.h"
+
+namespace tobbel::vision {
+
+// Runs the analysis over stored pictures as the game would ask for it: find until somebody is
+// seen, lock until somebody waves, then action until the child is lost, then lock again.
+class PhaseRunner {
+ public:
+  enum class Phase { Find = 1, Lock = 2, Action = 3 };
+
+  struct Frame {
+    double seconds = 0.0;
+    Phase phase = Phase::Find;
+    std::vector<Box> boxes;  // find and lock: the people; action: the child's box
+    bool locked = false;
+    bool lost = false;
+    ActionCode action = ActionCode::None;
+  };
+
+  Frame Next(const cv::Mat& bgr, double seconds);
+  [[nodiscard]] Phase Current() const { return phase_; }
+
+ private:
+  BodyAnalyzer analyzer_;
+  Phase phase_ = Phase::Find;
+};
+
+}  // namespace tobbel::vision
