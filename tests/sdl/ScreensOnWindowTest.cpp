@@ -64,15 +64,21 @@ class DISABLED_ScreenShots : public ::testing::Test {
     run.Quit();
   }
 
-  void Launch() {
-    run.Launch([this](Engine& engine) {
+  // Into play (the saved level started as the lock starts it), or onto the bare road.
+  void Launch(bool play = true) {
+    const auto openWindow = [this](Engine& engine) {
       ResourceLoader::Shared().AddRoot(TOBBEL_GENERATED_RESOURCES);
       SdlBackend::Settings settings;
       settings.window = {kWidth, kHeight, false};
       std::string error;
       window = SdlBackend::Open(engine, nullptr, nullptr, settings, error);
       ASSERT_TRUE(window) << error;
-    });
+    };
+    if (play) {
+      run.LaunchIntoPlay(openWindow);
+    } else {
+      run.Launch(openWindow);
+    }
     ASSERT_TRUE(run.Launched());
     run.Frames(2);
   }
@@ -150,7 +156,7 @@ TEST_F(DISABLED_ScreenShots, TheUpdatePrompt) {
 // The road's screens, opened by hand: the main scene starts a level at launch, which keeps the
 // start flow shut.
 TEST_F(DISABLED_ScreenShots, TheRoadToTheFirstLevel) {
-  Launch();
+  Launch(false);
   UIManager* screens = UIManager::Find();
   ASSERT_NE(screens, nullptr);
   ViewPrivacyProtocol* privacy = screens->viewPrivacyProtocol.Get();
