@@ -1,6 +1,7 @@
 #include "main/GameComponents.h"
 
 #include "app/FrameUtils.h"
+#include "camera/CameraComponents.h"
 #include "flow/Launcher.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "screens/ScreenViewComponents.h"
@@ -13,6 +14,7 @@ void GameComponents::Register(ComponentRegistry& registry) {
   registry.Register<Launcher>("Launcher");
   StageComponents::Register(registry);
   ScreenViewComponents::Register(registry);
+  CameraComponents::Register(registry);
 }
 
 }  // namespace tobbel

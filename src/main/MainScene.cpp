@@ -7,10 +7,10 @@
 
 namespace tobbel {
 
-bool MainScene::Build(Scene& scene) {
-  const std::optional<nlohmann::json> main = ResourceLoader::Shared().LoadJson("Scenes/Main");
+bool MainScene::Build(Scene& scene, const char* path) {
+  const std::optional<nlohmann::json> main = ResourceLoader::Shared().LoadJson(path);
   if (!main || !main->contains("nodes") || !(*main)["nodes"].is_array()) {
-    Log::Error("main scene: \"Scenes/Main\" has no node list");
+    Log::Error(std::string("main scene: \"") + path + "\" has no node list");
     return false;
   }
   // Every screen of the main scene is needed somewhere in play (a missing win screen would leave
@@ -23,7 +23,7 @@ bool MainScene::Build(Scene& scene) {
     if (loader.Instantiate(node, &scene.Root()) == nullptr) whole = false;
   }
   if (!whole || loader.MissingReferences() != missingBefore) {
-    Log::Error("main scene: \"Scenes/Main\" names templates that cannot be built");
+    Log::Error(std::string("main scene: \"") + path + "\" names templates that cannot be built");
     return false;
   }
   return true;

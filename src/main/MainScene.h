@@ -9,8 +9,9 @@ class Scene;
 // frame; it never goes away and carries the start-up behaviour. "Main Camera" follows.
 class MainScene {
  public:
-  // False (logged) when the template is missing or has no node list.
-  static bool Build(Scene& scene);
+  // False (logged) when the template is missing or has no node list. The test scenes are built
+  // the same way from their own templates.
+  static bool Build(Scene& scene, const char* path = "Scenes/Main");
 };
 
 }  // namespace tobbel

@@ -73,8 +73,20 @@ struct Options::Flag {
   bool (*apply)(Options& options, std::string_view value, std::string& expected);
 };
 
+const char* Options::SceneTemplate(Scene scene) {
+  switch (scene) {
+    case Scene::CameraTest:
+      return "Scenes/CameraTest";
+    case Scene::ActionTest:
+      return "Scenes/ActionTest";
+    case Scene::Main:
+      break;
+  }
+  return "Scenes/Main";
+}
+
 std::span<const Options::Flag> Options::Flags() {
-  static const std::array<Flag, 16> flags = {{
+  static const std::array<Flag, 17> flags = {{
       {"--headless", "", "no window and no audio device; real-time 60 fps loop",
        [](Options& o, std::string_view, std::string&) {
          o.headless_ = true;
@@ -92,6 +104,20 @@ std::span<const Options::Flag> Options::Flags() {
            o.camera_ = {Camera::Kind::V4l2, std::string(v.substr(5))};
          } else if (v.starts_with("images:") && v.size() > 7) {
            o.camera_ = {Camera::Kind::Images, std::string(v.substr(7))};
+         } else {
+           return false;
+         }
+         return true;
+       }},
+      {"--scene", "NAME", "main, camera-test or action-test (default: main)",
+       [](Options& o, std::string_view v, std::string& expected) {
+         expected = "main, camera-test or action-test";
+         if (v == "main") {
+           o.scene_ = Scene::Main;
+         } else if (v == "camera-test") {
+           o.scene_ = Scene::CameraTest;
+         } else if (v == "action-test") {
+           o.scene_ = Scene::ActionTest;
          } else {
            return false;
          }

@@ -31,6 +31,9 @@ class Options {
     std::string location;
   };
 
+  // --scene: which scene runs.
+  enum class Scene { Main, CameraTest, ActionTest };
+
   // --screenshot-at SECONDS:FILE: the window's frame saved as a PNG at that game time.
   struct Screenshot {
     double seconds = 0.0;
@@ -86,6 +89,9 @@ class Options {
   [[nodiscard]] WindowSize Window() const { return window_; }
   // Every --screenshot-at, in the order given (the flag adds one each time).
   [[nodiscard]] const std::vector<Screenshot>& Screenshots() const { return screenshots_; }
+  [[nodiscard]] Scene GetScene() const { return scene_; }
+  // The scene's template: "Scenes/Main", "Scenes/CameraTest" or "Scenes/ActionTest".
+  [[nodiscard]] static const char* SceneTemplate(Scene scene);
 
  private:
   struct Flag;
@@ -108,6 +114,7 @@ class Options {
   bool fullscreen_ = false;
   WindowSize window_;
   std::vector<Screenshot> screenshots_;
+  Scene scene_ = Scene::Main;
 };
 
 }  // namespace tobbel

@@ -204,10 +204,15 @@ int Program::Run(const Options& options, std::ostream& err) {
   Launcher::SetSocketPump(&PumpRecognition);
   RegisterEngineComponents();
   GameComponents::Register(ComponentRegistry::Shared());
-  if (!MainScene::Build(engine.GetScene())) {
+  const char* sceneTemplate = Options::SceneTemplate(options.GetScene());
+  if (!MainScene::Build(engine.GetScene(), sceneTemplate)) {
     err << "tobbel: the resource tree '" << options.Resources().string()
-        << "' has no usable main scene \"Scenes/Main\"\n";
+        << "' has no usable scene \"" << sceneTemplate << "\"\n";
     return 1;
+  }
+  // The action test scene has no start flow: it talks to the fallback recognition address.
+  if (options.GetScene() == Options::Scene::ActionTest) {
+    SocketManager::Ins().ConnectSocket(options.FallbackRecognition(), UIManager::kRecognitionPort);
   }
   if (UIManager* screens = UIManager::Find()) {
     UIManager::StartSettings start;

@@ -20,10 +20,11 @@ std::string Describe(const Options& o) {
   std::ostringstream s;
   const char* const actions[] = {"run", "help", "version"};
   const char* const cameras[] = {"auto", "synthetic", "v4l2", "images"};
+  const char* const scenes[] = {"main", "camera-test", "action-test"};
   s << "action=" << actions[static_cast<int>(o.GetAction())] << " headless=" << o.Headless()
     << " camera=" << cameras[static_cast<int>(o.GetCamera().kind)] << ":" << o.GetCamera().location
-    << " data-dir=" << o.DataDir().string() << " server=" << o.Server()
-    << " update-info-host=" << o.UpdateInfoHost()
+    << " scene=" << scenes[static_cast<int>(o.GetScene())] << " data-dir=" << o.DataDir().string()
+    << " server=" << o.Server() << " update-info-host=" << o.UpdateInfoHost()
     << " fallback-recognition=" << o.FallbackRecognition()
     << " resources=" << o.Resources().string()
     << " input-script=" << (o.InputScript() ? o.InputScript()->string() : "none") << " quit-after=";
@@ -58,6 +59,9 @@ TEST(OptionsTest, GoodCommandLines) {
         "screenshots= "}},
       {{"--headless"}, {"headless=1 "}},
       {{"--camera", "synthetic"}, {"camera=synthetic: "}},
+      {{"--scene", "camera-test"}, {"scene=camera-test "}},
+      {{"--scene=action-test"}, {"scene=action-test "}},
+      {{"--scene", "action-test", "--scene", "main"}, {"scene=main "}},
       {{"--camera=v4l2"}, {"camera=v4l2: "}},
       {{"--camera", "v4l2:/dev/video2"}, {"camera=v4l2:/dev/video2 "}},
       {{"--camera=images:/tmp/pics"}, {"camera=images:/tmp/pics "}},
@@ -145,6 +149,8 @@ TEST(OptionsTest, BadCommandLinesExitWithUsageErrorNamingFlagAndValue) {
       {{"--window", "800X600"}, "--window", "800X600"},
       {{"--window", "99999x600"}, "--window", "99999x600"},
       {{"--camera", "webcam"}, "--camera", "webcam"},
+      {{"--scene", "game"}, "--scene", "game"},
+      {{"--scene", "Camera-Test"}, "--scene", "Camera-Test"},
       {{"--camera", "v4l2:"}, "--camera", "v4l2:"},
       {{"--camera", "images"}, "--camera", "images"},
       {{"--camera=images:"}, "--camera", "images:"},

@@ -93,6 +93,11 @@ class TestPeer {
     header->insert(header->end(), body->begin(), body->end());
     return header;
   }
+  // True when nothing arrives from the client within the time given.
+  [[nodiscard]] bool Quiet(std::chrono::milliseconds wait) const {
+    pollfd p{client_, POLLIN, 0};
+    return ::poll(&p, 1, static_cast<int>(wait.count())) == 0;
+  }
   // True when the client closed its end (read gives 0) within the guard.
   [[nodiscard]] bool SeesClose() const {
     pollfd p{client_, POLLIN, 0};

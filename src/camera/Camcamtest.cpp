@@ -1,0 +1,121 @@
+#include "camera/Camcamtest.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "app/LogUtils.h"
+#include "camera/CameraControl.h"
+#include "platform/camera/CameraService.h"
+#include "platform/camera/CameraTexture.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/frame/Engine.h"
+#include "platform/net/NetClock.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/RawImage.h"
+#include "platform/scene/Text.h"
+#include "screens/ScreenSettings.h"
+#include "usagelog/DataLogManagerForCore.h"
+#include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+
+namespace tobbel {
+namespace {
+
+void LogPermission(const char* module) {
+  DataLogManagerForCore::Ins().SendMsm(
+      DATALOG_MSM_FOR_CORE::EVENT,
+      {std::string(LOG_EVENT_ID_FOR_CORE::LOGE_CAMERA_PERMISION), std::string(module)});
+}
+
+// Milliseconds of real time since `from` (the scene measures the work itself, not frames).
+std::string MillisSince(double from) {
+  return std::to_string((NetClock::Seconds() - from) * 1000.0);
+}
+
+}  // namespace
+
+void Camcamtest::Configure(const nlohmann::json& settings) {
+  const ScreenSettings s(GetNode(), settings, "Camcamtest");
+  rawImage = s.Child<RawImage>("rawImage");
+  sendImgRateTxt = s.OptionalChild<Text>("sendImgRateTxt");
+}
+
+CameraService& Camcamtest::Service() const {
+  return service_ != nullptr ? *service_ : CameraService::Shared();
+}
+
+void Camcamtest::Start() {
+  StartRoutine(StartCamera());
+}
+
+Routine Camcamtest::StartCamera() {
+  CameraService& service = Service();
+  if (!service.HasPermission()) {
+    LogPermission("open");
+    auto answer = std::make_shared<std::optional<CameraPermission>>();
+    service.RequestPermission([answer](CameraPermission p) { *answer = p; });
+    co_await WaitUntil([answer] { return answer->has_value(); });
+    if (**answer == CameraPermission::Granted) LogPermission("agree");
+  }
+  if (!service.HasPermission()) {
+    LogUtils::Log("未获得读取摄像头权限");
+    co_return;
+  }
+  std::vector<CameraDevice> devices = service.Devices();
+  for (int tries = 0; devices.empty() && tries < CameraControl::kDeviceTries; ++tries) {
+    co_await WaitForSeconds(1.0);
+    devices = service.Devices();
+  }
+  if (devices.empty()) {
+    LogUtils::Log("没有摄像头设备，请检查");
+    co_return;
+  }
+  LogUtils::Log("摄像头设备");
+  const CameraDevice& chosen = devices[CameraControl::ChooseDevice(devices)];
+  webCamTexture = std::make_shared<CameraTexture>(chosen.name, Width, Height, service);
+  if (RawImage* image = rawImage.Get()) {
+    image->SetCameraTexture(webCamTexture);
+    image->SetColor({1.0F, 1.0F, 1.0F, 1.0F});
+    image->GetNode().SetLocalScale({chosen.isFrontFacing ? -1.0F : 1.0F,
+                                    webCamTexture->VideoVerticallyMirrored() ? -1.0F : 1.0F, 1.0F});
+    image->GetNode().SetLocalEulerAngles(
+        {0.0F, 0.0F, static_cast<float>(webCamTexture->VideoRotationAngle())});
+  }
+  webCamTexture->Play();
+}
+
+void Camcamtest::LateUpdate() {
+  CameraTexture* camera = webCamTexture.get();
+  if (camera == nullptr) return;
+  const int width = camera->PictureWidth();
+  const int height = camera->PictureHeight();
+  if (width <= 0 || height <= 0) return;  // no picture yet
+  const std::size_t bytes = CameraPicture::Bytes(width, height);
+  if (ColorData.size() != bytes) {
+    ColorData.resize(bytes);
+    CamTexture2D.resize(bytes);
+    const DeviceInfo& device = DeviceInfo::Shared();
+    LogUtils::Log("webCamTexture：" + std::to_string(width) + "  " + std::to_string(height) + "  " +
+                  std::to_string(device.ScreenWidth()) + "  " +
+                  std::to_string(device.ScreenHeight()));
+  }
+  double t = NetClock::Seconds();
+  if (!camera->ReadPixels(ColorData)) return;
+  LogUtils::Log("---------- GetPixels32: " + MillisSince(t));
+  t = NetClock::Seconds();
+  std::copy(ColorData.begin(), ColorData.end(), CamTexture2D.begin());
+  LogUtils::Log("-------------- SetPixels32: " + MillisSince(t));
+  t = NetClock::Seconds();
+  (void)encoder_.Encode(CamTexture2D, width, height, CameraControl::kQuality);
+  LogUtils::Log("------------------ EncodeToJPG: " + MillisSince(t));
+
+  ++count;
+  const double now = Engine::Current().Time().Time();
+  if (now - preTime > 1.0) {
+    if (Text* rate = sendImgRateTxt.Get()) rate->SetValue("Rate: " + std::to_string(count));
+    count = 0;
+    preTime = now;
+  }
+}
+
+}  // namespace tobbel

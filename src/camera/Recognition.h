@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/LayoutRect.h"
+#include "platform/scene/Object.h"
+#include "recognition/SocketValue.h"
+
+namespace tobbel {
+
+class Node;
+
+// Turns the recognition service's replies into the game's view of the player: draws the body
+// boxes over the camera preview, tells when bodies are seen and when the main player is locked
+// (the first lock starts the level, with the hero in the child's column), turns the player's
+// actions into movement events, notices the player's loss (back to the lock phase) and after
+// every reply but a lock lets the camera send its next frame.
+//
+// The handlers run in the socket pump on the main thread.
+class Recognition : public Behaviour {
+ public:
+  static constexpr std::size_t kQuietBoxes = 5;  // more are drawn, with an error line
+  static constexpr std::int32_t kLocked = 1;
+  static constexpr std::int32_t kNoAction = -1;
+  static constexpr const char* kConfirm = "yx_playerconfirm";
+  static constexpr const char* kMiss = "yx_playermiss";
+  static constexpr const char* kTipLost = "yy_noplayertips1";
+  static constexpr const char* kTipSeenAgain = "yy_noplayertips2";
+
+  std::string RectTemplate;        // the marker template (carries an SCamRect and an Image)
+  Handle<LayoutRect> RawTransCan;  // its size scales the boxes
+  Handle<Node> RawTrans;           // the markers' parent
+  std::vector<Handle<Node>> RectList;
+  bool isException = false;
+  bool isExceptionTips = false;
+
+  // Settings: "RectTemplate" (template path), "RawTransCan" and "RawTrans" (paths from this
+  // node; empty or left out: this node).
+  void Configure(const nlohmann::json& settings) override;
+  // Registers the three reply handlers, once.
+  void Start() override;
+
+  void OnFindPlayer(const SocketValueList& values);
+  void OnLockPlayer(const SocketValueList& values);
+  void OnActionPlayer(const SocketValueList& values);
+
+  // Draws the boxes (records whose first four values are x1, y1, x2, y2, fractions of the frame
+  // from its top left), or with none hides the markers; at most five are hidden per call.
+  void ShowRect(const SocketValue::Records* boxes, std::string_view color, bool isBig);
+
+  // The hero column of a locked child whose box centre is c: the left third of the picture is
+  // 1, the middle third (both edges included) 0, the right third -1.
+  [[nodiscard]] static std::int32_t SideOf(float c);
+  // The movement event of an action code, nullopt for none; sideways steps swap with the
+  // camera's facing.
+  [[nodiscard]] static std::optional<std::string_view> ActionEvent(std::int32_t code,
+                                                                   bool frontFacing);
+
+ private:
+  void ShowOne(std::size_t index, const SocketValueList& box, std::string_view color, bool isBig,
+               LayoutRect::Vec2 container);
+  [[nodiscard]] Node* Marker(std::size_t index);
+
+  bool registered_ = false;
+};
+
+}  // namespace tobbel

@@ -1,0 +1,99 @@
+#include "camera/TestForActoin.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/ENUM_EVENT.h"
+#include "app/Listener.h"
+#include "app/LogUtils.h"
+#include "platform/frame/Engine.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/AnimationPlayer.h"
+#include "platform/tween/TweenSystem.h"
+
+namespace tobbel {
+
+void TestForActoin::Configure(const nlohmann::json& settings) {
+  if (const auto it = settings.find("PosList"); it != settings.end() && it->is_array()) {
+    PosList.clear();
+    for (const nlohmann::json& p : *it) {
+      if (p.is_array() && p.size() == 3) {
+        PosList.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+      } else {
+        LogUtils::LogError("TestForActoin: a place of \"PosList\" is not [x, y, z]");
+      }
+    }
+  }
+  playerPath_ = settings.value("Player", playerPath_);
+  aniPath_ = settings.value("PlayerAni", aniPath_);
+  IsArea = settings.value("IsArea", IsArea);
+  PosIndex = settings.value("PosIndex", PosIndex);
+}
+
+void TestForActoin::Start() {
+  Scene& scene = Engine::Current().GetScene();
+  Player = playerPath_.empty() ? nullptr : scene.FindPath(playerPath_);
+  Node* ani = aniPath_.empty() ? nullptr : scene.FindPath(aniPath_);
+  PlayerAni = ani != nullptr ? ani->GetComponent<AnimationPlayer>() : nullptr;
+  if (!Player) LogUtils::LogError("TestForActoin: no Player at \"" + playerPath_ + "\"");
+  if (IsArea) {
+    events_.Listen(ENUM_EVENT::ACTION_AREA, Listener::Of(this, &TestForActoin::OnArea));
+  } else {
+    events_.Listen(ENUM_EVENT::ACTION_RIGHT, Listener::Of(this, &TestForActoin::OnRight));
+    events_.Listen(ENUM_EVENT::ACTION_LEFT, Listener::Of(this, &TestForActoin::OnLeft));
+  }
+  const auto index = static_cast<std::size_t>(PosIndex);
+  if (Node* player = Player.Get(); player != nullptr && PosIndex >= 0 && index < PosList.size()) {
+    player->SetLocalPosition(PosList[index]);
+  }
+}
+
+void TestForActoin::OnLeft(const EventData& event) {
+  (void)event;
+  if (PosIndex <= 0) return;
+  --PosIndex;
+  Face(true);
+  Move();
+}
+
+void TestForActoin::OnRight(const EventData& event) {
+  (void)event;
+  if (PosIndex >= static_cast<std::int32_t>(PosList.size()) - 1) return;
+  ++PosIndex;
+  Face(false);
+  Move();
+}
+
+void TestForActoin::OnArea(const EventData& event) {
+  if (!event.Data) return;
+  const std::int32_t place = *event.Data;
+  if (place == PosIndex || place < 0 || place >= static_cast<std::int32_t>(PosList.size())) return;
+  Face(place < PosIndex);
+  PosIndex = place;
+  Move();
+}
+
+void TestForActoin::Face(bool left) {
+  // The animation node faces; the hero's node carries the place.
+  Node* node = PlayerAni ? &PlayerAni->GetNode() : Player.Get();
+  if (node == nullptr) return;
+  Vector3 scale = node->LocalScale();
+  scale.x = std::fabs(scale.x) * (left ? -1.0F : 1.0F);
+  node->SetLocalScale(scale);
+}
+
+void TestForActoin::Move() {
+  Node* player = Player.Get();
+  if (player == nullptr) return;
+  TweenSystem& tweens = Engine::Current().Tweens();
+  tweens.Kill(player);
+  if (AnimationPlayer* ani = PlayerAni.Get()) ani->SetAnimation(0, "vimo_02_go", true);
+  const Handle<AnimationPlayer> ani = PlayerAni;
+  tweens.LocalMove(player, PosList[static_cast<std::size_t>(PosIndex)], kMoveSeconds)
+      .OnComplete([ani] {
+        if (AnimationPlayer* a = ani.Get()) a->SetAnimation(0, "vimo_01_idle", true);
+      });
+}
+
+}  // namespace tobbel

@@ -1,0 +1,271 @@
+// The recognition replies: boxes on the preview, the lock with the child's column, the actions by
+// the camera's facing, the loss of the player and its return.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "camera/CameraPeer.h"
+#include "camera/CameraScene.h"
+#include "camera/SCamRect.h"
+#include "platform/scene/Image.h"
+#include "support/EventLog.h"
+#include "support/LogCapture.h"
+
+namespace tobbel {
+namespace {
+
+using test::Box;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+constexpr const char* kMoves[] = {"ACTION_LEFT", "ACTION_RIGHT", "ACTION_UP", "ACTION_DOWN"};
+
+class RecognitionTest : public ::testing::Test {
+ protected:
+  RecognitionTest() {
+    scene.Show();
+    scene.fx.Frames(1);  // the handlers are registered at the view's start
+    rec = scene.recognition;
+    rec->RawTransCan->SetSize({1920.0F, 1080.0F});
+  }
+  static SocketValueList Find(std::vector<SocketValueList> boxes) {
+    return {SocketValue::Records(std::move(boxes))};
+  }
+  static SocketValueList Lock(int flag, std::vector<SocketValueList> boxes) {
+    return {flag, SocketValue::Records(std::move(boxes))};
+  }
+  static SocketValueList Action(float x1, float y1, float x2, float y2, int code) {
+    return {x1, y1, x2, y2, code};
+  }
+  [[nodiscard]] std::vector<std::string> Seen() const {
+    std::vector<std::string> out;
+    for (const test::SeenEvent& e : events.seen)
+      out.push_back(e.name + (e.data ? " " + std::to_string(*e.data) : ""));
+    return out;
+  }
+  [[nodiscard]] int Visible() const {
+    int n = 0;
+    for (const Handle<Node>& m : rec->RectList)
+      n += m && m->ActiveSelf() ? 1 : 0;
+    return n;
+  }
+  [[nodiscard]] std::string Frame(std::size_t i) const {
+    return rec->RectList.at(i)->GetComponent<Image>()->Sprite();
+  }
+
+  test::LogCapture logs;
+  test::CameraScene scene;
+  Recognition* rec = nullptr;
+  test::EventLog events{{ENUM_EVENT::RECOGNITION_RESULT, ENUM_EVENT::RECOGNITION_STATE_CHANGE,
+                         ENUM_EVENT::PLAYER_BIND_POS, ENUM_EVENT::ASK_NEW_IMG,
+                         ENUM_EVENT::ACTION_LEFT, ENUM_EVENT::ACTION_RIGHT, ENUM_EVENT::ACTION_UP,
+                         ENUM_EVENT::ACTION_DOWN, ENUM_EVENT::VIEW_INFO_SHOW}};
+};
+
+TEST_F(RecognitionTest, AFindReplyDrawsOrangeBoxesAndWithNoneHidesThem) {
+  rec->OnFindPlayer(Find({Box(0.1F, 0.1F, 0.3F, 0.9F), Box(0.6F, 0.2F, 0.8F, 0.9F)}));
+  EXPECT_THAT(Seen(), ElementsAre("RECOGNITION_RESULT 1", "ASK_NEW_IMG"));
+  EXPECT_EQ(Visible(), 2);
+  EXPECT_EQ(Frame(0), "Screens/Camera/rect_big_orange");
+  events.seen.clear();
+  rec->OnFindPlayer(Find({}));
+  EXPECT_THAT(Seen(), ElementsAre("ASK_NEW_IMG"));
+  EXPECT_EQ(Visible(), 0);
+}
+
+TEST_F(RecognitionTest, ALockPostsTheResultBeforeTheSideStartsTheLevelAndAsksForNoFrame) {
+  rec->OnLockPlayer(Lock(1, {Box(0.1F, 0.2F, 0.3F, 0.9F), Box(0.5F, 0.2F, 0.7F, 0.9F)}));
+  EXPECT_THAT(Seen(), ElementsAre("VIEW_INFO_SHOW", "RECOGNITION_RESULT 2", "PLAYER_BIND_POS 1"));
+  EXPECT_THAT(test::CameraScene::UsageEvents(), ElementsAre("LOGE_LOGIN  "));
+  EXPECT_THAT(logs.debug, Contains("绑定成功"));
+  EXPECT_THAT(scene.Sounds(), Contains("yx_playerconfirm"));
+  EXPECT_EQ(Visible(), 2);
+  EXPECT_EQ(Frame(0), "Screens/Camera/rect_big_green");
+}
+
+TEST_F(RecognitionTest, ALockWithoutBoxesPostsNoSideAndDrawsNothing) {
+  rec->OnLockPlayer(Lock(1, {}));
+  EXPECT_THAT(Seen(), ElementsAre("VIEW_INFO_SHOW", "RECOGNITION_RESULT 2"));
+  EXPECT_EQ(Visible(), 0);
+}
+
+TEST_F(RecognitionTest, NotLockedYetDrawsOrangeAndAsksForTheNextFrame) {
+  rec->OnLockPlayer(Lock(0, {Box(0.1F, 0.2F, 0.3F, 0.9F)}));
+  EXPECT_THAT(Seen(), ElementsAre("ASK_NEW_IMG"));
+  EXPECT_EQ(Frame(0), "Screens/Camera/rect_big_orange");
+  EXPECT_THAT(scene.Sounds(), IsEmpty());
+}
+
+TEST_F(RecognitionTest, ActionsMapByTheCameraFacing) {
+  struct Case {
+    int code;
+    bool front;
+    const char* move;  // nullptr: none
+  };
+  const std::vector<Case> cases = {
+      {20001, true, "ACTION_RIGHT"}, {20001, false, "ACTION_LEFT"},
+      {20002, true, "ACTION_LEFT"},  {20002, false, "ACTION_RIGHT"},
+      {20003, true, "ACTION_UP"},    {20003, false, "ACTION_UP"},
+      {20004, true, "ACTION_DOWN"},  {20004, false, "ACTION_DOWN"},
+      {20005, true, nullptr},        {0, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + (c.front ? " front" : " back"));
+    CameraControl::IsFontface = c.front;
+    events.seen.clear();
+    DataLogManagerForCore::Ins().ListTask.clear();
+    rec->OnActionPlayer(Action(0.4F, 0.1F, 0.6F, 0.9F, c.code));
+    if (c.move != nullptr) {
+      EXPECT_THAT(Seen(), ElementsAre(c.move, "ASK_NEW_IMG"));
+    } else {
+      EXPECT_THAT(Seen(), ElementsAre("ASK_NEW_IMG"));
+    }
+    EXPECT_THAT(test::CameraScene::UsageEvents(),
+                ElementsAre("LOGE_ACTION " + std::to_string(c.code) + " "));
+    EXPECT_THAT(logs.debug, Contains("触发动作：" + std::to_string(c.code)));
+    EXPECT_EQ(Visible(), 1);
+    EXPECT_EQ(Frame(0), "Screens/Camera/rect_small_green");
+  }
+}
+
+TEST_F(RecognitionTest, NoActionPostsOnlyTheFrameRequestAndLogsNothing) {
+  rec->OnActionPlayer(Action(0.4F, 0.1F, 0.6F, 0.9F, -1));
+  EXPECT_THAT(Seen(), ElementsAre("ASK_NEW_IMG"));
+  EXPECT_THAT(test::CameraScene::UsageEvents(), IsEmpty());
+  for (const std::string& l : logs.debug)
+    EXPECT_EQ(l.find("触发动作"), std::string::npos) << l;
+}
+
+TEST_F(RecognitionTest, TheLostBoxGoesBackToTheLockPhaseThenMovesThenAsks) {
+  rec->OnActionPlayer(Action(0.4F, 0.1F, 0.6F, 0.9F, -1));
+  events.seen.clear();
+  rec->OnActionPlayer(Action(-1.0F, -1.0F, -1.0F, -1.0F, 20003));
+  EXPECT_THAT(Seen(), ElementsAre("RECOGNITION_STATE_CHANGE 2", "ACTION_UP", "ASK_NEW_IMG"));
+  EXPECT_THAT(test::CameraScene::UsageEvents(),
+              ElementsAre("LOGE_EXCEPTION  open", "LOGE_ACTION 20003 "));
+  EXPECT_THAT(scene.Sounds(), ElementsAre("yx_playermiss", "yy_noplayertips1"));
+  EXPECT_TRUE(rec->isException);
+  EXPECT_TRUE(rec->isExceptionTips);
+  EXPECT_EQ(Visible(), 0) << "no box for a lost player";
+  EXPECT_EQ(scene.Camera().recognitionState, 2) << "the camera took the phase";
+}
+
+TEST_F(RecognitionTest, AfterALossChildrenSeenAgainGetOneTipAndTheLockResumesWithoutAStart) {
+  rec->OnLockPlayer(Lock(1, {Box(0.4F, 0.1F, 0.6F, 0.9F)}));
+  ASSERT_EQ(events.Named(ENUM_EVENT::VIEW_INFO_SHOW).size(), 1U);
+  rec->OnActionPlayer(Action(-1.0F, -1.0F, -1.0F, -1.0F, -1));
+  scene.audio.ClearRecords();
+  DataLogManagerForCore::Ins().ListTask.clear();
+
+  rec->OnLockPlayer(Lock(0, {}));
+  EXPECT_THAT(scene.Sounds(), IsEmpty()) << "nobody seen: no tip yet";
+  rec->OnLockPlayer(Lock(0, {Box(0.1F, 0.1F, 0.2F, 0.9F)}));
+  EXPECT_THAT(scene.Sounds(), ElementsAre("yy_noplayertips2"));
+  EXPECT_FALSE(rec->isExceptionTips);
+  rec->OnLockPlayer(Lock(0, {Box(0.1F, 0.1F, 0.2F, 0.9F)}));
+  EXPECT_THAT(scene.Sounds(), ElementsAre("yy_noplayertips2")) << "once per loss";
+
+  // Lost again before the lock: the tip is due again.
+  rec->OnActionPlayer(Action(-1.0F, -1.0F, -1.0F, -1.0F, -1));
+  EXPECT_TRUE(rec->isExceptionTips);
+  scene.audio.ClearRecords();
+  events.seen.clear();
+  rec->OnLockPlayer(Lock(1, {Box(0.7F, 0.1F, 0.9F, 0.9F)}));
+  EXPECT_FALSE(rec->isException);
+  EXPECT_FALSE(rec->isExceptionTips);
+  EXPECT_THAT(Seen(), ElementsAre("RECOGNITION_RESULT 2", "PLAYER_BIND_POS -1")) << "no new start";
+  EXPECT_THAT(test::CameraScene::UsageEvents(),
+              ElementsAre("LOGE_EXCEPTION  open", "LOGE_EXCEPTION  close", "LOGE_LOGIN  "));
+}
+
+TEST_F(RecognitionTest, MarkersSitOnTheBoxesOfTheContainer) {
+  struct Case {
+    SocketValueList box;
+    LayoutRect::Vec2 size;
+    LayoutRect::Vec2 at;
+  };
+  const std::vector<Case> cases = {
+      {Box(0.25F, 0.25F, 0.75F, 0.75F), {960.0F, 540.0F}, {0.0F, 0.0F}},
+      {Box(0.0F, 0.0F, 0.5F, 0.5F), {960.0F, 540.0F}, {-480.0F, 270.0F}},
+      {Box(0.5F, 0.5F, 1.0F, 1.0F), {960.0F, 540.0F}, {480.0F, -270.0F}},
+      {Box(0.0F, 0.0F, 1.0F, 1.0F), {1920.0F, 1080.0F}, {0.0F, 0.0F}},
+  };
+  for (const Case& c : cases) {
+    rec->OnFindPlayer(Find({c.box}));
+    const LayoutRect* marker = rec->RectList.at(0)->GetComponent<LayoutRect>();
+    EXPECT_EQ(marker->Size(), c.size);
+    EXPECT_EQ(marker->AnchoredPosition(), c.at);
+    EXPECT_EQ(rec->RectList.at(0)->Parent(), rec->RawTrans.Get());
+  }
+}
+
+TEST_F(RecognitionTest, EightMarkersThenOneBoxHidesFiveAndComplains) {
+  std::vector<SocketValueList> eight(8, Box(0.1F, 0.1F, 0.2F, 0.2F));
+  rec->OnFindPlayer(Find(eight));
+  EXPECT_EQ(Visible(), 8);
+  EXPECT_THAT(logs.errors, Contains("rect error length: 8"));
+  rec->OnFindPlayer(Find({Box(0.1F, 0.1F, 0.2F, 0.2F)}));
+  EXPECT_THAT(logs.errors, Contains("rect error: 8"));
+  for (std::size_t i = 0; i < 8; ++i)
+    EXPECT_EQ(rec->RectList[i]->ActiveSelf(), i == 0 || i >= 6) << "marker " << i;
+}
+
+TEST_F(RecognitionTest, TheChildsThirdOfThePictureGivesTheHeroColumn) {
+  struct Case {
+    float x1, x2;
+    int side;
+  };
+  const float third = 1.0F / 3.0F;
+  const float twoThirds = 2.0F / 3.0F;
+  const std::vector<Case> cases = {
+      {0.1F, 0.3F, 1},           {0.4F, 0.6F, 0}, {0.7F, 0.9F, -1}, {third, third, 0},
+      {twoThirds, twoThirds, 0}, {0.0F, 0.0F, 1}, {1.0F, 1.0F, -1},
+  };
+  for (const Case& c : cases) {
+    const float centre = (c.x1 + c.x2) * 0.5F;
+    EXPECT_EQ(Recognition::SideOf(centre), c.side) << "centre " << centre;
+  }
+  for (const Case& c : cases) {
+    events.seen.clear();
+    rec->isException = true;  // a resume, so no level is built for each case
+    rec->OnLockPlayer(Lock(1, {Box(c.x1, 0.1F, c.x2, 0.9F)}));
+    const std::vector<test::SeenEvent> side = events.Named(ENUM_EVENT::PLAYER_BIND_POS);
+    ASSERT_EQ(side.size(), 1U);
+    EXPECT_EQ(side[0].data, c.side) << c.x1 << ".." << c.x2;
+  }
+}
+
+TEST(SCamRectTest, SizeAndColourPickTheFrame) {
+  test::CameraScene scene;
+  Node* marker = TemplateLoader::Shared().Instantiate("Screens/CamRect", scene.canvas);
+  auto* rect = marker->GetComponent<SCamRect>();
+  const auto* image = marker->GetComponent<Image>();
+  struct Case {
+    bool big;
+    const char* color;
+    const char* sprite;
+  };
+  for (const Case& c : std::vector<Case>{{true, "green", "Screens/Camera/rect_big_green"},
+                                         {true, "orange", "Screens/Camera/rect_big_orange"},
+                                         {true, "red", "Screens/Camera/rect_big_orange"},
+                                         {false, "green", "Screens/Camera/rect_small_green"},
+                                         {false, "orange", "Screens/Camera/rect_small_orange"}}) {
+    rect->SetRect(c.big, c.color);
+    EXPECT_EQ(image->Sprite(), c.sprite);
+  }
+}
+
+TEST(RecognitionPumpTest, RepliesFromThePeerReachTheHandlersInThePump) {
+  test::CameraScene scene;
+  test::CameraPeer peer;
+  test::EventLog events{{ENUM_EVENT::RECOGNITION_RESULT, ENUM_EVENT::ASK_NEW_IMG}};
+  scene.Show();
+  ASSERT_TRUE(peer.Connect(scene));
+  peer.Reply(102, {SocketValue::Records{Box(0.2F, 0.2F, 0.4F, 0.9F)}});
+  EXPECT_TRUE(scene.Until([&] { return events.seen.size() == 2; }));
+  EXPECT_EQ(events.seen[0].data, 1);
+}
+
+}  // namespace
+}  // namespace tobbel
