@@ -76,7 +76,6 @@ class CameraScene {
   explicit CameraScene(std::unique_ptr<CameraSource> camera = nullptr) {
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
     RegisterGameComponents();
-    SocketManager::Ins().ResetForTests();
     CameraControl::IsFontface = false;
     DataLogManagerForCore& log = DataLogManagerForCore::Ins();
     log.IsLock(true);
@@ -102,7 +101,6 @@ class CameraScene {
   }
   ~CameraScene() {
     fx.engine.Services().Remove(&service);
-    SocketManager::Ins().ResetForTests();
     DataLogManagerForCore::Ins().ListTask.clear();
     CameraControl::IsFontface = false;
   }
