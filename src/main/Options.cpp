@@ -147,7 +147,8 @@ std::span<const Options::Flag> Options::Flags() {
          o.fallbackRecognition_ = v;
          return IsIpv4(v);
        }},
-      {"--resources", "DIR", "resource tree (default: the built one)",
+      {"--resources", "DIR",
+       "resource tree (default: ../share/tobbel beside the program, else the build's)",
        [](Options& o, std::string_view v, std::string& expected) {
          expected = "a directory";
          o.resources_ = v;
@@ -236,7 +237,6 @@ std::optional<Options> Options::Parse(std::span<const std::string> args, std::st
   options.server_ = kDefaultServer;
   options.updateInfoHost_ = kDefaultUpdateInfoHost;
   options.fallbackRecognition_ = kDefaultFallbackRecognition;
-  options.resources_ = TOBBEL_DEFAULT_RESOURCES;
 
   for (std::size_t i = 0; i < args.size() && options.action_ == Action::Run; ++i) {
     const std::string_view arg = args[i];

@@ -77,7 +77,8 @@ class Options {
   [[nodiscard]] const std::string& Server() const { return server_; }
   [[nodiscard]] const std::string& UpdateInfoHost() const { return updateInfoHost_; }
   [[nodiscard]] const std::string& FallbackRecognition() const { return fallbackRecognition_; }
-  [[nodiscard]] const std::filesystem::path& Resources() const { return resources_; }
+  // The tree given by --resources; nullopt for the default one (see ResourceTree).
+  [[nodiscard]] const std::optional<std::filesystem::path>& Resources() const { return resources_; }
   [[nodiscard]] const std::optional<std::filesystem::path>& InputScript() const {
     return inputScript_;
   }
@@ -106,7 +107,7 @@ class Options {
   std::string server_;
   std::string updateInfoHost_;
   std::string fallbackRecognition_;
-  std::filesystem::path resources_;
+  std::optional<std::filesystem::path> resources_;
   std::optional<std::filesystem::path> inputScript_;
   std::optional<double> quitAfter_;
   bool debug_ = false;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <variant>
+#include <vector>
 
 #include "app/Diagnostics.h"
 #include "app/NativeAndroidAPI.h"
@@ -16,6 +17,7 @@
 #include "main/MainScene.h"
 #include "main/Options.h"
 #include "main/QuitSignals.h"
+#include "main/ResourceTree.h"
 #include "platform/camera/CameraService.h"
 #include "platform/camera/CameraSource.h"
 #include "platform/camera/CameraSources.h"
@@ -52,10 +54,13 @@ const char* CameraName(Options::Camera::Kind kind) {
   return "?";
 }
 
-void LogSettings(const Options& options) {
+void LogSettings(const Options& options, const std::vector<std::filesystem::path>& roots) {
   Log::Debug("start: " + Options::VersionText() + (options.Headless() ? " headless" : ""));
   Log::Debug("data dir: " + options.DataDir().string());
-  Log::Debug("resources: " + options.Resources().string());
+  std::string where;
+  for (const std::filesystem::path& root : roots)
+    where += (where.empty() ? "" : ", ") + root.string();
+  Log::Debug("resources: " + where);
   Log::Debug("server: " + options.Server() + ", update info: " + options.UpdateInfoHost() +
              ", fallback recognition: " + options.FallbackRecognition());
   const Options::Camera& camera = options.GetCamera();
@@ -123,15 +128,15 @@ int Program::Run(const Options& options, std::ostream& err) {
     }
     logFile.open = true;
   }
-  std::error_code ec;
-  if (!std::filesystem::is_directory(options.Resources(), ec)) {
-    err << "tobbel: resource tree '" << options.Resources().string()
-        << "' is not a directory (see --resources)\n";
-    return Options::kUsageExitCode;
+  const ResourceTree::Found tree = ResourceTree::Locate(
+      options.Resources(), ResourceTree::Executable(), ResourceTree::ThisBuild());
+  if (tree.roots.empty()) {
+    err << "tobbel: " << tree.error << '\n';
+    return tree.usage ? Options::kUsageExitCode : 1;
   }
-  ResourceLoader::Shared().SetRoot(options.Resources());
-  // The sounds are made by the build from recipes; any resource tree plays them.
-  ResourceLoader::Shared().AddRoot(TOBBEL_GENERATED_RESOURCES);
+  ResourceLoader::Shared().SetRoot(tree.roots.front());
+  for (std::size_t i = 1; i < tree.roots.size(); ++i)
+    ResourceLoader::Shared().AddRoot(tree.roots[i]);
 
   // Read before anything runs, so a typo in a test's script fails at once.
   std::optional<ScriptedInput> script;
@@ -148,7 +153,7 @@ int Program::Run(const Options& options, std::ostream& err) {
     err << "tobbel: --screenshot-at needs the window; it cannot be used with --headless\n";
     return Options::kUsageExitCode;
   }
-  LogSettings(options);
+  LogSettings(options, tree.roots);
 
   // The configuration is read once and checked whole before anything plays: a broken shipped
   // file stops here, never deep in play. Every fault is logged (on stderr too).
@@ -206,8 +211,9 @@ int Program::Run(const Options& options, std::ostream& err) {
   GameComponents::Register(ComponentRegistry::Shared());
   const char* sceneTemplate = Options::SceneTemplate(options.GetScene());
   if (!MainScene::Build(engine.GetScene(), sceneTemplate)) {
-    err << "tobbel: the resource tree '" << options.Resources().string()
-        << "' has no usable scene \"" << sceneTemplate << "\"\n";
+    err << "tobbel: the resource tree '" << tree.roots.front().string() << "' has no usable "
+        << (options.GetScene() == Options::Scene::Main ? "main scene" : "scene") << " \""
+        << sceneTemplate << "\"\n";
     return 1;
   }
   // The action test scene has no start flow: it talks to the fallback recognition address.

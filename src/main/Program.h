@@ -13,8 +13,8 @@ class Options;
 class Program {
  public:
   // args: the command line without the program name. Returns the exit code: 0 after a clean
-  // quit, --help or --version; 2 for a bad command line, input script, log file or resource
-  // tree.
+  // quit, --help or --version; 2 for a bad command line, input script, log file or --resources
+  // tree; 1 when no resource tree is found or the game cannot start.
   static int Main(std::span<const std::string> args, std::ostream& out, std::ostream& err);
   static int Run(const Options& options, std::ostream& err);
 };

@@ -26,7 +26,7 @@ std::string Describe(const Options& o) {
     << " scene=" << scenes[static_cast<int>(o.GetScene())] << " data-dir=" << o.DataDir().string()
     << " server=" << o.Server() << " update-info-host=" << o.UpdateInfoHost()
     << " fallback-recognition=" << o.FallbackRecognition()
-    << " resources=" << o.Resources().string()
+    << " resources=" << (o.Resources() ? o.Resources()->string() : "default")
     << " input-script=" << (o.InputScript() ? o.InputScript()->string() : "none") << " quit-after=";
   if (o.QuitAfter()) {
     s << *o.QuitAfter();
@@ -54,9 +54,9 @@ TEST(OptionsTest, GoodCommandLines) {
   const Case cases[] = {
       {{},
        {"action=run ", "headless=0 ", "camera=auto: ", "server=127.0.0.1 ",
-        "update-info-host=127.0.0.1 ", "fallback-recognition=127.0.0.1 ", "input-script=none ",
-        "quit-after=never ", "debug=0 ", "log-file=none ", "fullscreen=0 ", "window=1280x720 ",
-        "screenshots= "}},
+        "update-info-host=127.0.0.1 ", "fallback-recognition=127.0.0.1 ", "resources=default ",
+        "input-script=none ", "quit-after=never ", "debug=0 ", "log-file=none ", "fullscreen=0 ",
+        "window=1280x720 ", "screenshots= "}},
       {{"--headless"}, {"headless=1 "}},
       {{"--camera", "synthetic"}, {"camera=synthetic: "}},
       {{"--scene", "camera-test"}, {"scene=camera-test "}},
