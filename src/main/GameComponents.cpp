@@ -3,7 +3,6 @@
 #include "app/FrameUtils.h"
 #include "camera/CameraComponents.h"
 #include "flow/Launcher.h"
-#include "flow/LevelAutoStart.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "screens/ScreenViewComponents.h"
 #include "stage/StageComponents.h"
@@ -13,7 +12,6 @@ namespace tobbel {
 void GameComponents::Register(ComponentRegistry& registry) {
   registry.Register<FrameUtils>("FrameUtils");
   registry.Register<Launcher>("Launcher");
-  registry.Register<LevelAutoStart>("LevelAutoStart");
   StageComponents::Register(registry);
   ScreenViewComponents::Register(registry);
   CameraComponents::Register(registry);

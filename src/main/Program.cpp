@@ -211,8 +211,7 @@ int Program::Run(const Options& options, std::ostream& err) {
   GameComponents::Register(ComponentRegistry::Shared());
   const char* sceneTemplate = Options::SceneTemplate(options.GetScene());
   if (!MainScene::Build(engine.GetScene(), sceneTemplate)) {
-    err << "tobbel: the resource tree '" << tree.roots.front().string()
-        << "' has no usable "
+    err << "tobbel: the resource tree '" << tree.roots.front().string() << "' has no usable "
         << (options.GetScene() == Options::Scene::Main ? "main scene" : "scene") << " \""
         << sceneTemplate << "\"\n";
     return 1;

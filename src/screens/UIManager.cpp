@@ -8,7 +8,6 @@
 #include <type_traits>
 
 #include "app/LogUtils.h"
-#include "flow/LevelAutoStart.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
@@ -111,12 +110,6 @@ void UIManager::Start() {
   if (SViewWin* win = viewWin.Get()) win->Init();
   if (SViewInfo* info = viewInfo.Get()) info->Init();
   if (SViewEndRestart* end = viewEndRestart.Get()) end->Init();
-  // While a level starts at launch the road would only cover it: the flow stays shut, and with
-  // it the usage log (nothing is sent).
-  if (GetNode().GetComponent<LevelAutoStart>() != nullptr) {
-    LogUtils::Log("start flow: a level starts at launch; the road stays shut");
-    return;
-  }
   StartRoutine(GetRequest(VersionUrl()));
 }
 

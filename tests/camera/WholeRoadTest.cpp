@@ -14,7 +14,6 @@
 #include "camera/CameraControl.h"
 #include "e2e/ChildProcess.h"
 #include "flow/Launcher.h"
-#include "flow/LevelAutoStart.h"
 #include "platform/camera/CameraService.h"
 #include "platform/camera/SyntheticCameraSource.h"
 #include "platform/services/HttpClient.h"
@@ -67,9 +66,11 @@ class StandIn {
 
 TEST(WholeRoadTest, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero) {
   test::LogCapture logs;
-  // A child in the right third of the picture; once locked: a step, then jumps.
+  // A child in the right third of the picture; once locked: a step, then jumps. The camera sends
+  // at most 30 pictures a second, so one action every 200 action frames comes after the opening
+  // flight (6 s, moves refused) however fast the service answers.
   StandIn service({"--auto", "--box", "0.70,0.15,0.90,0.95", "--lock-after", "3", "--actions",
-                   "20001,20003,20003", "--action-every", "12"});
+                   "20001,20003,20003", "--action-every", "200"});
   ASSERT_GT(service.Port(), 0);
   test::MainSceneRun run("tobbel-whole-road");
   {
@@ -85,11 +86,7 @@ TEST(WholeRoadTest, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero)
   });
   ASSERT_TRUE(run.Launched());
   Node* launcher = run.GetEngine().GetScene().Find("Launcher");
-  // The road opens here: without the start at launch the level waits for the lock.
-  Scene& scene = run.GetEngine().GetScene();
-  scene.Destroy(launcher->GetComponent<LevelAutoStart>());
-  scene.DestroyPending();
-  ASSERT_EQ(launcher->GetComponent<LevelAutoStart>(), nullptr);
+  // Nothing starts a level at launch: the level waits for the lock.
   UIManager::StartSettings start;
   start.port = test::TestPeer::RefusedPort();  // the version check fails: the fallback address
   start.fallback = "127.0.0.1";
@@ -142,7 +139,11 @@ TEST(WholeRoadTest, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero)
   EXPECT_EQ(side[0].data, -1) << "the right third of the picture";
   EXPECT_EQ(startRow, -1);
   EXPECT_EQ(startSide, -1) << "the hero stands in the child's column";
-  EXPECT_EQ(scene.FindPath("Canvas/CameraView")->GetComponent<CameraControl>()->recognitionState,
+  EXPECT_EQ(run.GetEngine()
+                .GetScene()
+                .FindPath("Canvas/CameraView")
+                ->GetComponent<CameraControl>()
+                ->recognitionState,
             3);
 
   // 20001 from a front camera is a step right; then the jumps. On the ground row the step

@@ -46,9 +46,9 @@ class GameLoop : public ::testing::Test {
                 ENUM_EVENT::GAME_OVER_ALL}) {}
 
   void Launch() {
-    run.Launch();
+    run.LaunchIntoPlay();
     ASSERT_TRUE(run.Launched());
-    run.Frames(2);  // the scene starts the saved level
+    run.Frames(1);
     ASSERT_NE(run.Stage().CurStageData, nullptr) << "no level started at launch";
   }
   [[nodiscard]] static std::string Level() { return MainSceneRun::Stage().CurStageData->ID; }

@@ -27,7 +27,7 @@ TEST(WinKeptOnKill, AKillDuringTheWinBannerKeepsTheWin) {
     // there for the kill.
     test::LogCapture quiet;
     test::EventLog wins{{ENUM_EVENT::GAME_OVER_WIN}};
-    run.Launch();
+    run.LaunchIntoPlay();
     const bool won = run.PlayLevel(test::LevelBot::Choice::Best) && !wins.seen.empty();
     run.Seconds(1.0);
     const char verdict = won ? 'w' : 'x';

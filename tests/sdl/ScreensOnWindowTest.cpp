@@ -69,8 +69,10 @@ class DISABLED_ScreenShots : public ::testing::Test {
     CameraService::Shared().SetSource(nullptr);
   }
 
-  void Launch(bool camera = false) {
-    run.Launch([this, camera](Engine& engine) {
+  // Into play (the saved level started as the lock starts it), or onto the bare road; with the
+  // synthetic camera when asked.
+  void Launch(bool play = true, bool camera = false) {
+    const auto openWindow = [this, camera](Engine& engine) {
       ResourceLoader::Shared().AddRoot(TOBBEL_GENERATED_RESOURCES);
       if (camera) {
         CameraService::Shared().SetSource(std::make_unique<SyntheticCameraSource>());
@@ -81,7 +83,12 @@ class DISABLED_ScreenShots : public ::testing::Test {
       std::string error;
       window = SdlBackend::Open(engine, nullptr, nullptr, settings, error);
       ASSERT_TRUE(window) << error;
-    });
+    };
+    if (play) {
+      run.LaunchIntoPlay(openWindow);
+    } else {
+      run.Launch(openWindow);
+    }
     ASSERT_TRUE(run.Launched());
     run.Frames(2);
   }
@@ -159,7 +166,7 @@ TEST_F(DISABLED_ScreenShots, TheUpdatePrompt) {
 // The road's screens, opened by hand: the main scene starts a level at launch, which keeps the
 // start flow shut.
 TEST_F(DISABLED_ScreenShots, TheRoadToTheFirstLevel) {
-  Launch();
+  Launch(false);
   UIManager* screens = UIManager::Find();
   ASSERT_NE(screens, nullptr);
   ViewPrivacyProtocol* privacy = screens->viewPrivacyProtocol.Get();
@@ -192,7 +199,7 @@ TEST_F(DISABLED_ScreenShots, TheRoadToTheFirstLevel) {
 // are handed to the recognition view directly (the child stands where the synthetic camera draws
 // it).
 TEST_F(DISABLED_ScreenShots, TheCameraPreviewAtTheLockAndInPlay) {
-  Launch(true);
+  Launch(true, true);
   Node* view = run.GetEngine().GetScene().FindPath("Canvas/CameraView");
   ASSERT_NE(view, nullptr);
   view->SetActive(true);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/ENUM_EVENT.h"
+#include "flow/GameManager.h"
 #include "level/DataStage.h"
 #include "platform/frame/Engine.h"
 #include "platform/input/InputBackend.h"
@@ -102,6 +103,10 @@ TEST_F(WholeLevelOnDummyDrivers, TheBotsKeysWinTheSavedFirstLevelWithEveryFight)
 
   std::vector<Fight> fights;
   int frames = 0;
+  // The scene's first frame, then the saved level as the lock of a waving child starts it.
+  run.Frames(1);
+  ++frames;
+  GameManager::Instance().Start();
   while (frames < kFrameCap && events.Named(ENUM_EVENT::GAME_OVER_WIN).empty() &&
          events.Named(ENUM_EVENT::GAME_OVER_FAIL).empty()) {
     const std::int32_t row = stage.PlayerRow;

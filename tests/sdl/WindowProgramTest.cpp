@@ -1,5 +1,6 @@
 // Runs the built tobbel executable with its window: on SDL's dummy drivers, on a virtual X
-// display (Xvfb) with scripted moves, and without any display.
+// display (Xvfb), and without any display. The window's road to a level played by scripted keys
+// is in tests/road, which holds the game's own ports.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -98,65 +99,6 @@ TEST_F(WindowProgram, RunsOnSdlsDummyVideoAndAudio) {
   }
   // The toast's box and letters over the scene.
   EXPECT_GT(Load(Shot("toast.png")).ColourCount(), 10U);
-}
-
-// Where the first level puts things: the hero starts on the ground at the world's origin, the
-// first row of platforms stands kPlatformHeight above it, a side step is kGap; after the
-// opening flight (kOpeningSeconds) the camera rests kCameraHeight above the ground.
-constexpr float kOpeningSeconds = 6.0F;
-constexpr float kCameraHeight = 4.0F;
-constexpr float kPlatformHeight = 2.2F;
-constexpr float kGap = 3.0F;
-constexpr PngPicture::Rgb kHeroShirt{0xFF, 0x7A, 0x00};
-constexpr PngPicture::Rgb kGrass{0x4C, 0xC8, 0x3C};
-
-// Window pixels of a world point in the default 1280 x 720 window, the camera at rest.
-int ScreenX(float x) {
-  return static_cast<int>(640.0F + (x * 720.0F / 10.8F));
-}
-int ScreenY(float y) {
-  return static_cast<int>(360.0F - ((y - kCameraHeight) * 720.0F / 10.8F));
-}
-// Hero-coloured pixels in the hero's box standing at world x.
-int HeroPixels(const PngPicture& picture, float x) {
-  return picture.CountNear(kHeroShirt, 24, ScreenX(x - 0.6F), ScreenY(1.4F), ScreenX(x + 0.6F),
-                           ScreenY(0.0F));
-}
-
-TEST_F(WindowProgram, XvfbWindowPlaysScriptedMovesAndTakesScreenshots) {
-  const auto xvfb = StartDisplay();
-  ASSERT_TRUE(xvfb);
-  // Moves during the opening flight go nowhere; then one step right, and a back press (its
-  // toast). The keyboard's arrows and WASD are the debug panel's stand-in for the body moves.
-  const std::string script =
-      Write("keys.txt", "1.0 Up\n2.0 W\n3.0 Return\n6.6 Right\n8.0 Escape\n");
-  const auto r = ChildProcess::Run(
-      kTobbel, Args({"--input-script", script, "--quit-after", "8.8", "--screenshot-at",
-                     "0.1:" + Shot("start.png"), "--screenshot-at", "6.5:" + Shot("landed.png"),
-                     "--screenshot-at", "7.5:" + Shot("right.png"), "--screenshot-at",
-                     "8.5:" + Shot("toast.png")}));
-  ASSERT_EQ(r.exitCode, 0) << Describe(r);
-  EXPECT_THAT(r.err, HasSubstr("D window: 1280x720, x11 video"));
-  EXPECT_THAT(r.err, Not(HasSubstr("not taken")));
-  for (const char* name : {"start.png", "landed.png", "right.png", "toast.png"}) {
-    const PngPicture picture = Load(Shot(name));
-    EXPECT_EQ(picture.Width(), 1280) << name;
-    EXPECT_EQ(picture.Height(), 720) << name;
-    EXPECT_GT(picture.ColourCount(), 10U) << name << " is one colour";
-  }
-  static_assert(kOpeningSeconds < 6.5F, "the shots after the flight come after it");
-
-  const PngPicture landed = Load(Shot("landed.png"));
-  EXPECT_GT(HeroPixels(landed, 0.0F), 30) << "the hero in the middle of the ground";
-  EXPECT_EQ(HeroPixels(landed, kGap), 0);
-  // The first row of platforms: their grass tops somewhere across the window.
-  EXPECT_GT(landed.CountNear(kGrass, 20, 0, ScreenY(kPlatformHeight + 0.4F), 1280,
-                             ScreenY(kPlatformHeight - 0.4F)),
-            100);
-
-  const PngPicture right = Load(Shot("right.png"));
-  EXPECT_GT(HeroPixels(right, kGap), 30) << "the hero one step to the right";
-  EXPECT_EQ(HeroPixels(right, 0.0F), 0);
 }
 
 TEST_F(WindowProgram, SoftwareRendererFillsTheWindowSizeAsked) {

@@ -84,6 +84,15 @@ class MainSceneRun {
     GameComponents::Register(ComponentRegistry::Shared());
     launched_ = MainScene::Build(engine_->GetScene());
   }
+  // Launches and starts the saved level in the first frame, as the lock of a waving child does at
+  // the end of the road. These in-process runs do not walk the road: their HTTP is never pumped,
+  // so the version check never answers and no consent or loading screen comes up.
+  void LaunchIntoPlay(const std::function<void(Engine&)>& beforeScene = {}) {
+    Launch(beforeScene);
+    if (!Launched()) return;
+    Frames(1);
+    GameManager::Instance().Start();
+  }
   void Quit() {
     if (engine_ == nullptr) return;
     engine_.reset();
