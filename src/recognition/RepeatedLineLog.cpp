@@ -8,9 +8,10 @@
 namespace tobbel {
 
 RepeatedLineLog& RepeatedLineLog::Shared() {
-  static RepeatedLineLog shared(&NetClock::Seconds,
-                                [](std::string_view line) { LogUtils::Log(line); });
-  return shared;
+  // Never destroyed: the socket's worker thread may still log while the process exits.
+  static RepeatedLineLog* const shared =
+      new RepeatedLineLog(&NetClock::Seconds, [](std::string_view line) { LogUtils::Log(line); });
+  return *shared;
 }
 
 void RepeatedLineLog::Summarise() {
