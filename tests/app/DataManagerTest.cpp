@@ -8,6 +8,7 @@
 #include "app/Singletons.h"
 #include "app/THEME_PARAM_KEY.h"
 #include "platform/resource/ResourceLoader.h"
+#include "support/ConfigTreeTest.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {
@@ -81,17 +82,7 @@ TEST(DataManagerParseTest, EveryNestingFaultIsReported) {
 }
 
 // The singleton reads the shipped text through the resource loader at its first use.
-class DataManagerInitTest : public ::testing::Test {
- protected:
-  void SetUp() override { oldRoot_ = ResourceLoader::Shared().Root(); }
-  void TearDown() override { ResourceLoader::Shared().SetRoot(oldRoot_); }
-  void UseTree(const std::string& tree) {
-    ResourceLoader::Shared().SetRoot(std::string(TOBBEL_TEST_FIXTURES) + "/config/" + tree);
-    Singletons::ResetForTests();
-  }
-
-  std::filesystem::path oldRoot_;
-};
+using DataManagerInitTest = test::ConfigTreeTest;
 
 TEST_F(DataManagerInitTest, ReadsTheConfigurationOnce) {
   UseTree("valid");

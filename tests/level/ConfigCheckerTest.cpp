@@ -12,6 +12,7 @@
 #include "app/NAME_CONFIG.h"
 #include "app/Singletons.h"
 #include "platform/resource/ResourceLoader.h"
+#include "support/ConfigTreeTest.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {
@@ -217,17 +218,7 @@ TEST(ConfigCheckerTest, EmptyConfigurationNamesEveryForm) {
 }
 
 // The game's own tables, read through the resource loader, are checked once at start.
-class ConfigCheckerLoadedTest : public ::testing::Test {
- protected:
-  void SetUp() override { oldRoot_ = ResourceLoader::Shared().Root(); }
-  void TearDown() override { ResourceLoader::Shared().SetRoot(oldRoot_); }
-  void UseTree(const std::string& tree) {
-    ResourceLoader::Shared().SetRoot(std::string(TOBBEL_TEST_FIXTURES) + "/config/" + tree);
-    Singletons::ResetForTests();
-  }
-
-  std::filesystem::path oldRoot_;
-};
+using ConfigCheckerLoadedTest = test::ConfigTreeTest;
 
 TEST_F(ConfigCheckerLoadedTest, FaultsAreLoggedAndTheTablesKept) {
   UseTree("faulty");
