@@ -19,8 +19,11 @@ CameraService::~CameraService() {
 }
 
 void CameraService::SetSource(std::unique_ptr<CameraSource> source) {
+  // A detached texture forgets this service and no longer takes itself off the list at its end,
+  // so the list lets it go here: nothing keeps a pointer to a texture that may be freed.
   for (CameraTexture* texture : textures_)
     texture->Detach();
+  textures_.clear();
   source_ = std::move(source);
 }
 

@@ -1,6 +1,7 @@
 #include "vision/BodyAnalyzer.h"
 
 #include <algorithm>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace tobbel::vision {
@@ -56,6 +57,10 @@ std::vector<Box> BodyAnalyzer::Find(const cv::Mat& bgr, double seconds) {
     stillAt_ = seconds;
   }
   return People();
+}
+
+BodyAnalyzer::BodyAnalyzer() {
+  cv::setNumThreads(0);
 }
 
 BodyAnalyzer::Lock BodyAnalyzer::LockPhase(const cv::Mat& bgr, double seconds) {

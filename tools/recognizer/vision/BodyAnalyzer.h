@@ -26,6 +26,10 @@ class BodyAnalyzer {
   static constexpr int kDetectorEvery = 8;  // pictures between looks for still people
   static constexpr double kDetectorKeepSeconds = 1.0;
 
+  // OpenCV's own worker pool is turned off: one picture is analysed on the calling thread, well
+  // inside a camera frame, and nothing of the analysis runs where the service cannot see it.
+  BodyAnalyzer();
+
   struct Lock {
     bool locked = false;
     std::vector<Box> boxes;  // the locked child first when locked
