@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "app/ENUM_EVENT.h"
 #include "camera/CameraControl.h"
-#include "e2e/ChildProcess.h"
 #include "flow/Launcher.h"
 #include "platform/camera/CameraService.h"
 #include "platform/camera/SyntheticCameraSource.h"
@@ -24,53 +21,22 @@
 #include "support/EventLog.h"
 #include "support/LogCapture.h"
 #include "support/MainSceneRun.h"
+#include "support/StandInService.h"
 
 namespace tobbel {
 namespace {
 
-namespace fs = std::filesystem;
-
 void Pump() {
   SocketManager::Ins().TestReceive();
 }
-
-// The stand-in service on a free port, stopped at the end.
-class StandIn {
- public:
-  explicit StandIn(std::vector<std::string> args)
-      : dir_(fs::temp_directory_path() / ("tobbel-road-service-" + std::to_string(::getpid()))) {
-    fs::create_directories(dir_);
-    const std::string portFile = (dir_ / "port").string();
-    args.insert(args.end(), {"--port", "0", "--port-file", portFile});
-    child_ = std::make_unique<test::ChildProcess>(TOBBEL_BIN_DIR "/tobbel-recognizer", args);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until && !fs::exists(portFile))
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::ifstream(portFile) >> port_;
-  }
-  ~StandIn() {
-    child_->Signal(SIGTERM);
-    (void)child_->Wait();
-    fs::remove_all(dir_);
-  }
-  StandIn(const StandIn&) = delete;
-  StandIn& operator=(const StandIn&) = delete;
-  [[nodiscard]] int Port() const { return port_; }
-
- private:
-  fs::path dir_;
-  std::unique_ptr<test::ChildProcess> child_;
-  int port_ = 0;
-};
 
 TEST(WholeRoadTest, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero) {
   test::LogCapture logs;
   // A child in the right third of the picture; once locked: a step, then jumps. The camera sends
   // at most 30 pictures a second, so one action every 200 action frames comes after the opening
   // flight (6 s, moves refused) however fast the service answers.
-  StandIn service({"--auto", "--box", "0.70,0.15,0.90,0.95", "--lock-after", "3", "--actions",
-                   "20001,20003,20003", "--action-every", "200"});
+  test::StandInService service({"--auto", "--box", "0.70,0.15,0.90,0.95", "--lock-after", "3",
+                                "--actions", "20001,20003,20003", "--action-every", "200"});
   ASSERT_GT(service.Port(), 0);
   test::MainSceneRun run("tobbel-whole-road");
   {

@@ -109,6 +109,11 @@ class MainSceneRun {
       engine_->Step();
     }
   }
+  // One frame of the given length (a run that follows another clock).
+  void Frame(double seconds) {
+    clock_.Advance(seconds);
+    engine_->Step();
+  }
   void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
   // Frames until done() holds, for at most the given game seconds; whether it came to hold.
   bool Until(const std::function<bool()>& done, double seconds) {

@@ -27,7 +27,8 @@ std::vector<std::uint8_t> Encode(std::uint16_t code, const SocketValueList& valu
 
 }  // namespace
 
-VisionReplier::VisionReplier(const std::string& debugFolder) {
+VisionReplier::VisionReplier(const std::string& debugFolder, double countedFps)
+    : countedFps_(countedFps) {
   if (!debugFolder.empty()) debug_ = std::make_unique<DebugPictures>(debugFolder);
 }
 
@@ -41,7 +42,9 @@ std::vector<std::uint8_t> VisionReplier::Answer(std::uint16_t code,
   if (kind != ProtocolEnum::CS_FIND_PLAYER && kind != ProtocolEnum::CS_LOCK_PLAYER && !action)
     return {};
   const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+      countedFps_ > 0.0
+          ? static_cast<double>(frames_) / countedFps_
+          : std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   cv::Mat picture;
   if (!jpeg.empty()) {
     const cv::Mat bytes(1, static_cast<int>(jpeg.size()), CV_8U,

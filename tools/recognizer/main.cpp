@@ -26,14 +26,15 @@ constexpr const char* kUsage =
     "usage: tobbel-recognizer [--auto | --vision] [--script FILE] [--listen ADDR] [--port N]\n"
     "         [--port-file FILE] [--lock-after N] [--actions A,B,...] [--action-every N]\n"
     "         [--box X1,Y1,X2,Y2]\n"
-    "         [--summary FILE] [--run-seconds S] [--debug-pictures DIR]\n"
+    "         [--summary FILE] [--run-seconds S] [--debug-pictures DIR] [--fps N]\n"
     "       tobbel-recognizer --vision --replay DIR [--fps N] [--debug-pictures DIR]\n"
     "  --auto            answer find, lock and action frames automatically (default)\n"
     "  --vision          answer by looking at the pictures: the people, the wave that locks\n"
     "                    the child, the child's jumps, squats and steps\n"
     "  --replay DIR      with --vision: analyse the pictures of DIR (.jpg .jpeg .png, name\n"
     "                    order) as the game would ask, print one JSON line each and a summary\n"
-    "  --fps N           pictures per second of --replay (30)\n"
+    "  --fps N           pictures per second of --replay (30); with --vision and no --replay:\n"
+    "                    the frames' times are their count at N a second, not their arrival\n"
     "  --debug-pictures DIR  with --vision: write each picture with what was seen on it\n"
     "  --script FILE     send these replies first, one line each, in order: \"106 x1 y1 x2 y2 "
     "A\",\n"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   bool vision = false;
   std::string replay;
   double fps = 30.0;
+  bool fpsGiven = false;
   std::string debugPictures;
   const auto bad = [](const std::string& what) {
     std::cerr << "tobbel-recognizer: " << what << "\n" << kUsage;
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
       replay = v;
     } else if (a == "--fps") {
       if (!Number(v, fps) || fps <= 0) return bad("--fps needs pictures per second");
+      fpsGiven = true;
     } else if (a == "--debug-pictures") {
       debugPictures = v;
     } else if (a == "--summary") {
@@ -142,7 +145,7 @@ int main(int argc, char** argv) {
   if (!replay.empty()) return Replay::Run({replay, fps, debugPictures}, std::cout, std::cerr);
   std::unique_ptr<VisionReplier> eyes;
   if (vision) {
-    eyes = std::make_unique<VisionReplier>(debugPictures);
+    eyes = std::make_unique<VisionReplier>(debugPictures, fpsGiven ? fps : 0.0);
     plan.vision = eyes.get();
   }
   ReplyPlan replies(plan);

@@ -1,0 +1,91 @@
+// The latency a child feels: from the first picture of a move to the hero's move starting in the
+// game. The whole road in process on made footage, the picture folder as the camera at 30
+// pictures a second of a game clock that follows the wall clock (60 frames a second), the
+// stand-in service in --vision mode timing the frames by their arrival. Per kind of move: the
+// median and the worst, in ms and in camera pictures, to the stage's action event (a squat only
+// gives ACTION_DOWN, which the stage logs). Goal: under 100 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/ENUM_EVENT.h"
+#include "support/EventLog.h"
+#include "support/VisionRoad.h"
+
+namespace tobbel {
+namespace {
+
+std::string_view ActionOf(const std::string& move) {
+  if (move == "jump") return ENUM_EVENT::ACTION_UP;
+  if (move == "squat") return ENUM_EVENT::ACTION_DOWN;
+  if (move == "left") return ENUM_EVENT::ACTION_LEFT;  // the child's left: the hero's left
+  if (move == "right") return ENUM_EVENT::ACTION_RIGHT;
+  return {};
+}
+
+// Moves 1.5 s apart after the lock and the opening flight; each kind three times.
+std::string Script() {
+  std::string script = "3.5 wave\n";
+  const char* kinds[] = {"right", "jump", "left", "squat"};
+  double at = 12.0;
+  for (int round = 0; round < 3; ++round) {
+    for (const char* kind : kinds) {
+      script += std::to_string(at) + " " + kind + "\n";
+      at += 1.5;
+    }
+  }
+  return script;
+}
+
+void BM_VisionMoveToHero(benchmark::State& state) {
+  std::map<std::string, std::vector<double>> latencies;  // by move, in seconds
+  int missed = 0;
+  for (auto _ : state) {
+    test::VisionRoad road("tobbel-vision-latency", Script(), test::VisionRoad::Clock::RealTime);
+    if (!road.Error().empty()) {
+      state.SkipWithError(road.Error().c_str());
+      return;
+    }
+    test::EventLog events{{ENUM_EVENT::ACTION_LEFT, ENUM_EVENT::ACTION_RIGHT, ENUM_EVENT::ACTION_UP,
+                           ENUM_EVENT::ACTION_DOWN}};
+    const std::vector<test::VisionRoad::Move>& truth = road.Truth();
+    const double footageEnd = truth.back().seconds + 1.5;
+    (void)road.Until(
+        [&] { return road.DueTime(0.0) >= 0.0 && road.Run().Now() > road.DueTime(footageEnd); },
+        90.0);
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+      const std::string_view action = ActionOf(truth[i].move);
+      if (action.empty()) continue;
+      const double from = road.DueTime(truth[i].seconds);
+      const double until =
+          i + 1 < truth.size() ? road.DueTime(truth[i + 1].seconds) : road.DueTime(footageEnd);
+      const std::vector<test::SeenEvent> seen = events.Named(action);
+      const auto first = std::find_if(seen.begin(), seen.end(), [&](const test::SeenEvent& e) {
+        return e.time >= from && e.time < until;
+      });
+      if (first == seen.end()) {
+        ++missed;
+        continue;
+      }
+      latencies[truth[i].move].push_back(first->time - from);
+    }
+  }
+  for (auto& [move, values] : latencies) {
+    std::sort(values.begin(), values.end());
+    const double median = values[values.size() / 2];
+    const double worst = values.back();
+    state.counters[move + "_median_ms"] = median * 1000.0;
+    state.counters[move + "_worst_ms"] = worst * 1000.0;
+    state.counters[move + "_median_pictures"] = median * ImageFolderSource::kPicturesPerSecond;
+    state.counters[move + "_worst_pictures"] = worst * ImageFolderSource::kPicturesPerSecond;
+    state.counters[move + "_n"] = static_cast<double>(values.size());
+  }
+  state.counters["missed"] = missed;
+}
+BENCHMARK(BM_VisionMoveToHero)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace tobbel
