@@ -82,10 +82,14 @@ TEST_F(WholeRoad, ConsentThenFindLockAndActionFramesThenTheFirstLevel) {
   {
     ChildProcess game(kTobbel, Game());
     ASSERT_TRUE(game.WaitForStderr("privacy: taking keys", kRoadGuard));
-    // Looked at every second until the scripted agreement: nothing may have gone out.
+    // Looked at every second until the scripted agreement: nothing may have gone out. The game
+    // writes "privacy: agreed" before it sends anything, so a count taken before a wait that
+    // does not see the line was taken before the agreement.
     int waits = 0;
-    while (!game.WaitForStderr("privacy: agreed", std::chrono::seconds(1))) {
-      EXPECT_EQ(PostCount(server), 0U) << "a usage record went out before the agreement";
+    for (;;) {
+      const std::size_t posts = PostCount(server);
+      if (game.WaitForStderr("privacy: agreed", std::chrono::seconds(1))) break;
+      EXPECT_EQ(posts, 0U) << "a usage record went out before the agreement";
       ASSERT_LT(++waits, 30) << "the scripted agreement never came";
     }
     ASSERT_TRUE(game.WaitForStderr("level start: 000001", kRoadGuard));
