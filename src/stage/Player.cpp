@@ -58,6 +58,7 @@ Player::Player(Node* parent) {
   snumbers = FindPart<SNumbers>(*Trans, "platform_number_small");
   snumbersAttack = FindPart<SNumbers>(*Trans, "num_attack");
   CamBox = FindNode(*Trans, "cambox");
+  Badge = FindNode(*Trans, "number_badge");
   Role = FindPart<AnimationPlayer>(*Trans, "role");
   animator_ = RoleAnimator(Role);
 
@@ -149,10 +150,10 @@ void Player::DoDamage() {
 
 void Player::SetScale(bool isleft) {
   if (Role != nullptr) Role->GetNode().SetLocalScale({isleft ? -1.0F : 1.0F, 1.0F, 1.0F});
-  if (snumbers != nullptr) {
-    snumbers->GetNode().SetLocalPosition(
-        {isleft ? kBadgeBehind : -kBadgeBehind, kBadgeHeight, 0.0F});
-  }
+  // The number and the badge under it go behind the hero's back together.
+  const Vector3 behind{isleft ? kBadgeBehind : -kBadgeBehind, kBadgeHeight, 0.0F};
+  if (snumbers != nullptr) snumbers->GetNode().SetLocalPosition(behind);
+  if (Badge != nullptr) Badge->SetLocalPosition(behind);
 }
 
 void Player::ShowHideAttackNum(bool isShow, std::string_view str, Vector3 pos) {
@@ -163,6 +164,7 @@ void Player::ShowHideAttackNum(bool isShow, std::string_view str, Vector3 pos) {
     if (isShow) snumbersAttack->SetStr(str);
   }
   if (snumbers != nullptr) snumbers->GetNode().SetActive(!isShow);
+  if (Badge != nullptr) Badge->SetActive(!isShow);
 }
 
 void Player::DoHp(int addHp, bool isroll) {

@@ -74,6 +74,7 @@ class Player : public Object {
   tobbel::Text* Text = nullptr;
   AnimationPlayer* Role = nullptr;
   Node* CamBox = nullptr;
+  Node* Badge = nullptr;  // the value's badge, behind the number
   SNumbers* snumbers = nullptr;
   SNumbers* snumbersAttack = nullptr;
 
