@@ -1,8 +1,8 @@
 // The whole road as a family meets it: the built program, headless with the synthetic camera,
 // against the stand-in recognition service and a version/usage-log server on the game's own
-// ports of 127.0.0.1. A first run asks for consent (agreed by a scripted Return), streams the
-// camera's pictures in the find, lock and action phases in that order and starts the first level
-// at the lock; a second run on the same data directory asks no more.
+// ports on a loopback address of its own. A first run asks for consent (agreed by a scripted
+// Return), streams the camera's pictures in the find, lock and action phases in that order and
+// starts the first level at the lock; a second run on the same data directory asks no more.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -32,6 +32,10 @@ namespace fs = std::filesystem;
 const std::string kTobbel = std::string(TOBBEL_BIN_DIR) + "/tobbel";
 const std::string kRecognizer = std::string(TOBBEL_BIN_DIR) + "/tobbel-recognizer";
 constexpr int kVersionPort = 25608;
+// The game's ports are fixed: these runs use a loopback address of their own for the version
+// server and the stand-in, so that the games of other tests running meanwhile (which use
+// 127.0.0.1) never reach them.
+constexpr const char* kOwnHost = "127.0.0.2";
 constexpr std::chrono::seconds kRoadGuard{60};
 
 std::size_t PostCount(const HttpTestServer& server) {
@@ -52,6 +56,8 @@ struct WholeRoad : ::testing::Test {
 
   std::vector<std::string> Game() const {
     return {"--headless",
+            "--server",
+            kOwnHost,
             "--camera",
             "synthetic",
             "--data-dir",
@@ -62,7 +68,8 @@ struct WholeRoad : ::testing::Test {
   // The stand-in on 10080; its summary is written when it is stopped.
   std::unique_ptr<ChildProcess> StandIn() const {
     auto service = std::make_unique<ChildProcess>(
-        kRecognizer, std::vector<std::string>{"--summary", (dir / "summary.json").string()});
+        kRecognizer, std::vector<std::string>{"--listen", kOwnHost, "--summary",
+                                              (dir / "summary.json").string()});
     EXPECT_TRUE(service->WaitForStderr("listening")) << "the stand-in did not start";
     return service;
   }
@@ -75,8 +82,8 @@ struct WholeRoad : ::testing::Test {
 };
 
 TEST_F(WholeRoad, ConsentThenFindLockAndActionFramesThenTheFirstLevel) {
-  HttpTestServer server(kVersionPort);
-  server.Respond("/logServer/log/ai/IPV", 200, R"({"updateCode":"10000","ipAddress":"127.0.0.1"})");
+  HttpTestServer server(kVersionPort, kOwnHost);
+  server.Respond("/logServer/log/ai/IPV", 200, R"({"updateCode":"10000","ipAddress":"127.0.0.2"})");
   auto service = StandIn();
 
   {
@@ -99,7 +106,7 @@ TEST_F(WholeRoad, ConsentThenFindLockAndActionFramesThenTheFirstLevel) {
     const ChildProcess::Result r = game.Wait();
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_GT(PostCount(server), 0U) << "the records queued before the agreement went out";
-    EXPECT_THAT(r.err, HasSubstr("connect recognition: 127.0.0.1:10080"));
+    EXPECT_THAT(r.err, HasSubstr("connect recognition: 127.0.0.2:10080"));
   }
   service->Signal(SIGTERM);
   (void)service->Wait();
@@ -117,8 +124,8 @@ TEST_F(WholeRoad, ConsentThenFindLockAndActionFramesThenTheFirstLevel) {
 }
 
 TEST_F(WholeRoad, ASecondRunOnTheSameDataAsksForNoConsent) {
-  HttpTestServer server(kVersionPort);
-  server.Respond("/logServer/log/ai/IPV", 200, R"({"updateCode":"10000","ipAddress":"127.0.0.1"})");
+  HttpTestServer server(kVersionPort, kOwnHost);
+  server.Respond("/logServer/log/ai/IPV", 200, R"({"updateCode":"10000","ipAddress":"127.0.0.2"})");
   auto service = StandIn();
   {
     ChildProcess first(kTobbel, Game());

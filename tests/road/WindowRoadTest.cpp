@@ -97,7 +97,8 @@ TEST_F(WindowRoad, TheRoadLeadsToTheLevelWhereScriptedKeysMoveTheHero) {
   // Mesa's GL rasteriser runs threads the thread sanitizer cannot see into.
   setenv("SDL_RENDER_DRIVER", "software", 1);
 #endif
-  ChildProcess service(kRecognizer, {"--lock-after", "0"});
+  // A loopback address of its own, so that other tests' games never reach this stand-in.
+  ChildProcess service(kRecognizer, {"--listen", "127.0.0.2", "--lock-after", "0"});
   ASSERT_TRUE(service.WaitForStderr("listening"));
 
   // Consent, then moves during the opening flight that go nowhere, one step right once it has
@@ -109,15 +110,28 @@ TEST_F(WindowRoad, TheRoadLeadsToTheLevelWhereScriptedKeysMoveTheHero) {
                         << At(kLevelStartLatest + 2.0) << " W\n"
                         << At(landed + 0.6) << " Right\n"
                         << At(landed + 2.0) << " Escape\n";
-  const auto r = ChildProcess::Run(
-      kTobbel,
-      {"--data-dir", (dir / "data").string(), "--camera", "synthetic", "--input-script", script,
-       "--quit-after", At(landed + 2.8), "--screenshot-at", "0.3:" + Shot("consent.png"),
-       "--screenshot-at", At(kLevelStartLatest) + ":" + Shot("due.png"), "--screenshot-at",
-       At(landed + 0.5) + ":" + Shot("landed.png"), "--screenshot-at",
-       At(landed + 1.5) + ":" + Shot("right.png"), "--screenshot-at",
-       At(landed + 2.5) + ":" + Shot("toast.png")},
-      std::chrono::seconds(90));
+  const auto r = ChildProcess::Run(kTobbel,
+                                   {"--data-dir",
+                                    (dir / "data").string(),
+                                    "--fallback-recognition",
+                                    "127.0.0.2",
+                                    "--camera",
+                                    "synthetic",
+                                    "--input-script",
+                                    script,
+                                    "--quit-after",
+                                    At(landed + 2.8),
+                                    "--screenshot-at",
+                                    "0.3:" + Shot("consent.png"),
+                                    "--screenshot-at",
+                                    At(kLevelStartLatest) + ":" + Shot("due.png"),
+                                    "--screenshot-at",
+                                    At(landed + 0.5) + ":" + Shot("landed.png"),
+                                    "--screenshot-at",
+                                    At(landed + 1.5) + ":" + Shot("right.png"),
+                                    "--screenshot-at",
+                                    At(landed + 2.5) + ":" + Shot("toast.png")},
+                                   std::chrono::seconds(90));
   service.Signal(SIGTERM);
   (void)service.Wait();
   ASSERT_EQ(r.exitCode, 0) << Describe(r);

@@ -49,15 +49,17 @@ struct HttpRequestRecord {
 class HttpTestServer {
  public:
   // Port 0: one the system hands out. A fixed port (the game's own 25608, for whole-program
-  // runs) must be free; such tests hold the ctest lock on the game's ports.
-  explicit HttpTestServer(int port = 0) {
+  // runs) must be free; such tests hold the ctest lock on the game's ports and listen on a
+  // loopback address of their own (127.0.0.2), so other tests' games never reach them.
+  explicit HttpTestServer(int port = 0, const char* host = "127.0.0.1") : host_(host) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener_ < 0) throw std::runtime_error("test server: no socket");
     const int yes = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::inet_pton(AF_INET, host, &address.sin_addr) != 1)
+      throw std::runtime_error("test server: not an IPv4 address");
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener_, 64) != 0) {
@@ -86,7 +88,7 @@ class HttpTestServer {
   HttpTestServer& operator=(const HttpTestServer&) = delete;
 
   [[nodiscard]] int Port() const { return port_; }
-  [[nodiscard]] std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  [[nodiscard]] std::string Host() const { return host_ + ":" + std::to_string(port_); }
   [[nodiscard]] std::string Url(std::string_view target) const {
     return "http://" + Host() + std::string(target);
   }
@@ -220,6 +222,7 @@ class HttpTestServer {
 
   int listener_ = -1;
   int wake_[2] = {-1, -1};
+  std::string host_;
   int port_ = 0;
   std::thread thread_;
   mutable std::mutex mutex_;
