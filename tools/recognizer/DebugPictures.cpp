@@ -7,21 +7,6 @@
 #include <system_error>
 
 namespace tobbel::recognizer {
-namespace {
-
-const char* PhaseName(vision::PhaseRunner::Phase phase) {
-  switch (phase) {
-    case vision::PhaseRunner::Phase::Find:
-      return "find";
-    case vision::PhaseRunner::Phase::Lock:
-      return "lock";
-    case vision::PhaseRunner::Phase::Action:
-      return "action";
-  }
-  return "?";
-}
-
-}  // namespace
 
 bool DebugPictures::Write(const cv::Mat& bgr, const vision::PhaseRunner::Frame& frame, int number) {
   std::error_code ec;
@@ -38,7 +23,7 @@ bool DebugPictures::Write(const cv::Mat& bgr, const vision::PhaseRunner::Frame& 
                   cv::Point(cvRound(b.x2 * canvas_.cols), cvRound(b.y2 * canvas_.rows)),
                   child ? green : orange, thick);
   }
-  std::string text = PhaseName(frame.phase);
+  std::string text = vision::PhaseRunner::Name(frame.phase);
   if (frame.locked) text += " locked";
   if (frame.lost) text += " lost";
   if (frame.action != vision::ActionCode::None)

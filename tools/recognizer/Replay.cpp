@@ -15,18 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* PhaseName(vision::PhaseRunner::Phase phase) {
-  switch (phase) {
-    case vision::PhaseRunner::Phase::Find:
-      return "find";
-    case vision::PhaseRunner::Phase::Lock:
-      return "lock";
-    case vision::PhaseRunner::Phase::Action:
-      return "action";
-  }
-  return "?";
-}
-
 bool IsPicture(const fs::path& file) {
   std::string ext = file.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
@@ -63,7 +51,7 @@ int Replay::Run(const Settings& settings, std::ostream& out, std::ostream& error
     nlohmann::ordered_json line;
     line["frame"] = files[i].filename().string();
     line["seconds"] = seconds;
-    line["phase"] = PhaseName(frame.phase);
+    line["phase"] = vision::PhaseRunner::Name(frame.phase);
     nlohmann::json boxes = nlohmann::json::array();
     for (const vision::Box& b : frame.boxes)
       boxes.push_back({b.x1, b.y1, b.x2, b.y2});

@@ -2,6 +2,18 @@
 
 namespace tobbel::vision {
 
+const char* PhaseRunner::Name(Phase phase) {
+  switch (phase) {
+    case Phase::Find:
+      return "find";
+    case Phase::Lock:
+      return "lock";
+    case Phase::Action:
+      return "action";
+  }
+  return "?";
+}
+
 PhaseRunner::Frame PhaseRunner::Next(const cv::Mat& bgr, double seconds) {
   Frame frame;
   frame.seconds = seconds;

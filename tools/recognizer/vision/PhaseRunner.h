@@ -12,6 +12,8 @@ namespace tobbel::vision {
 class PhaseRunner {
  public:
   enum class Phase { Find = 1, Lock = 2, Action = 3 };
+  // "find", "lock" or "action", as the replay lines and the debug pictures name the phase.
+  [[nodiscard]] static const char* Name(Phase phase);
 
   struct Frame {
     double seconds = 0.0;
