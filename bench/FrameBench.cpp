@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "platform/core/ManualClock.h"
 #include "platform/frame/Engine.h"
-#include "platform/frame/ManualClock.h"
 #include "platform/scene/Behaviour.h"
 
 namespace tobbel {

@@ -14,8 +14,9 @@
 
 #include "app/Singletons.h"
 #include "main/GameComponents.h"
+#include "platform/core/SystemClock.h"
 #include "platform/frame/Engine.h"
-#include "platform/frame/SystemClock.h"
+#include "platform/frame/EngineComponents.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/resource/TemplateLoader.h"
 #include "platform/scene/Canvas.h"

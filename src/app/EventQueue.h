@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/EventData.h"
-#include "platform/frame/ThreadSafeQueue.h"
+#include "platform/core/ThreadSafeQueue.h"
 
 namespace tobbel {
 

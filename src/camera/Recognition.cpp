@@ -7,6 +7,7 @@
 #include "app/EventRegister.h"
 #include "app/LogUtils.h"
 #include "app/MusicManager.h"
+#include "camera/ActionMoves.h"
 #include "camera/CameraControl.h"
 #include "camera/SCamRect.h"
 #include "flow/GameManager.h"
@@ -22,20 +23,6 @@ namespace {
 
 constexpr const char* kGreen = "green";
 constexpr const char* kOrange = "orange";
-
-float FloatAt(const SocketValueList& values, std::size_t i) {
-  const float* f = i < values.size() ? values[i].Float() : nullptr;
-  return f != nullptr ? *f : 0.0F;
-}
-
-std::int32_t IntAt(const SocketValueList& values, std::size_t i, std::int32_t fallback) {
-  const std::int32_t* v = i < values.size() ? values[i].Int() : nullptr;
-  return v != nullptr ? *v : fallback;
-}
-
-const SocketValue::Records* ListAt(const SocketValueList& values, std::size_t i) {
-  return i < values.size() ? values[i].List() : nullptr;
-}
 
 void Post(std::string_view name, std::int32_t value) {
   EventData event(name);
@@ -83,21 +70,21 @@ void Recognition::Start() {
 }
 
 void Recognition::OnFindPlayer(const SocketValueList& values) {
-  const SocketValue::Records* boxes = ListAt(values, 0);
-  ShowRect(boxes, kOrange, true);
-  if (boxes != nullptr && !boxes->empty()) Post(ENUM_EVENT::RECOGNITION_RESULT, 1);
+  const FindReply reply = FindReply::From(values);
+  ShowRect(reply.boxes, kOrange, true);
+  if (!reply.boxes.empty()) Post(ENUM_EVENT::RECOGNITION_RESULT, 1);
   EventRegister::Dispatch(ENUM_EVENT::ASK_NEW_IMG);
 }
 
 void Recognition::OnLockPlayer(const SocketValueList& values) {
-  const SocketValue::Records* boxes = ListAt(values, 1);
-  const bool any = boxes != nullptr && !boxes->empty();
-  if (IntAt(values, 0, 0) != kLocked) {
+  const LockReply reply = LockReply::From(values);
+  const bool any = !reply.boxes.empty();
+  if (!reply.locked) {
     if (isException && isExceptionTips && any) {
       isExceptionTips = false;
       MusicManager::Ins().PlayDialog(kTipSeenAgain);
     }
-    ShowRect(boxes, kOrange, true);
+    ShowRect(reply.boxes, kOrange, true);
     EventRegister::Dispatch(ENUM_EVENT::ASK_NEW_IMG);
     return;
   }
@@ -114,61 +101,36 @@ void Recognition::OnLockPlayer(const SocketValueList& values) {
   MusicManager::Ins().PlayEffect(kConfirm);
   Post(ENUM_EVENT::RECOGNITION_RESULT, 2);
   if (any) {
-    const SocketValueList& first = boxes->front();
-    const float c = (FloatAt(first, 0) + FloatAt(first, 2)) * 0.5F;
-    Post(ENUM_EVENT::PLAYER_BIND_POS, SideOf(c));
-    ShowRect(boxes, kGreen, true);
+    Post(ENUM_EVENT::PLAYER_BIND_POS, LockReply::SideOf(reply.boxes.front().CentreX()));
+    ShowRect(reply.boxes, kGreen, true);
   }
   // No ASK_NEW_IMG: the camera's lock effect lets the next frame go.
 }
 
 void Recognition::OnActionPlayer(const SocketValueList& values) {
-  const bool lost = FloatAt(values, 0) == -1.0F && FloatAt(values, 1) == -1.0F &&
-                    FloatAt(values, 2) == -1.0F && FloatAt(values, 3) == -1.0F;
-  if (lost) {
+  const ActionReply reply = ActionReply::From(values);
+  if (reply.Lost()) {
     LogEvent(LOG_EVENT_ID_FOR_CORE::LOGE_EXCEPTION, "", "open");
     MusicManager::Ins().PlayEffect(kMiss);
     MusicManager::Ins().PlayDialog(kTipLost);
     isException = true;
     isExceptionTips = true;
     Post(ENUM_EVENT::RECOGNITION_STATE_CHANGE, CameraControl::kLock);
-    ShowRect(nullptr, kGreen, false);
+    ShowRect({}, kGreen, false);
   } else {
-    const SocketValue::Records one{SocketValueList(values.begin(), values.begin() + 4)};
-    ShowRect(&one, kGreen, false);
+    ShowRect({reply.box}, kGreen, false);
   }
-  const std::int32_t code = IntAt(values, 4, kNoAction);
-  if (code != kNoAction) {
-    LogEvent(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION, std::to_string(code));
-    LogUtils::Log("触发动作：" + std::to_string(code));
+  // Every code but none is logged as sent, a code the link does not know too.
+  if (reply.code != static_cast<std::int32_t>(ActionCode::None)) {
+    LogEvent(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION, std::to_string(reply.code));
+    LogUtils::Log("触发动作：" + std::to_string(reply.code));
   }
   // Also when the player is lost: the service's last word on the move still counts.
-  if (const std::optional<std::string_view> move = ActionEvent(code, CameraControl::IsFontface)) {
+  if (const std::optional<std::string_view> move =
+          ActionMoves::EventOf(reply.Action(), CameraControl::IsFontface)) {
     EventRegister::Dispatch(*move);
   }
   EventRegister::Dispatch(ENUM_EVENT::ASK_NEW_IMG);
-}
-
-std::int32_t Recognition::SideOf(float c) {
-  // Compared in single precision, as c is made, so a box centred on an edge stays in the middle.
-  if (c < 1.0F / 3.0F) return 1;
-  if (c > 2.0F / 3.0F) return -1;
-  return 0;
-}
-
-std::optional<std::string_view> Recognition::ActionEvent(std::int32_t code, bool frontFacing) {
-  switch (code) {
-    case 20001:
-      return frontFacing ? ENUM_EVENT::ACTION_RIGHT : ENUM_EVENT::ACTION_LEFT;
-    case 20002:
-      return frontFacing ? ENUM_EVENT::ACTION_LEFT : ENUM_EVENT::ACTION_RIGHT;
-    case 20003:
-      return ENUM_EVENT::ACTION_UP;
-    case 20004:
-      return ENUM_EVENT::ACTION_DOWN;
-    default:
-      return std::nullopt;
-  }
 }
 
 Node* Recognition::Marker(std::size_t index) {
@@ -181,16 +143,13 @@ Node* Recognition::Marker(std::size_t index) {
   return RectList[index].Get();
 }
 
-void Recognition::ShowOne(std::size_t index, const SocketValueList& box, std::string_view color,
-                          bool isBig, LayoutRect::Vec2 container) {
+void Recognition::ShowOne(std::size_t index, const BodyBox& box, std::string_view color, bool isBig,
+                          LayoutRect::Vec2 container) {
   Node* marker = Marker(index);
   if (marker == nullptr) return;
   if (!marker->ActiveSelf()) marker->SetActive(true);
   if (auto* rect = marker->GetComponent<SCamRect>()) rect->SetRect(isBig, color);
-  const float x1 = FloatAt(box, 0);
-  const float y1 = FloatAt(box, 1);
-  const float x2 = FloatAt(box, 2);
-  const float y2 = FloatAt(box, 3);
+  const auto [x1, y1, x2, y2] = box;
   if (auto* layout = marker->GetComponent<LayoutRect>()) {
     const float w = container.x;
     const float h = container.y;
@@ -200,18 +159,16 @@ void Recognition::ShowOne(std::size_t index, const SocketValueList& box, std::st
   }
 }
 
-void Recognition::ShowRect(const SocketValue::Records* boxes, std::string_view color, bool isBig) {
+void Recognition::ShowRect(const BodyBoxes& boxes, std::string_view color, bool isBig) {
   std::size_t drawn = 0;
-  if (boxes != nullptr) {
-    if (boxes->size() > kQuietBoxes) {
-      LogUtils::LogError("rect error length: " + std::to_string(boxes->size()));
-    }
-    const LayoutRect* can = RawTransCan.Get();
-    const LayoutRect::Vec2 container = can != nullptr ? can->Size() : LayoutRect::Vec2{};
-    for (const SocketValueList& box : *boxes) {
-      if (drawn == kMaxMarkers) break;
-      ShowOne(drawn++, box, color, isBig, container);
-    }
+  if (boxes.size() > kQuietBoxes) {
+    LogUtils::LogError("rect error length: " + std::to_string(boxes.size()));
+  }
+  const LayoutRect* can = RawTransCan.Get();
+  const LayoutRect::Vec2 container = can != nullptr ? can->Size() : LayoutRect::Vec2{};
+  for (const BodyBox& box : boxes) {
+    if (drawn == kMaxMarkers) break;
+    ShowOne(drawn++, box, color, isBig, container);
   }
   std::size_t hidden = 0;
   for (std::size_t i = drawn; i < RectList.size(); ++i) {

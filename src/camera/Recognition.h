@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/LayoutRect.h"
 #include "platform/scene/Object.h"
+#include "recognition/RecognitionReplies.h"
 #include "recognition/SocketValue.h"
 
 namespace tobbel {
@@ -28,8 +28,6 @@ class Recognition : public Behaviour {
   // A reply may hold tens of thousands of boxes (a packet of up to 1 MiB); the service is not
   // trusted to make that many scene nodes. Boxes past this many are not drawn.
   static constexpr std::size_t kMaxMarkers = 32;
-  static constexpr std::int32_t kLocked = 1;
-  static constexpr std::int32_t kNoAction = -1;
   static constexpr const char* kConfirm = "yx_playerconfirm";
   static constexpr const char* kMiss = "yx_playermiss";
   static constexpr const char* kTipLost = "yy_noplayertips1";
@@ -52,20 +50,11 @@ class Recognition : public Behaviour {
   void OnLockPlayer(const SocketValueList& values);
   void OnActionPlayer(const SocketValueList& values);
 
-  // Draws the boxes (records whose first four values are x1, y1, x2, y2, fractions of the frame
-  // from its top left), or with none hides the markers; at most five are hidden per call.
-  void ShowRect(const SocketValue::Records* boxes, std::string_view color, bool isBig);
-
-  // The hero column of a locked child whose box centre is c: the left third of the picture is
-  // 1, the middle third (both edges included) 0, the right third -1.
-  [[nodiscard]] static std::int32_t SideOf(float c);
-  // The movement event of an action code, nullopt for none; sideways steps swap with the
-  // camera's facing.
-  [[nodiscard]] static std::optional<std::string_view> ActionEvent(std::int32_t code,
-                                                                   bool frontFacing);
+  // Draws the boxes, or with none hides the markers; at most five are hidden per call.
+  void ShowRect(const BodyBoxes& boxes, std::string_view color, bool isBig);
 
  private:
-  void ShowOne(std::size_t index, const SocketValueList& box, std::string_view color, bool isBig,
+  void ShowOne(std::size_t index, const BodyBox& box, std::string_view color, bool isBig,
                LayoutRect::Vec2 container);
   [[nodiscard]] Node* Marker(std::size_t index);
 

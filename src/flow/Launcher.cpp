@@ -7,10 +7,12 @@
 #include "app/LogUtils.h"
 #include "app/MusicManager.h"
 #include "app/NativeAndroidAPI.h"
+#include "app/Singletons.h"
 #include "flow/GameManager.h"
 #include "platform/device/Screen.h"
 #include "platform/frame/Engine.h"
 #include "platform/resource/ResourceLoader.h"
+#include "recognition/SocketManager.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 
@@ -57,10 +59,12 @@ void Launcher::QuitWindow() {
 }
 
 void Launcher::PumpSocket() {
-  if (socketPump_ == nullptr) return;
+  // Only a link that was made is pumped: runs without one (tests, tools) make none here.
+  SocketManager* link = Singletons::Find<SocketManager>();
+  if (link == nullptr) return;
   const ClockSource& clock = Engine::Current().Time().Source();
   const double before = clock.RealSeconds();
-  socketPump_();
+  link->TestReceive();
   const double ms = (clock.RealSeconds() - before) * 1000.0;
   if (ms > kSlowPumpMilliseconds) {
     LogUtils::LogError("Socket test receive usetime: " + std::to_string(ms));

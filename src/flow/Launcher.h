@@ -15,11 +15,6 @@ class Launcher : public Behaviour {
   // -1: no quit pending; 0..120: frames since a first back press.
   std::int32_t CountForQuit = -1;
 
-  // The per-frame delivery of received recognition messages, installed by the program; none in
-  // runs without a recognition link (tests, tools).
-  using SocketPump = void (*)();
-  static void SetSocketPump(SocketPump pump) { socketPump_ = pump; }
-
   // A second back press within this many frames after the first quits.
   static constexpr std::int32_t kQuitWindowFrames = 121;
   static constexpr double kSlowPumpMilliseconds = 800.0;
@@ -32,8 +27,6 @@ class Launcher : public Behaviour {
   void QuitWindow();
   void PumpSocket();
   void CheckLowMemory();
-
-  static inline SocketPump socketPump_ = nullptr;
 };
 
 }  // namespace tobbel

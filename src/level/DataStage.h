@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "level/DataGrid.h"
-#include "platform/frame/ClockSource.h"
+#include "platform/core/ClockSource.h"
 
 namespace tobbel {
 

@@ -21,12 +21,13 @@
 #include "platform/camera/CameraService.h"
 #include "platform/camera/CameraSource.h"
 #include "platform/camera/CameraSources.h"
+#include "platform/core/SystemClock.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Log.h"
 #include "platform/device/ToastOverlay.h"
 #include "platform/frame/Engine.h"
+#include "platform/frame/EngineComponents.h"
 #include "platform/frame/FrameLoop.h"
-#include "platform/frame/SystemClock.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -66,12 +67,6 @@ void LogSettings(const Options& options, const std::vector<std::filesystem::path
   const Options::Camera& camera = options.GetCamera();
   Log::Debug(std::string("camera: ") + CameraName(camera.kind) +
              (camera.location.empty() ? "" : " " + camera.location));
-}
-
-// The frame loop's socket pump: every recognition reply received since the last frame reaches its
-// handlers here, on the main thread.
-void PumpRecognition() {
-  SocketManager::Ins().TestReceive();
 }
 
 // Closes the log file however the run ends, so an in-process run leaves no file behind.
@@ -206,7 +201,6 @@ int Program::Run(const Options& options, std::ostream& err) {
   }
   const ActivityScope activity(toast);
   Diagnostics::debugKeys = options.Debug();
-  Launcher::SetSocketPump(&PumpRecognition);
   RegisterEngineComponents();
   GameComponents::Register(ComponentRegistry::Shared());
   const char* sceneTemplate = Options::SceneTemplate(options.GetScene());

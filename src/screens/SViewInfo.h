@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/EventSubscriptions.h"
-#include "platform/frame/ClockSource.h"
+#include "platform/core/ClockSource.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
 

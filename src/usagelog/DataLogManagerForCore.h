@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ClockSource.h"
 #include "platform/device/NetworkInterfaces.h"
-#include "platform/frame/ClockSource.h"
 #include "usagelog/DATALOG_MSM_FOR_CORE.h"
 #include "usagelog/LogValue.h"
 #include "usagelog/SendTaskForCore.h"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/frame/ClockSource.h"
+#include "platform/core/ClockSource.h"
 #include "usagelog/LogValue.h"
 
 namespace tobbel {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/core/LocalTimeMath.h"
+#include "platform/core/SystemClock.h"
 #include "platform/frame/Engine.h"
-#include "platform/frame/LocalTimeMath.h"
-#include "platform/frame/SystemClock.h"
 
 namespace tobbel {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/frame/ClockSource.h"
+#include "platform/core/ClockSource.h"
 
 namespace tobbel {
 

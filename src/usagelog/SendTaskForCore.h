@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/frame/ClockSource.h"
+#include "platform/core/ClockSource.h"
 #include "usagelog/DATALOG_MSM_FOR_CORE.h"
 #include "usagelog/LogValue.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/AudioTestFiles.h"
+#include "platform/frame/EngineComponents.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Node.h"

@@ -233,7 +233,7 @@ TEST_F(RecognitionTest, TheChildsThirdOfThePictureGivesTheHeroColumn) {
   };
   for (const Case& c : cases) {
     const float centre = (c.x1 + c.x2) * 0.5F;
-    EXPECT_EQ(Recognition::SideOf(centre), c.side) << "centre " << centre;
+    EXPECT_EQ(LockReply::SideOf(centre), c.side) << "centre " << centre;
   }
   for (const Case& c : cases) {
     events.seen.clear();

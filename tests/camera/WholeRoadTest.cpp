@@ -26,10 +26,6 @@
 namespace tobbel {
 namespace {
 
-void Pump() {
-  SocketManager::Ins().TestReceive();
-}
-
 TEST(WholeRoadTest, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero) {
   test::LogCapture logs;
   // A child in the right third of the picture; once locked: a step, then jumps. The camera sends
@@ -44,7 +40,6 @@ TEST(WholeRoadTest, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero)
     consent.SetInt(UIManager::kPrivacyKey, 1);
     ASSERT_TRUE(consent.Save());
   }
-  Launcher::SetSocketPump(&Pump);
   run.Launch([](Engine& engine) {
     CameraService::Shared().SetSource(std::make_unique<SyntheticCameraSource>());
     engine.Services().Add(&CameraService::Shared());
@@ -121,7 +116,6 @@ TEST(WholeRoadTest, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero)
   EXPECT_EQ(moves[1], "-1,0") << ::testing::PrintToString(moves);
   EXPECT_EQ(moves[2], "0,0") << ::testing::PrintToString(moves);
 
-  Launcher::SetSocketPump(nullptr);
   run.Quit();
   CameraService::Shared().SetSource(nullptr);
 }

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/DataManager.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
@@ -12,6 +15,10 @@
 #include "flow/GameManager.h"
 #include "platform/device/ToastOverlay.h"
 #include "platform/resource/ResourceLoader.h"
+#include "recognition/FramedSocket.h"
+#include "recognition/SocketDataConvertor.h"
+#include "recognition/SocketManager.h"
+#include "recognition/TestPeer.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "usagelog/DataLogManagerForCore.h"
@@ -110,23 +117,33 @@ class FrameCounter : public Object {
   std::vector<std::string>& seen_;
 };
 
-TEST_F(LauncherTest, PostsEnterFrameEveryFrameAfterTheSocketPump) {
-  static std::vector<std::string>* order = nullptr;
+TEST_F(LauncherTest, PumpsTheRecognitionLinkBeforeEnterFrame) {
   std::vector<std::string> seen;
-  order = &seen;
   FrameCounter counter(seen);
   const Listener listener = Listener::Of(&counter, &FrameCounter::OnEnterFrame);
   EventRegister::AddEventListoner(ENUM_EVENT::ENTER_FRAME, listener);
-  Launcher::SetSocketPump([] { order->push_back("pump"); });
+  SocketManager& link = SocketManager::Ins();
+  link.RegisterHandler(ProtocolEnum::SC_FIND_PLAYER,
+                       [&seen](const SocketValueList&) { seen.push_back("reply"); });
+  test::TestPeer peer;
+  link.ConnectSocket("127.0.0.1", peer.Port());
+  ASSERT_TRUE(peer.Accept());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!link.socket->IsConnected && std::chrono::steady_clock::now() < until)
+    link.TestReceive();
+  ASSERT_TRUE(link.socket->IsConnected);
+  SocketDataConvertor codec;
+  peer.Send(*codec.DataToByte(102, {SocketValue(SocketValue::Records{})}));
+  while (link.socket->PackageQuene.Count() == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   {
     test::LogCapture capture;
     test::EngineFixture fx;
     fx.Add("Launcher")->AddComponent<Launcher>();
-    fx.Frames(3);
+    fx.Frames(2);
   }
-  Launcher::SetSocketPump(nullptr);
   EventRegister::RemoveEventListoner(ENUM_EVENT::ENTER_FRAME, listener);
-  EXPECT_THAT(seen, ElementsAre("pump", "enter", "pump", "enter", "pump", "enter"));
+  EXPECT_THAT(seen, ElementsAre("reply", "enter", "enter"));
 }
 
 TEST_F(LauncherTest, LowMemoryNoticeIsLogged) {

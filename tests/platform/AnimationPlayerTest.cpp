@@ -1,3 +1,4 @@
+#include "platform/frame/EngineComponents.h"
 #include "platform/tween/AnimationPlayer.h"
 
 #include <gmock/gmock.h>

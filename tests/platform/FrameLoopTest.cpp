@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/core/ManualClock.h"
+#include "platform/core/SystemClock.h"
 #include "platform/frame/Engine.h"
-#include "platform/frame/ManualClock.h"
-#include "platform/frame/SystemClock.h"
 #include "platform/scene/Behaviour.h"
 
 namespace tobbel {

@@ -1,4 +1,4 @@
-#include "platform/frame/FrameServices.h"
+#include "platform/core/FrameServices.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/frame/FrameService.h"
+#include "platform/core/FrameService.h"
 #include "support/EngineFixture.h"
 
 namespace tobbel {

@@ -1,3 +1,4 @@
+#include "platform/frame/EngineComponents.h"
 #include "platform/resource/TemplateLoader.h"
 
 #include <gmock/gmock.h>

@@ -5,8 +5,8 @@
 
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
+#include "platform/frame/VideoPlayer.h"
 #include "platform/scene/Text.h"
-#include "platform/scene/VideoPlayer.h"
 #include "screens/SGuideVideo.h"
 #include "screens/SViewLoading.h"
 #include "screens/ViewTipsBottom.h"

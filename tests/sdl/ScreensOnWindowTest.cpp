@@ -212,8 +212,7 @@ TEST_F(DISABLED_ScreenShots, TheCameraPreviewAtTheLockAndInPlay) {
   lock.Data = CameraControl::kLock;
   EventRegister::Dispatch(lock);
   run.Seconds(0.8);
-  const SocketValue::Records child{{0.36F, 0.16F, 0.64F, 0.96F}};
-  recognition->ShowRect(&child, "green", true);
+  recognition->ShowRect({BodyBox{0.36F, 0.16F, 0.64F, 0.96F}}, "green", true);
   run.Frames(1);
   Shot("camera-lock.png");
   EventData locked(ENUM_EVENT::RECOGNITION_RESULT);

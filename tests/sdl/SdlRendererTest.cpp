@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "PngPicture.h"
+#include "platform/core/GameTime.h"
 #include "platform/device/ToastOverlay.h"
-#include "platform/frame/GameTime.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Canvas.h"

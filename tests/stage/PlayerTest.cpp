@@ -11,6 +11,7 @@
 #include "app/EventRegister.h"
 #include "platform/audio/AudioBackendScope.h"
 #include "platform/audio/RecordingAudioBackend.h"
+#include "platform/frame/EngineComponents.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Node.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/device/Random.h"
+#include "platform/frame/EngineComponents.h"
 #include "platform/resource/TemplateLoader.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Node.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/ManualClock.h"
 #include "platform/frame/Engine.h"
-#include "platform/frame/ManualClock.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/resource/TemplateLoader.h"
 #include "platform/scene/ComponentRegistry.h"

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/ManualClock.h"
 #include "platform/frame/Engine.h"
-#include "platform/frame/ManualClock.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/resource/TemplateLoader.h"
 #include "platform/scene/ComponentRegistry.h"

@@ -18,6 +18,7 @@
 #include "app/Singletons.h"
 #include "app/THEME_PARAM_KEY.h"
 #include "platform/device/Random.h"
+#include "platform/frame/EngineComponents.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/resource/TemplateLoader.h"
 #include "platform/scene/ComponentRegistry.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ManualClock.h"
 #include "platform/frame/Engine.h"
-#include "platform/frame/ManualClock.h"
 #include "platform/scene/Behaviour.h"
 
 namespace tobbel::test {

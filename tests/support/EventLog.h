@@ -9,7 +9,7 @@
 #include "app/EventData.h"
 #include "app/EventRegister.h"
 #include "app/Listener.h"
-#include "platform/frame/ClockSource.h"
+#include "platform/core/ClockSource.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Object.h"
 

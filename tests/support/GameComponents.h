@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/GameComponents.h"
+#include "platform/frame/EngineComponents.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace tobbel::test {

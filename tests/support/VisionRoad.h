@@ -91,7 +91,6 @@ class VisionRoad {
     auto timed = std::make_unique<TimedPictureSource>(
         std::make_unique<ImageFolderSource>(std::move(*folder)));
     starts_ = timed->Starts();
-    Launcher::SetSocketPump(&Pump);
     run_.Launch([&](Engine& engine) {
       CameraService::Shared().SetSource(std::move(timed));
       engine.Services().Add(&CameraService::Shared());
@@ -111,7 +110,6 @@ class VisionRoad {
         ->SetStartSettings(start);
   }
   ~VisionRoad() {
-    Launcher::SetSocketPump(nullptr);
     run_.Quit();
     CameraService::Shared().SetSource(nullptr);
     service_.reset();
@@ -163,8 +161,6 @@ class VisionRoad {
   }
 
  private:
-  static void Pump() { SocketManager::Ins().TestReceive(); }
-
   // A picture sent in this frame: its reply is on the queue before the clock goes on.
   bool AwaitReply() {
     CameraControl* camera = Camera();

@@ -1,27 +1,27 @@
 #include "ReplyPlan.h"
 
+#include <array>
 #include <sstream>
 
 #include "VisionReplier.h"
 #include "recognition/ProtocolEnum.h"
+#include "recognition/RecognitionReplies.h"
 #include "recognition/SocketDataConvertor.h"
 
 namespace tobbel::recognizer {
 namespace {
 
 SocketValueList BoxValues(const float* box) {
-  return {SocketValue(box[0]), SocketValue(box[1]), SocketValue(box[2]), SocketValue(box[3])};
+  return BodyBox{box[0], box[1], box[2], box[3]}.Values();
+}
+
+BodyBox BoxOf(const std::array<float, 4>& box) {
+  return {box[0], box[1], box[2], box[3]};
 }
 
 std::vector<std::uint8_t> Encode(std::uint16_t code, const SocketValueList& values) {
   SocketDataConvertor codec;
   return codec.DataToByte(code, values).value_or(std::vector<std::uint8_t>());
-}
-
-std::vector<std::uint8_t> Action(const float* box, std::int32_t action) {
-  SocketValueList values = BoxValues(box);
-  values.emplace_back(action);
-  return Encode(CodeOf(ProtocolEnum::SC_ACTION_PLAYER), values);
 }
 
 // Groups of four floats into box records; false when the count is not a multiple of four.
@@ -109,22 +109,22 @@ std::vector<std::uint8_t> ReplyPlan::Auto(std::uint16_t frameCode,
   switch (static_cast<ProtocolEnum>(frameCode)) {
     case ProtocolEnum::CS_FIND_PLAYER:
       return Encode(CodeOf(ProtocolEnum::SC_FIND_PLAYER),
-                    {SocketValue(SocketValue::Records{BoxValues(settings_.box.data())})});
+                    FindReply{{BoxOf(settings_.box)}}.Values());
     case ProtocolEnum::CS_LOCK_PLAYER: {
-      const std::int32_t locked = ++lockFrames_ > settings_.lockAfter ? 1 : 0;
+      const bool locked = ++lockFrames_ > settings_.lockAfter;
       return Encode(CodeOf(ProtocolEnum::SC_LOCK_PLAYER),
-                    {SocketValue(locked),
-                     SocketValue(SocketValue::Records{BoxValues(settings_.box.data())})});
+                    LockReply{locked, {BoxOf(settings_.box)}}.Values());
     }
     case ProtocolEnum::CS_ACTION_PLAYER:
     case ProtocolEnum::CS_ACTION_PLAYER_TEST: {
-      std::int32_t action = -1;
+      std::int32_t action = static_cast<std::int32_t>(ActionCode::None);
       ++actionFrames_;
       if (!settings_.actions.empty() && settings_.actionEvery > 0 &&
           actionFrames_ % settings_.actionEvery == 0) {
         action = settings_.actions[nextAction_++ % settings_.actions.size()];
       }
-      std::vector<std::uint8_t> packet = Action(settings_.box.data(), action);
+      std::vector<std::uint8_t> packet = Encode(CodeOf(ProtocolEnum::SC_ACTION_PLAYER),
+                                                ActionReply{BoxOf(settings_.box), action}.Values());
       if (frameCode == CodeOf(ProtocolEnum::CS_ACTION_PLAYER_TEST)) packet[0] = 108;
       return packet;
     }

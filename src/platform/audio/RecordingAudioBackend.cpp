@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioWavHeader.h"
-#include "platform/frame/Engine.h"
+#include "platform/core/GameTime.h"
 
 namespace tobbel {
 namespace {
@@ -20,8 +20,8 @@ bool IsWav(const std::filesystem::path& file) {
 
 RecordingAudioBackend::RecordingAudioBackend()
     : clock_([] {
-        Engine* engine = Engine::CurrentOrNull();
-        return engine != nullptr ? engine->Time().Time() : 0.0;
+        const GameTime* time = GameTime::CurrentOrNull();
+        return time != nullptr ? time->Time() : 0.0;
       }) {}
 
 AudioChannelId RecordingAudioBackend::OpenChannel() {

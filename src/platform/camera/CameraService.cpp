@@ -4,7 +4,7 @@
 
 #include "platform/camera/CameraSource.h"
 #include "platform/camera/CameraTexture.h"
-#include "platform/frame/Engine.h"
+#include "platform/core/GameTime.h"
 
 namespace tobbel {
 
@@ -49,8 +49,8 @@ void CameraService::Pump() {
     for (const PermissionAnswer& answer : answers)
       if (answer) answer(permission);
   }
-  Engine* engine = Engine::CurrentOrNull();
-  const double time = engine != nullptr ? engine->Time().Time() : 0.0;
+  const GameTime* clock = GameTime::CurrentOrNull();
+  const double time = clock != nullptr ? clock->Time() : 0.0;
   for (CameraTexture* texture : textures_)
     texture->Advance(time);
 }

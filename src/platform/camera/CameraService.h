@@ -6,7 +6,7 @@
 
 #include "platform/camera/CameraDevice.h"
 #include "platform/camera/CameraPermission.h"
-#include "platform/frame/FrameService.h"
+#include "platform/core/FrameService.h"
 
 namespace tobbel {
 

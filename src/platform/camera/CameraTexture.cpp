@@ -4,15 +4,15 @@
 
 #include "platform/camera/CameraService.h"
 #include "platform/camera/CameraSource.h"
+#include "platform/core/GameTime.h"
 #include "platform/device/Log.h"
-#include "platform/frame/Engine.h"
 
 namespace tobbel {
 namespace {
 
 double Now() {
-  Engine* engine = Engine::CurrentOrNull();
-  return engine != nullptr ? engine->Time().Time() : 0.0;
+  const GameTime* time = GameTime::CurrentOrNull();
+  return time != nullptr ? time->Time() : 0.0;
 }
 
 }  // namespace

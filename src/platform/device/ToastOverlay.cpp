@@ -1,6 +1,6 @@
 #include "platform/device/ToastOverlay.h"
 
-#include "platform/frame/GameTime.h"
+#include "platform/core/GameTime.h"
 
 namespace tobbel {
 

@@ -16,6 +16,10 @@ Engine::Engine(const ClockSource& clock) : time_(clock), routines_(time_) {
     std::abort();
   }
   current = this;
+  GameTime::SetCurrent(&time_);
+  RoutineScheduler::SetCurrent(&routines_);
+  Scene::SetCurrent(&scene_);
+  scene_.SetTeardownListener([this](const Object* gone) { tweens_.Kill(gone); });
 }
 
 Engine::~Engine() {
@@ -23,6 +27,9 @@ Engine::~Engine() {
   scene_.Clear();
   routines_.StopEverything();
   tweens_.KillAll();
+  Scene::SetCurrent(nullptr);
+  RoutineScheduler::SetCurrent(nullptr);
+  GameTime::SetCurrent(nullptr);
   current = nullptr;
 }
 

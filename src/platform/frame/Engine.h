@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/frame/FrameServices.h"
-#include "platform/frame/GameTime.h"
+#include "platform/core/FrameServices.h"
+#include "platform/core/GameTime.h"
 #include "platform/input/Input.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/scene/Scene.h"

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/core/ManualClock.h"
 #include "platform/frame/Engine.h"
-#include "platform/frame/ManualClock.h"
 
 namespace tobbel {
 namespace {

@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "platform/device/Log.h"
-#include "platform/frame/Engine.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
 
 namespace tobbel {
 namespace {
@@ -197,12 +197,12 @@ void TemplateLoader::AddComponents(Node& node, const json& list, const std::stri
 Node* TemplateLoader::Attach(std::unique_ptr<Node> tree, Node* parent, std::string_view source) {
   if (tree == nullptr) return nullptr;
   if (parent != nullptr) return parent->AddChild(std::move(tree));
-  Engine* engine = Engine::CurrentOrNull();
-  if (engine == nullptr) {
+  Scene* scene = Scene::CurrentOrNull();
+  if (scene == nullptr) {
     Log::Error("template " + std::string(source) + ": no parent and no running scene");
     return nullptr;
   }
-  return engine->GetScene().Add(std::move(tree));
+  return scene->Add(std::move(tree));
 }
 
 }  // namespace tobbel

@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
+#include "platform/core/GameTime.h"
 #include "platform/device/Log.h"
-#include "platform/frame/GameTime.h"
 #include "platform/routine/RoutineScheduler.h"
 
 namespace tobbel {

@@ -2,10 +2,21 @@
 
 #include <algorithm>
 
+#include "platform/core/GameTime.h"
 #include "platform/device/Log.h"
-#include "platform/frame/GameTime.h"
 
 namespace tobbel {
+namespace {
+RoutineScheduler* currentScheduler = nullptr;
+}  // namespace
+
+RoutineScheduler* RoutineScheduler::CurrentOrNull() {
+  return currentScheduler;
+}
+
+void RoutineScheduler::SetCurrent(RoutineScheduler* scheduler) {
+  currentScheduler = scheduler;
+}
 
 RoutineScheduler::RoutineScheduler(const GameTime& time) : time_(time) {}
 

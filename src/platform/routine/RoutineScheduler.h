@@ -29,6 +29,11 @@ class RoutineScheduler {
   // Frame step 7: resumes routines waiting for the end of the frame.
   void ResumeEndOfFrame();
 
+  // The running engine's scheduler, for behaviours starting and stopping their routines;
+  // installed and removed by the engine that owns it.
+  [[nodiscard]] static RoutineScheduler* CurrentOrNull();
+  static void SetCurrent(RoutineScheduler* scheduler);
+
   [[nodiscard]] size_t RunningCount() const;
   [[nodiscard]] size_t CountOf(const Behaviour& owner) const;
   [[nodiscard]] const GameTime& Time() const { return time_; }

@@ -1,13 +1,13 @@
 #include "platform/scene/Behaviour.h"
 
 #include "platform/device/Log.h"
-#include "platform/frame/Engine.h"
+#include "platform/routine/RoutineScheduler.h"
 #include "platform/scene/Node.h"
 
 namespace tobbel {
 
 Behaviour::~Behaviour() {
-  if (Engine* engine = Engine::CurrentOrNull()) engine->Routines().StopAll(*this);
+  if (RoutineScheduler* routines = RoutineScheduler::CurrentOrNull()) routines->StopAll(*this);
 }
 
 void Behaviour::SetEnabled(bool enabled) {
@@ -43,15 +43,20 @@ RoutineId Behaviour::StartRoutine(Routine routine) {
     Log::Error("StartRoutine refused: " + GetNode().Path() + " is not active");
     return 0;
   }
-  return Engine::Current().Routines().Start(*this, std::move(routine));
+  RoutineScheduler* routines = RoutineScheduler::CurrentOrNull();
+  if (routines == nullptr) {
+    Log::Error("StartRoutine refused: no engine runs for " + GetNode().Path());
+    return 0;
+  }
+  return routines->Start(*this, std::move(routine));
 }
 
 void Behaviour::StopRoutine(RoutineId id) {
-  if (Engine* engine = Engine::CurrentOrNull()) engine->Routines().Stop(id);
+  if (RoutineScheduler* routines = RoutineScheduler::CurrentOrNull()) routines->Stop(id);
 }
 
 void Behaviour::StopAllRoutines() {
-  if (Engine* engine = Engine::CurrentOrNull()) engine->Routines().StopAll(*this);
+  if (RoutineScheduler* routines = RoutineScheduler::CurrentOrNull()) routines->StopAll(*this);
 }
 
 }  // namespace tobbel

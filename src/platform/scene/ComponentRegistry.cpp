@@ -1,12 +1,6 @@
 #include "platform/scene/ComponentRegistry.h"
 
-#include "platform/audio/AudioSource.h"
 #include "platform/device/Log.h"
-#include "platform/scene/LayoutRect.h"
-#include "platform/scene/ScreenComponents.h"
-#include "platform/scene/SpriteRenderer.h"
-#include "platform/scene/Text.h"
-#include "platform/tween/AnimationPlayer.h"
 
 namespace tobbel {
 
@@ -34,15 +28,6 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) cons
     return nullptr;
   }
   return it->second();
-}
-
-void RegisterEngineComponents(ComponentRegistry& registry) {
-  registry.Register<Text>("Text");
-  registry.Register<SpriteRenderer>("SpriteRenderer");
-  registry.Register<AnimationPlayer>("AnimationPlayer");
-  registry.Register<AudioSource>("AudioSource");
-  registry.Register<LayoutRect>("LayoutRect");
-  ScreenComponents::Register(registry);
 }
 
 }  // namespace tobbel

@@ -17,8 +17,8 @@ class ComponentRegistry {
  public:
   using Factory = std::function<std::unique_ptr<Component>()>;
 
-  // The process-wide registry: engine components from RegisterEngineComponents, game types
-  // registered by the game at start-up.
+  // The process-wide registry: engine components from RegisterEngineComponents
+  // (frame/EngineComponents.h), game types registered by the game at start-up.
   [[nodiscard]] static ComponentRegistry& Shared();
 
   ComponentRegistry() = default;
@@ -42,9 +42,5 @@ class ComponentRegistry {
  private:
   std::map<std::string, Factory, std::less<>> factories_;
 };
-
-// Registers the engine's own components under their class names: "Text", "SpriteRenderer",
-// "AnimationPlayer", "LayoutRect". Registering twice is harmless.
-void RegisterEngineComponents(ComponentRegistry& registry = ComponentRegistry::Shared());
 
 }  // namespace tobbel

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/device/Log.h"
-#include "platform/frame/Engine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Component.h"
 
@@ -33,6 +32,18 @@ void Collect(Node& node, std::vector<Behaviour*>& out) {
 }
 
 }  // namespace
+
+namespace {
+Scene* currentScene = nullptr;
+}  // namespace
+
+Scene* Scene::CurrentOrNull() {
+  return currentScene;
+}
+
+void Scene::SetCurrent(Scene* scene) {
+  currentScene = scene;
+}
 
 Scene::Scene() : root_(std::make_unique<Node>("")) {
   root_->scene_ = this;
@@ -103,16 +114,15 @@ void Scene::TearDown(Node& node) {
   // Order: disable (stops routines), destroy callbacks, tweens, children first at each level.
   for (size_t i = 0; i < node.Children().size(); ++i)
     TearDown(*node.Child(i));
-  Engine* engine = Engine::CurrentOrNull();
   for (size_t i = 0; i < node.Components().size(); ++i) {
     Component* c = node.Components()[i].get();
     if (auto* b = c->AsBehaviour()) {
       b->LeaveActive(true);
       Guarded(*b, "OnDestroy", [b] { b->OnDestroy(); });
     }
-    if (engine != nullptr) engine->Tweens().Kill(c);
+    if (teardown_) teardown_(c);
   }
-  if (engine != nullptr) engine->Tweens().Kill(&node);
+  if (teardown_) teardown_(&node);
 }
 
 void Scene::DestroyPending() {
@@ -125,7 +135,7 @@ void Scene::DestroyPending() {
       b->LeaveActive(true);
       Guarded(*b, "OnDestroy", [b] { b->OnDestroy(); });
     }
-    if (Engine* engine = Engine::CurrentOrNull()) engine->Tweens().Kill(c);
+    if (teardown_) teardown_(c);
     std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
   }
   pendingComponents_.clear();

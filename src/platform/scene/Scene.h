@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@ namespace tobbel {
 
 class Behaviour;
 class Component;
+class Object;
 
 // The tree of live nodes under one invisible root. Runs the behaviour steps of a frame and
 // owns deferred destruction: Destroy only marks, EndFrame removes, so nothing vanishes while a
@@ -43,6 +45,16 @@ class Scene {
   // Destroys every node now (OnDisable, OnDestroy); for shutting down.
   void Clear();
 
+  // Told of every node and component as it is torn down, after its OnDestroy: the engine stops
+  // their tweens here, so the scene needs nothing above it.
+  using TeardownListener = std::function<void(const Object* gone)>;
+  void SetTeardownListener(TeardownListener listener) { teardown_ = std::move(listener); }
+
+  // The running engine's scene, for loaders that add top-level nodes; installed and removed by
+  // the engine that owns it.
+  [[nodiscard]] static Scene* CurrentOrNull();
+  static void SetCurrent(Scene* scene);
+
  private:
   void CollectActiveBehaviours();
   void TearDown(Node& node);
@@ -51,6 +63,7 @@ class Scene {
   std::vector<Behaviour*> frameBehaviours_;  // reused every step: no allocation per frame
   std::vector<Handle<Node>> pendingNodes_;
   std::vector<Handle<Component>> pendingComponents_;
+  TeardownListener teardown_;
 };
 
 }  // namespace tobbel

@@ -7,7 +7,6 @@
 #include "platform/scene/RawImage.h"
 #include "platform/scene/RectMask.h"
 #include "platform/scene/Toggle.h"
-#include "platform/scene/VideoPlayer.h"
 
 namespace tobbel {
 
@@ -19,7 +18,6 @@ void ScreenComponents::Register(ComponentRegistry& registry) {
   registry.Register<RawImage>("RawImage");
   registry.Register<Toggle>("Toggle");
   registry.Register<RectMask>("RectMask");
-  registry.Register<VideoPlayer>("VideoPlayer");
 }
 
 }  // namespace tobbel

@@ -7,9 +7,9 @@
 #include <numbers>
 
 #include "platform/camera/CameraTexture.h"
+#include "platform/core/GameTime.h"
 #include "platform/device/Log.h"
 #include "platform/device/ToastOverlay.h"
-#include "platform/frame/GameTime.h"
 #include "platform/scene/RawImage.h"
 #include "platform/sdl/FontFile.h"
 #include "platform/sdl/SdlWindow.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame/FrameService.h"
+#include "platform/core/FrameService.h"
 #include "platform/services/HttpResult.h"
 
 namespace tobbel {

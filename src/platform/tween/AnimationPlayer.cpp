@@ -5,8 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/core/GameTime.h"
 #include "platform/device/Log.h"
-#include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SpriteRenderer.h"
 
@@ -305,7 +305,8 @@ bool AnimationPlayer::HasAnimation(std::string_view name) const {
 // ---- per frame: no heap allocation from here on ----
 
 void AnimationPlayer::Update() {
-  Advance(Engine::Current().Time().DeltaTime());
+  const GameTime* time = GameTime::CurrentOrNull();
+  Advance(time != nullptr ? time->DeltaTime() : 0.0F);
 }
 
 void AnimationPlayer::Advance(float seconds) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/frame/ClockSource.h"
+#include "platform/core/ClockSource.h"
 
 namespace tobbel {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/frame/ClockSource.h"
+#include "platform/core/ClockSource.h"
 
 namespace tobbel {
 
@@ -24,6 +24,11 @@ class GameTime {
   void SetTimeScale(float scale) { timeScale_ = scale < 0.0F ? 0.0F : scale; }
   [[nodiscard]] LocalDateTime LocalNow() const { return source_.LocalNow(); }
   [[nodiscard]] const ClockSource& Source() const { return source_; }
+
+  // The running engine's clock, for parts below the engine (tweens, camera, audio); installed
+  // and removed by the engine that owns it.
+  [[nodiscard]] static const GameTime* CurrentOrNull();
+  static void SetCurrent(const GameTime* time);
 
   // A stall (debugger, suspended laptop) advances the game clock by at most this much.
   static constexpr float kMaxDeltaTime = 1.0F / 3.0F;

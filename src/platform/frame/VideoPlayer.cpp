@@ -1,4 +1,4 @@
-#include "platform/scene/VideoPlayer.h"
+#include "platform/frame/VideoPlayer.h"
 
 #include "platform/device/Log.h"
 #include "platform/frame/Engine.h"

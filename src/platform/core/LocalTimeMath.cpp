@@ -1,4 +1,4 @@
-#include "platform/frame/LocalTimeMath.h"
+#include "platform/core/LocalTimeMath.h"
 
 #include <chrono>
 

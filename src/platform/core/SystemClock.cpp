@@ -1,4 +1,4 @@
-#include "platform/frame/SystemClock.h"
+#include "platform/core/SystemClock.h"
 
 #include <ctime>
 

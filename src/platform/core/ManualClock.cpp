@@ -1,8 +1,8 @@
-#include "platform/frame/ManualClock.h"
+#include "platform/core/ManualClock.h"
 
 #include <cmath>
 
-#include "platform/frame/LocalTimeMath.h"
+#include "platform/core/LocalTimeMath.h"
 
 namespace tobbel {
 

@@ -1,8 +1,8 @@
-#include "platform/frame/FrameServices.h"
+#include "platform/core/FrameServices.h"
 
 #include <algorithm>
 
-#include "platform/frame/FrameService.h"
+#include "platform/core/FrameService.h"
 
 namespace tobbel {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/frame/ThreadSafeQueue.h"
+#include "platform/core/ThreadSafeQueue.h"
 
 namespace tobbel {
 

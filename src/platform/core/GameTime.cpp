@@ -1,8 +1,19 @@
-#include "platform/frame/GameTime.h"
+#include "platform/core/GameTime.h"
 
 #include <algorithm>
 
 namespace tobbel {
+namespace {
+const GameTime* current = nullptr;
+}  // namespace
+
+const GameTime* GameTime::CurrentOrNull() {
+  return current;
+}
+
+void GameTime::SetCurrent(const GameTime* time) {
+  current = time;
+}
 
 GameTime::GameTime(const ClockSource& source)
     : source_(source), startReal_(source.RealSeconds()), lastReal_(startReal_) {}

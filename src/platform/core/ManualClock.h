@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/frame/ClockSource.h"
+#include "platform/core/ClockSource.h"
 
 namespace tobbel {
 
