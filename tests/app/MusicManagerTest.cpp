@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/AudioTestFiles.h"
+#include "support/AudioTestFiles.h"
 #include "platform/audio/AudioBackendScope.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/resource/ResourceLoader.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AudioTestFiles.h"
+#include "support/AudioTestFiles.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {

@@ -67,6 +67,21 @@ struct LandingCase {
   std::int32_t expected;
 };
 
+// "hp_5_minus_3": a test name of letters, digits and underscores.
+std::string LandingName(const LandingCase& c) {
+  const std::string ope = c.ope;
+  const std::string word = ope == "+"   ? "plus"
+                           : ope == "-" ? "minus"
+                           : ope == "*" ? "times"
+                           : ope == "/" ? "divided_by"
+                           : ope == ""  ? "no_operation"
+                                        : "unknown_operation";
+  const auto number = [](std::int32_t v) {
+    return v < 0 ? "negative_" + std::to_string(-v) : std::to_string(v);
+  };
+  return "hp_" + number(c.hp) + "_" + word + "_" + number(c.operand);
+}
+
 void PrintTo(const LandingCase& c, std::ostream* os) {
   *os << c.hp << " " << c.ope << " " << c.operand;
 }
@@ -109,7 +124,10 @@ INSTANTIATE_TEST_SUITE_P(Table, LandingTest,
                          ::testing::Values(LandingCase{"-", 5, 3, -2}, LandingCase{"/", 2, 7, 3},
                                            LandingCase{"/", 2, -7, -3},
                                            LandingCase{"*", 3, -4, -12}, LandingCase{"+", 6, 1, 7},
-                                           LandingCase{"", 6, 1, 1}, LandingCase{"%", 6, 9, 9}));
+                                           LandingCase{"", 6, 1, 1}, LandingCase{"%", 6, 9, 9}),
+                         [](const ::testing::TestParamInfo<LandingCase>& param) {
+                           return LandingName(param.param);
+                         });
 
 // ---- fights ----
 
@@ -339,7 +357,12 @@ INSTANTIATE_TEST_SUITE_P(
         StarCase{1, 2000, 1, 4}, StarCase{1, 3500, 1, 3}, StarCase{1, 8000, 2, 2},
         StarCase{1, 9999, 2, 2}, StarCase{1, 10000, 2, 1}, StarCase{2, 0, 1, 3},
         StarCase{2, 3000, 1, 2}, StarCase{2, 4000, 1, 1}, StarCase{2, 121000, 1, 3},
-        StarCase{3, 9000, 1, 1}, StarCase{3, 60000, 4, 3}));
+        StarCase{3, 9000, 1, 1}, StarCase{3, 60000, 4, 3}),
+    [](const ::testing::TestParamInfo<StarCase>& param) {
+      const StarCase& c = param.param;
+      return std::to_string(c.lost) + "_lost_" + std::to_string(c.elapsedMs) + "_ms_" +
+             std::to_string(c.questions) + "_questions";
+    });
 
 TEST_F(InterActionTest, TheSecondsPartIgnoresWholeMinutesAndFractions) {
   DataStage level;

@@ -26,7 +26,7 @@
 namespace tobbel {
 namespace {
 
-TEST(WholeRoadTest, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero) {
+TEST(InProcessRoad, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero) {
   test::LogCapture logs;
   // A child in the right third of the picture; once locked: a step, then jumps. The camera sends
   // at most 30 pictures a second, so one action every 200 action frames comes after the opening

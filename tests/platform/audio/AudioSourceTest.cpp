@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/AudioTestFiles.h"
+#include "support/AudioTestFiles.h"
 #include "platform/audio/AudioBackendScope.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/resource/ResourceLoader.h"

@@ -45,7 +45,7 @@ std::size_t PostCount(const HttpTestServer& server) {
   return n;
 }
 
-struct WholeRoad : ::testing::Test {
+struct HeadlessRoad : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("tobbel-road-" + std::to_string(getpid()));
   void SetUp() override {
     fs::remove_all(dir);
@@ -81,7 +81,7 @@ struct WholeRoad : ::testing::Test {
   }
 };
 
-TEST_F(WholeRoad, ConsentThenFindLockAndActionFramesThenTheFirstLevel) {
+TEST_F(HeadlessRoad, ConsentThenFindLockAndActionFramesThenTheFirstLevel) {
   HttpTestServer server(kVersionPort, kOwnHost);
   server.Respond("/logServer/log/ai/IPV", 200, R"({"updateCode":"10000","ipAddress":"127.0.0.2"})");
   auto service = StandIn();
@@ -123,7 +123,7 @@ TEST_F(WholeRoad, ConsentThenFindLockAndActionFramesThenTheFirstLevel) {
   EXPECT_EQ(summary["framesWhileReplyDue"], 0) << "one frame in flight at most";
 }
 
-TEST_F(WholeRoad, ASecondRunOnTheSameDataAsksForNoConsent) {
+TEST_F(HeadlessRoad, ASecondRunOnTheSameDataAsksForNoConsent) {
   HttpTestServer server(kVersionPort, kOwnHost);
   server.Respond("/logServer/log/ai/IPV", 200, R"({"updateCode":"10000","ipAddress":"127.0.0.2"})");
   auto service = StandIn();

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/AudioTestFiles.h"
+#include "support/AudioTestFiles.h"
 #include "platform/resource/ResourceLoader.h"
 #include "support/LogCapture.h"
 

@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ChildProcess.h"
+#include "e2e/ChildProcess.h"
 
 namespace tobbel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/AudioTestFiles.h"
+#include "support/AudioTestFiles.h"
 
 namespace tobbel {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/AudioTestFiles.h"
+#include "support/AudioTestFiles.h"
 #include "platform/resource/ResourceLoader.h"
 #include "support/LogCapture.h"
 
