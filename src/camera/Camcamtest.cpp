@@ -6,6 +6,7 @@
 
 #include "app/LogUtils.h"
 #include "camera/CameraControl.h"
+#include "camera/CameraDeviceWait.h"
 #include "platform/camera/CameraService.h"
 #include "platform/camera/CameraTexture.h"
 #include "platform/device/DeviceInfo.h"
@@ -17,15 +18,10 @@
 #include "screens/ScreenSettings.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+#include "usagelog/UsageEvent.h"
 
 namespace tobbel {
 namespace {
-
-void LogPermission(const char* module) {
-  DataLogManagerForCore::Ins().SendMsm(
-      DATALOG_MSM_FOR_CORE::EVENT,
-      {std::string(LOG_EVENT_ID_FOR_CORE::LOGE_CAMERA_PERMISION), std::string(module)});
-}
 
 // Milliseconds of real time since `from` (the scene measures the work itself, not frames).
 std::string MillisSince(double from) {
@@ -51,25 +47,20 @@ void Camcamtest::Start() {
 Routine Camcamtest::StartCamera() {
   CameraService& service = Service();
   if (!service.HasPermission()) {
-    LogPermission("open");
+    UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_CAMERA_PERMISION, "open"});
     auto answer = std::make_shared<std::optional<CameraPermission>>();
     service.RequestPermission([answer](CameraPermission p) { *answer = p; });
     co_await WaitUntil([answer] { return answer->has_value(); });
-    if (**answer == CameraPermission::Granted) LogPermission("agree");
+    if (**answer == CameraPermission::Granted)
+      UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_CAMERA_PERMISION, "agree"});
   }
   if (!service.HasPermission()) {
     LogUtils::Log("未获得读取摄像头权限");
     co_return;
   }
-  std::vector<CameraDevice> devices = service.Devices();
-  for (int tries = 0; devices.empty() && tries < CameraControl::kDeviceTries; ++tries) {
-    co_await WaitForSeconds(1.0);
-    devices = service.Devices();
-  }
-  if (devices.empty()) {
-    LogUtils::Log("没有摄像头设备，请检查");
-    co_return;
-  }
+  std::vector<CameraDevice> devices;
+  co_await CameraDeviceWait::Run(service, devices);
+  if (devices.empty()) co_return;
   LogUtils::Log("摄像头设备");
   const CameraDevice& chosen = devices[CameraControl::ChooseDevice(devices)];
   webCamTexture = std::make_shared<CameraTexture>(chosen.name, Width, Height, service);

@@ -10,6 +10,7 @@
 #include "app/Listener.h"
 #include "app/LogUtils.h"
 #include "app/MusicManager.h"
+#include "camera/CameraDeviceWait.h"
 #include "platform/camera/CameraService.h"
 #include "platform/camera/CameraTexture.h"
 #include "platform/device/DeviceInfo.h"
@@ -26,18 +27,13 @@
 #include "screens/ViewTipsBottom.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+#include "usagelog/UsageEvent.h"
 
 namespace tobbel {
 namespace {
 
 const char* Flag(bool value) {
   return value ? "True" : "False";
-}
-
-void LogPermission(const char* module) {
-  DataLogManagerForCore::Ins().SendMsm(
-      DATALOG_MSM_FOR_CORE::EVENT,
-      {std::string(LOG_EVENT_ID_FOR_CORE::LOGE_CAMERA_PERMISION), std::string(module)});
 }
 
 double Now() {
@@ -93,7 +89,7 @@ void CameraControl::OpenCamera() {
       return;
     }
     LogUtils::Log("未获得读取摄像头权限");
-    LogPermission("open");
+    UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_CAMERA_PERMISION, "open"});
     // The answer comes in a later frame; the view may be gone or hidden by then.
     std::weak_ptr<const void> life = LifeToken();
     service.RequestPermission([this, life](CameraPermission answer) {
@@ -120,7 +116,7 @@ void CameraControl::OnPermission(std::string_view answerLine, bool granted) {
     LogUtils::Log(answerLine);
     MusicManager::Ins().PlayEffect(kClick);
     if (!granted) return;  // nothing more until the view is shown again
-    LogPermission("agree");
+    UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_CAMERA_PERMISION, "agree"});
     // Hidden before the answer came: the next show asks again (no camera was opened).
     if (IsActiveAndEnabled() && !webCamTexture) StartRoutine(StartCamera());
   } catch (const std::exception& e) {
@@ -155,15 +151,9 @@ bool CameraControl::CodeOf(std::int32_t state, ProtocolEnum& code) {
 Routine CameraControl::StartCamera() {
   co_await WaitForSeconds(kStartWait);
   CameraService& service = Service();
-  std::vector<CameraDevice> devices = service.Devices();
-  for (int tries = 0; devices.empty() && tries < kDeviceTries; ++tries) {
-    co_await WaitForSeconds(1.0);
-    devices = service.Devices();
-  }
-  if (devices.empty()) {
-    LogUtils::Log("没有摄像头设备，请检查");
-    co_return;
-  }
+  std::vector<CameraDevice> devices;
+  co_await CameraDeviceWait::Run(service, devices);
+  if (devices.empty()) co_return;
   LogUtils::Log("摄像头设备");
   const CameraDevice& chosen = devices[ChooseDevice(devices)];
   // The platform's default camera at its default size, as the game's camera always asks; the

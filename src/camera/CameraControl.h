@@ -36,7 +36,6 @@ class Text;
 class CameraControl : public Behaviour {
  public:
   static constexpr double kStartWait = 5.0;
-  static constexpr int kDeviceTries = 30;
   static constexpr double kReplyFallback = 10.0;
   static constexpr double kLockEffectWait = 1.0;
   static constexpr float kGrowSeconds = 0.5F;

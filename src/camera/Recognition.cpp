@@ -17,6 +17,7 @@
 #include "recognition/SocketManager.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+#include "usagelog/UsageEvent.h"
 
 namespace tobbel {
 namespace {
@@ -28,11 +29,6 @@ void Post(std::string_view name, std::int32_t value) {
   EventData event(name);
   event.Data = value;
   EventRegister::Dispatch(event);
-}
-
-void LogEvent(std::string_view id, std::string module = {}, std::string info = {}) {
-  DataLogManagerForCore::Ins().SendMsm(DATALOG_MSM_FOR_CORE::EVENT,
-                                       {std::string(id), std::move(module), std::move(info)});
 }
 
 Node* PathOrSelf(Node& self, const nlohmann::json& settings, const char* key) {
@@ -92,11 +88,11 @@ void Recognition::OnLockPlayer(const SocketValueList& values) {
     // Found again after a loss: the running level goes on.
     isException = false;
     isExceptionTips = false;
-    LogEvent(LOG_EVENT_ID_FOR_CORE::LOGE_EXCEPTION, "", "close");
+    UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_EXCEPTION, "", "close"});
   } else {
     GameManager::Instance().Start();
   }
-  LogEvent(LOG_EVENT_ID_FOR_CORE::LOGE_LOGIN);
+  UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_LOGIN, "", ""});
   LogUtils::Log("绑定成功");
   MusicManager::Ins().PlayEffect(kConfirm);
   Post(ENUM_EVENT::RECOGNITION_RESULT, 2);
@@ -110,7 +106,7 @@ void Recognition::OnLockPlayer(const SocketValueList& values) {
 void Recognition::OnActionPlayer(const SocketValueList& values) {
   const ActionReply reply = ActionReply::From(values);
   if (reply.Lost()) {
-    LogEvent(LOG_EVENT_ID_FOR_CORE::LOGE_EXCEPTION, "", "open");
+    UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_EXCEPTION, "", "open"});
     MusicManager::Ins().PlayEffect(kMiss);
     MusicManager::Ins().PlayDialog(kTipLost);
     isException = true;
@@ -122,7 +118,7 @@ void Recognition::OnActionPlayer(const SocketValueList& values) {
   }
   // Every code but none is logged as sent, a code the link does not know too.
   if (reply.code != static_cast<std::int32_t>(ActionCode::None)) {
-    LogEvent(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION, std::to_string(reply.code));
+    UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_ACTION, std::to_string(reply.code), ""});
     LogUtils::Log("触发动作：" + std::to_string(reply.code));
   }
   // Also when the player is lost: the service's last word on the move still counts.

@@ -15,13 +15,14 @@
 #include "recognition/SocketManager.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+#include "usagelog/UsageEvent.h"
 
 namespace tobbel {
 
 void Launcher::Start() {
   DataLogManagerForCore& log = DataLogManagerForCore::Ins();
   log.SendMsm(DATALOG_MSM_FOR_CORE::APP_VISIT, {});
-  log.SendMsm(DATALOG_MSM_FOR_CORE::EVENT, {std::string(LOG_EVENT_ID_FOR_CORE::LOGE_START)});
+  UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_START});
   Screen::SetSleepTimeout(Screen::kNeverSleep);
   MusicManager::Ins().PlayBgm("yx_bg");
 }

@@ -14,6 +14,7 @@
 #include "screens/ViewTipsBottom.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+#include "usagelog/UsageEvent.h"
 
 namespace tobbel {
 
@@ -64,9 +65,7 @@ void SGuideVideo::OnStateChange(const EventData& event) {
 bool SGuideVideo::TestClose() {
   if (!IsEnd || !IsFindPlayer) return false;
   const auto waited = static_cast<float>(Engine::Current().Time().Time() - OneEndTime);
-  DataLogManagerForCore::Ins().SendMsm(
-      DATALOG_MSM_FOR_CORE::EVENT,
-      {std::string(LOG_EVENT_ID_FOR_CORE::LOGE_LOGIN_VIDEO), "", waited});
+  UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_LOGIN_VIDEO, "", waited});
   Engine::Current().GetScene().Destroy(&GetNode());
   ShowTip(kTipWave);
   MusicManager::Ins().PlayDialog(kHintWave);

@@ -15,16 +15,11 @@
 #include "screens/ScreenSettings.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+#include "usagelog/UsageEvent.h"
 
 namespace tobbel {
 
-namespace {
-
-void LogUsage(std::string_view id) {
-  DataLogManagerForCore::Ins().SendMsm(DATALOG_MSM_FOR_CORE::EVENT, {std::string(id)});
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void SViewEndRestart::Configure(const nlohmann::json& settings) {
   const ScreenSettings s(GetNode(), settings, "SViewEndRestart");
@@ -39,7 +34,7 @@ void SViewEndRestart::Init() {
 }
 
 void SViewEndRestart::OnGameOverAll(const EventData& /*event*/) {
-  LogUsage(LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_ALL);
+  UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_ALL});
   GetNode().SetActive(true);
 }
 
@@ -104,7 +99,7 @@ void SViewEndRestart::MoveTo(Vector3 tarPos) {
 }
 
 void SViewEndRestart::Restart() {
-  LogUsage(LOG_EVENT_ID_FOR_CORE::LOGE_RESTART);
+  UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_RESTART});
   MusicManager::Ins().PlayEffect(kConfirmSound);
   IsCanMove = false;
   Play(kJumpAnimation, false);

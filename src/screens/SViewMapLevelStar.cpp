@@ -10,12 +10,12 @@ void SViewMapLevelStar::Configure(const nlohmann::json& settings) {
   ani = ScreenSettings(GetNode(), settings, "SViewMapLevelStar").Child<AnimationPlayer>("ani");
 }
 
-void SViewMapLevelStar::SetState(bool isbling, bool isShowEff) {
+void SViewMapLevelStar::SetState(Look look) {
   AnimationPlayer* player = ani.Get();
   if (player == nullptr) return;
-  player->GetNode().SetActive(isbling);
-  if (!isbling) return;
-  if (!isShowEff) {
+  player->GetNode().SetActive(look != Look::Unlit);
+  if (look == Look::Unlit) return;
+  if (look == Look::Lit) {
     player->ClearTrack(0);
     return;
   }

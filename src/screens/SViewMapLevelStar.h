@@ -19,9 +19,12 @@ class SViewMapLevelStar : public Component {
   // is logged and the field stays empty.
   void Configure(const nlohmann::json& settings) override;
 
-  // isbling false: unlit. isbling true: lit, at rest; with isShowEff the light-up animation plays
-  // once first.
-  void SetState(bool isbling, bool isShowEff);
+  enum class Look {
+    Unlit,
+    Lit,      // at rest, a light-up still running cut off
+    LightUp,  // lit after the light-up animation has played once
+  };
+  void SetState(Look look);
 };
 
 }  // namespace tobbel

@@ -19,6 +19,7 @@
 #include "screens/ScreenSettings.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+#include "usagelog/UsageEvent.h"
 
 namespace tobbel {
 namespace {
@@ -111,8 +112,7 @@ void SViewWin::OnActionMove(const EventData& event) {
 }
 
 Routine SViewWin::StartNextPlay() {
-  DataLogManagerForCore::Ins().SendMsm(DATALOG_MSM_FOR_CORE::EVENT,
-                                       {std::string(LOG_EVENT_ID_FOR_CORE::LOGE_START_BTN)});
+  UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_START_BTN});
   MusicManager::Ins().PlayEffect("yx_confirm");
   if (AnimationPlayer* ani = playerAni.Get()) ani->SetAnimation(0, kHeroJump, false);
   co_await WaitForSeconds(kStepSeconds);
@@ -160,7 +160,7 @@ void SViewWin::BuildMapStar() {
         if (SViewMapLevelStar* star = GetOneStar()) {
           star->GetNode().SetLocalPosition(p.at);
           star->GetNode().SetLocalScale({GetFacing(p.index), 1.0F, 1.0F});
-          star->SetState(p.lit, false);
+          star->SetState(p.lit ? SViewMapLevelStar::Look::Lit : SViewMapLevelStar::Look::Unlit);
           if (p.hero) MoveHero(star->GetNode().Position());
         }
         break;
@@ -217,7 +217,7 @@ Routine SViewWin::WaitForEffect() {
       co_await WaitForSeconds(kStepSeconds);
     }
     MusicManager::Ins().PlayEffect("yx_fillstar");
-    if (SViewMapLevelStar* star = starAt(i)) star->SetState(true, true);
+    if (SViewMapLevelStar* star = starAt(i)) star->SetState(SViewMapLevelStar::Look::LightUp);
     co_await WaitForSeconds(kStepSeconds);
   }
 

@@ -24,6 +24,7 @@
 #include "screens/ViewTipsBottom.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+#include "usagelog/UsageEvent.h"
 
 namespace tobbel {
 namespace {
@@ -214,8 +215,7 @@ void UIManager::ShowPrevacy() {
     return;
   }
   LogUtils::Log("privacy gate: asking");
-  DataLogManagerForCore::Ins().SendMsm(
-      DATALOG_MSM_FOR_CORE::EVENT, {std::string(LOG_EVENT_ID_FOR_CORE::LOGE_PREVACY), "", "open"});
+  UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_PREVACY, "", "open"});
   privacy->GetNode().SetActive(true);
   privacy->OnPrivacyEnd = [loadingScreen = loading] { Unlock(loadingScreen); };
 }

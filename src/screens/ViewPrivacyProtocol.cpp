@@ -15,6 +15,7 @@
 #include "platform/services/PersistentStore.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+#include "usagelog/UsageEvent.h"
 
 namespace tobbel {
 namespace {
@@ -45,11 +46,6 @@ void SetActive(const Handle<Node>& node, bool active) {
 bool IsActive(const Handle<Node>& node) {
   const Node* n = node.Get();
   return n != nullptr && n->ActiveSelf();
-}
-
-void LogPrivacy(const char* info) {
-  DataLogManagerForCore::Ins().SendMsm(
-      DATALOG_MSM_FOR_CORE::EVENT, {std::string(LOG_EVENT_ID_FOR_CORE::LOGE_PREVACY), "", info});
 }
 
 bool ConfirmPressed(const Input& input) {
@@ -185,7 +181,7 @@ void ViewPrivacyProtocol::ConfirmItem() {
     MusicManager::Ins().PlayEffect("yx_click");
     SetActive(CanComfer, true);
   } else if (selected == Item0Tog.Get() || selected == Item1Tog.Get()) {
-    LogPrivacy("view");
+    UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_PREVACY, "", "view"});
     MusicManager::Ins().PlayEffect("yx_click");
     OpenDocument(selected == Item0Tog.Get());
   }
@@ -193,7 +189,7 @@ void ViewPrivacyProtocol::ConfirmItem() {
 
 void ViewPrivacyProtocol::Agree() {
   LogUtils::Log("privacy: agreed");
-  LogPrivacy("agree");
+  UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_PREVACY, "", "agree"});
   MusicManager::Ins().PlayEffect("yx_confirm");
   PersistentStore& store = PersistentStore::Shared();
   store.SetInt(kStoreKey, 1);

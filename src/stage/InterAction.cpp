@@ -21,6 +21,7 @@
 #include "stage/ViewPlatform.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+#include "usagelog/UsageEvent.h"
 
 namespace tobbel {
 
@@ -37,10 +38,6 @@ void PostWithData(std::string_view name, std::int32_t data) {
   EventData event(name);
   event.Data = data;
   EventRegister::Dispatch(event);
-}
-
-void LogEvent(std::vector<LogValue> para) {
-  DataLogManagerForCore::Ins().SendMsm(DATALOG_MSM_FOR_CORE::EVENT, std::move(para));
 }
 
 }  // namespace
@@ -116,7 +113,7 @@ Routine InterAction::Fight(std::shared_ptr<DataStage> stage, std::shared_ptr<Pla
   const std::int32_t h = stage->CurHp;
   const std::int32_t m = cell ? cell->Value : 0;
   if (h > m) {
-    LogEvent({LOG_EVENT_ID_FOR_CORE::LOGE_GAME_LEVEL_2});
+    UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_GAME_LEVEL_2});
   }
   if (hero) {
     if (h < m) {
@@ -170,9 +167,9 @@ Routine InterAction::Fight(std::shared_ptr<DataStage> stage, std::shared_ptr<Pla
   const std::int32_t stars =
       StarsFor(stage->InitHeart - stage->CurHeart, seconds, stage->QuesCount);
   PostWithData(ENUM_EVENT::GAME_OVER_WIN, stars);
-  LogEvent({LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_WIN, stage->ID,
-            std::to_string(stage->CurHeart) + "_" + std::to_string(stars) + "_" +
-                std::to_string(seconds)});
+  UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_WIN, stage->ID,
+                    std::to_string(stage->CurHeart) + "_" + std::to_string(stars) + "_" +
+                        std::to_string(seconds)});
   EventRegister::Dispatch(ENUM_EVENT::DOEFFECT_OVER);
 }
 

@@ -77,8 +77,8 @@ void Player::SetTo(float x) {
   Trans->SetLocalPosition(p);
 }
 
-void Player::MoveTo(Vector3 tarPos, bool isTween, bool isScale, bool isChangeAni,
-                    std::function<void()> callback, float usetime) {
+void Player::MoveTo(Vector3 tarPos, MoveOptions options) {
+  const auto& [isTween, isScale, isChangeAni, usetime, callback] = options;
   if (!isTween) {
     Trans->SetLocalPosition(tarPos);
     return;
@@ -188,29 +188,31 @@ void Player::Zhuangqiang(bool isleft, float gap) {
   const Vector3 p = Trans->LocalPosition();
   PlaySound("yx_kongqiqiang");
   // MoveTo's completion runs only while this Player lives, so the legs may use `this`.
-  MoveTo(
-      Aside(p, isleft, gap), true, true, true,
-      [this, p] { MoveTo(p, true, true, true, &Player::SendEffectOver, kLegSeconds); },
-      kLegSeconds);
+  MoveTo(Aside(p, isleft, gap),
+         {.usetime = kLegSeconds, .callback = [this, p] {
+            MoveTo(p, {.usetime = kLegSeconds, .callback = &Player::SendEffectOver});
+          }});
 }
 
 void Player::DiaoXiaQuLa(bool isleft, float gap) {
   const Vector3 p = Trans->LocalPosition();
   PlaySound("yx_vimostep");
-  MoveTo(
-      Aside(p, isleft, gap), true, true, true,
-      [this, p] {
-        PlaySound("yx_vimoshake");
-        animator_.Set("vimo_14_fear");
-        const Handle<Player> self(this);
-        // A timer: only its completion matters. Owned by the hero's node, so it dies with it.
-        Engine::Current().Tweens().Value(0.0F, 1.0F, kFearSeconds, {}, Trans).OnComplete([self, p] {
-          if (Player* player = self.Get()) {
-            player->MoveTo(p, true, true, true, &Player::SendEffectOver, kLegSeconds);
-          }
-        });
-      },
-      kLegSeconds);
+  MoveTo(Aside(p, isleft, gap), {.usetime = kLegSeconds, .callback = [this, p] {
+                                   PlaySound("yx_vimoshake");
+                                   animator_.Set("vimo_14_fear");
+                                   const Handle<Player> self(this);
+                                   // A timer: only its completion matters. Owned by the hero's
+                                   // node, so it dies with it.
+                                   Engine::Current()
+                                       .Tweens()
+                                       .Value(0.0F, 1.0F, kFearSeconds, {}, Trans)
+                                       .OnComplete([self, p] {
+                                         if (Player* player = self.Get()) {
+                                           player->MoveTo(p, {.usetime = kLegSeconds,
+                                                              .callback = &Player::SendEffectOver});
+                                         }
+                                       });
+                                 }});
 }
 
 }  // namespace tobbel

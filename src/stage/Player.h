@@ -32,12 +32,16 @@ class Player : public Object {
 
   // Local x of the hero at once, keeping y and z.
   void SetTo(float x);
-  // Moves the hero to the local position tarPos. Without isTween: at once, no animation change
-  // and no callback. Otherwise over usetime seconds (the tween system's default ease), choosing
-  // jump, fall or walk when isChangeAni, turning on a sideways walk when isScale, and standing
-  // idle (isChangeAni) then calling back when it arrives.
-  void MoveTo(Vector3 tarPos, bool isTween, bool isScale, bool isChangeAni,
-              std::function<void()> callback, float usetime);
+  // How MoveTo goes; the defaults are a tweened move that turns and animates the hero.
+  struct MoveOptions {
+    bool isTween = true;      // false: at once, no animation change and no callback
+    bool isScale = true;      // turn the hero on a sideways walk
+    bool isChangeAni = true;  // jump, fall or walk on the way, stand idle on arrival
+    float usetime = 0.0F;     // seconds of the tween (the tween system's default ease)
+    std::function<void()> callback = nullptr;  // when it arrives
+  };
+  // Moves the hero to the local position tarPos.
+  void MoveTo(Vector3 tarPos, MoveOptions options);
 
   void DoJump();
   void SetIdle();

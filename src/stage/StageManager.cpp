@@ -21,6 +21,7 @@
 #include "stage/ViewPlatform.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
+#include "usagelog/UsageEvent.h"
 
 namespace tobbel {
 
@@ -46,10 +47,6 @@ const Subscription kSubscriptions[] = {
     {ENUM_EVENT::GAME_OVER_FAIL, &StageManager::OnGameOver},
     {ENUM_EVENT::PLAYER_BIND_POS, &StageManager::OnPlayerBindPos},
 };
-
-void LogEvent(std::vector<LogValue> para) {
-  DataLogManagerForCore::Ins().SendMsm(DATALOG_MSM_FOR_CORE::EVENT, std::move(para));
-}
 
 }  // namespace
 
@@ -138,7 +135,7 @@ void StageManager::OnOpeningEnd() {
   IsCanMove = true;
   CurPlayer->SetIdle();
   CurStageData->StartTime = Engine::Current().Time().LocalNow();
-  LogEvent({LOG_EVENT_ID_FOR_CORE::LOGE_GAME_START_ROUND});
+  UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_GAME_START_ROUND});
   EventRegister::Dispatch(ENUM_EVENT::GAME_START_GO);
   if (CurStageData->ID == kFirstLevel) MusicManager::Ins().PlayEffect("yx_start0");
   if (Node* rig = vcam_.Get()) {
@@ -150,8 +147,8 @@ void StageManager::OnOpeningEnd() {
 }
 
 void StageManager::OnActionMove(const EventData& event) {
-  LogEvent({LOG_EVENT_ID_FOR_CORE::LOGE_ACTION,
-            CurStageData != nullptr ? CurStageData->ID : std::string(), event.Name});
+  UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_ACTION,
+                    CurStageData != nullptr ? CurStageData->ID : std::string(), event.Name});
   if (!IsCanMove || IsGameOver || CurStageData == nullptr || CurPlayer == nullptr) return;
   if (event.Name == ENUM_EVENT::ACTION_UP) {
     MoveUp();
@@ -174,22 +171,21 @@ void StageManager::MoveUp() {
   IsCanMove = false;
   if (up == MoveRules::Up::ToMonster) {
     CalBossValue(PlayerRow, true);
-    CurPlayer->MoveTo(PlayerPosition(), true, true, true, nullptr, kMoveSeconds);
+    CurPlayer->MoveTo(PlayerPosition(), {.usetime = kMoveSeconds});
     // The fight begins while the hero is still on its way up.
     InterAction::IntoBoss(CurStageData, CurPlayer, Platforms, 3 * PlayerRow + 1);
     return;
   }
   const std::int32_t index = HeroIndex();
   const Handle<StageManager> self(this);
-  CurPlayer->MoveTo(
-      PlayerPosition(), true, true, true,
-      [self, index] {
-        StageManager* stage = self.Get();
-        if (stage == nullptr) return;
-        MusicManager::Ins().PlayEffect("yx_touchnum");
-        InterAction::IntoPlatform(*stage->CurStageData, *stage->CurPlayer, stage->Platforms, index);
-      },
-      kMoveSeconds);
+  CurPlayer->MoveTo(PlayerPosition(), {.usetime = kMoveSeconds, .callback = [self, index] {
+                                         StageManager* stage = self.Get();
+                                         if (stage == nullptr) return;
+                                         MusicManager::Ins().PlayEffect("yx_touchnum");
+                                         InterAction::IntoPlatform(*stage->CurStageData,
+                                                                   *stage->CurPlayer,
+                                                                   stage->Platforms, index);
+                                       }});
 }
 
 void StageManager::MoveSide(bool isleft) {
@@ -213,12 +209,10 @@ void StageManager::Step(bool isleft) {
   PlayerSide += isleft ? -1 : 1;
   const Handle<StageManager> self(this);
   // A step never applies a cell's operation: only landing from below does.
-  CurPlayer->MoveTo(
-      PlayerPosition(), true, true, true,
-      [self] {
-        if (StageManager* stage = self.Get()) stage->IsCanMove = true;
-      },
-      kMoveSeconds);
+  CurPlayer->MoveTo(PlayerPosition(), {.usetime = kMoveSeconds, .callback = [self] {
+                                         if (StageManager* stage = self.Get())
+                                           stage->IsCanMove = true;
+                                       }});
 }
 
 void StageManager::OnDoEffect(const EventData& event) {

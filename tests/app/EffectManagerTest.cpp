@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/AudioTestFiles.h"
 #include "platform/frame/EngineComponents.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -12,6 +11,7 @@
 #include "platform/tween/AnimationPlayer.h"
 #include "stage/SEffect.h"
 #include "stage/StageComponents.h"
+#include "support/AudioTestFiles.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 

@@ -5,11 +5,11 @@
 
 #include <optional>
 
-#include "support/AudioTestFiles.h"
 #include "platform/audio/AudioBackendScope.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/scene/Node.h"
+#include "support/AudioTestFiles.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "camera/CameraDeviceWait.h"
 #include "camera/CameraPeer.h"
 #include "camera/CameraScene.h"
 #include "platform/camera/CameraTexture.h"
@@ -125,7 +126,7 @@ TEST(CameraControlRoutineTest, NoDeviceAfterThirtyTriesLeavesTheCameraClosed) {
   CameraScene scene;
   Planned(scene)->devices.clear();
   scene.Show();
-  scene.fx.Seconds(CameraControl::kStartWait + CameraControl::kDeviceTries - 0.5);
+  scene.fx.Seconds(CameraControl::kStartWait + CameraDeviceWait::kTries - 0.5);
   EXPECT_THAT(logs.debug, Not(Contains("没有摄像头设备，请检查")));
   scene.fx.Seconds(1.0);
   EXPECT_THAT(logs.debug, Contains("没有摄像头设备，请检查"));

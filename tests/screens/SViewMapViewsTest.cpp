@@ -54,6 +54,7 @@ TEST_F(SViewMapViewsTest, PointShowsExactlyOneColourAndItsLevelName) {
 }
 
 TEST_F(SViewMapViewsTest, StarLightsWithOrWithoutItsAnimation) {
+  using Look = SViewMapLevelStar::Look;
   auto* star = Make<SViewMapLevelStar>("Screens/MapLevelStar");
   ASSERT_NE(star, nullptr);
   ASSERT_TRUE(star->ani);
@@ -61,10 +62,10 @@ TEST_F(SViewMapViewsTest, StarLightsWithOrWithoutItsAnimation) {
   ASSERT_TRUE(ani.HasAnimation(SViewMapLevelStar::kLightAnimation));
   fx.Frames(1);
 
-  star->SetState(false, true);
-  EXPECT_FALSE(ani.GetNode().ActiveSelf()) << "unlit, whatever the effect flag";
+  star->SetState(Look::Unlit);
+  EXPECT_FALSE(ani.GetNode().ActiveSelf());
 
-  star->SetState(true, true);
+  star->SetState(Look::LightUp);
   EXPECT_TRUE(ani.GetNode().ActiveSelf());
   ASSERT_NE(ani.GetCurrent(0), nullptr);
   EXPECT_EQ(ani.GetCurrent(0)->Name(), "animation");
@@ -78,14 +79,14 @@ TEST_F(SViewMapViewsTest, StarLightsWithOrWithoutItsAnimation) {
   EXPECT_EQ(lit->LocalScale().x, 1.0F) << "and the star rests in its template pose";
 
   // Lit at once: a light-up still running is cut off.
-  star->SetState(true, true);
+  star->SetState(Look::LightUp);
   fx.Frames(3);
-  star->SetState(true, false);
+  star->SetState(Look::Lit);
   EXPECT_TRUE(ani.GetNode().ActiveSelf());
   EXPECT_EQ(ani.GetCurrent(0), nullptr);
   EXPECT_EQ(lit->LocalScale().x, 1.0F);
 
-  star->SetState(false, false);
+  star->SetState(Look::Unlit);
   EXPECT_FALSE(ani.GetNode().ActiveSelf());
 }
 
@@ -104,7 +105,7 @@ TEST_F(SViewMapViewsTest, SettingsThatLeadNowhereAreLoggedAndTheViewsDoWithout) 
 
   point->SetColor(false);
   point->SetName("1");
-  star->SetState(true, true);
+  star->SetState(SViewMapLevelStar::Look::LightUp);
   EXPECT_FALSE(point->imgRed->ActiveSelf()) << "what was found still works";
 }
 

@@ -152,7 +152,7 @@ TEST_F(PlayerTest, FacingMirrorsTheRoleAndPutsTheBadgeBehindTheBack) {
 }
 
 TEST_F(PlayerTest, SetToMovesOnlyTheColumn) {
-  hero->MoveTo({1.0F, 2.0F, 3.0F}, false, true, true, nullptr, 0.5F);
+  hero->MoveTo({1.0F, 2.0F, 3.0F}, {.isTween = false});
   hero->SetTo(-2.5F);
   EXPECT_EQ(Position(), Vector3(-2.5F, 2.0F, 3.0F));
 }
@@ -161,8 +161,7 @@ TEST_F(PlayerTest, MoveWithoutTweenJumpsThereAndLeavesAnimationAndCallbackAlone)
   hero->DoAttack();
   const TrackEntry* before = hero->GetRole()->GetCurrent(0);
   int calls = 0;
-  hero->MoveTo(
-      {2.5F, 3.0F, 0.0F}, false, true, true, [&] { ++calls; }, 0.5F);
+  hero->MoveTo({2.5F, 3.0F, 0.0F}, {.isTween = false, .callback = [&] { ++calls; }});
   EXPECT_EQ(Position(), Vector3(2.5F, 3.0F, 0.0F));
   EXPECT_EQ(hero->GetRole()->GetCurrent(0), before);
   EXPECT_EQ(Current(), "vimo_05_attack");
@@ -192,11 +191,10 @@ TEST_F(PlayerTest, TweenedMovesPickTheirAnimationAndTurnOnlyWhenWalkingSideways)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    hero->MoveTo(c.from, false, true, true, nullptr, 0.5F);
+    hero->MoveTo(c.from, {.isTween = false});
     hero->SetScale(c.facingLeft);
     int calls = 0;
-    hero->MoveTo(
-        c.to, true, c.isScale, true, [&] { ++calls; }, 0.5F);
+    hero->MoveTo(c.to, {.isScale = c.isScale, .usetime = 0.5F, .callback = [&] { ++calls; }});
     EXPECT_EQ(Current(), c.animation);
     EXPECT_EQ(FacesLeft(), c.facingLeftAfter);
     Seconds(0.25);
@@ -212,12 +210,11 @@ TEST_F(PlayerTest, TweenedMovesPickTheirAnimationAndTurnOnlyWhenWalkingSideways)
 }
 
 TEST_F(PlayerTest, MoveToWhereTheHeroStandsStillEndsIdleAndCallsBack) {
-  hero->MoveTo({2.5F, 3.0F, 0.0F}, false, true, true, nullptr, 0.5F);
+  hero->MoveTo({2.5F, 3.0F, 0.0F}, {.isTween = false});
   hero->SetScale(true);
   hero->DoAttack();
   std::vector<std::string> calls;
-  hero->MoveTo(
-      Position(), true, true, true, [&] { calls.push_back(Current()); }, 0.5F);
+  hero->MoveTo(Position(), {.usetime = 0.5F, .callback = [&] { calls.push_back(Current()); }});
   EXPECT_EQ(Current(), "vimo_05_attack");
   EXPECT_TRUE(FacesLeft());
   Seconds(0.5 + 2 * kFrame);
@@ -228,8 +225,8 @@ TEST_F(PlayerTest, MoveToWhereTheHeroStandsStillEndsIdleAndCallsBack) {
   // Without isChangeAni the animation is left alone at both ends.
   hero->DoDamage();
   int plain = 0;
-  hero->MoveTo(
-      {0.0F, 3.0F, 0.0F}, true, true, false, [&] { ++plain; }, 0.5F);
+  hero->MoveTo({0.0F, 3.0F, 0.0F},
+               {.isChangeAni = false, .usetime = 0.5F, .callback = [&] { ++plain; }});
   EXPECT_TRUE(FacesLeft());
   Seconds(0.5 + 2 * kFrame);
   EXPECT_EQ(plain, 1);
@@ -257,7 +254,7 @@ TEST_F(PlayerTest, RefusedMovesWalkBackAndSendOneEffectOverAtTheirEnd) {
     AudioBackendScope installed(audio);
     EffectOverProbe over(engine.Time());
     const Vector3 p{2.5F, 3.0F, 0.0F};
-    hero->MoveTo(p, false, true, true, nullptr, 0.5F);
+    hero->MoveTo(p, {.isTween = false});
     hero->SetScale(c.isleft);  // facing the wall or edge already must not matter
     const double start = engine.Time().Time();
 
@@ -401,7 +398,7 @@ TEST_F(PlayerTest, CameraRigFollowsTheHeroUpButNotSideways) {
   Frames(1);
   EXPECT_TRUE(Near(camera->Position(), {0.0F, 4.0F, -10.0F}));
 
-  hero->MoveTo({2.5F, 3.0F, 0.0F}, false, true, true, nullptr, 0.5F);
+  hero->MoveTo({2.5F, 3.0F, 0.0F}, {.isTween = false});
   Frames(1);
   const float firstStep = camera->Position().y;
   EXPECT_GT(firstStep, 4.0F);
@@ -411,7 +408,7 @@ TEST_F(PlayerTest, CameraRigFollowsTheHeroUpButNotSideways) {
 
   // Once the rig is off (the level is over) the camera stays where it is.
   vcam->SetActive(false);
-  hero->MoveTo({0.0F, 9.0F, 0.0F}, false, true, true, nullptr, 0.5F);
+  hero->MoveTo({0.0F, 9.0F, 0.0F}, {.isTween = false});
   Seconds(1.0);
   EXPECT_TRUE(Near(camera->Position(), {0.0F, 7.0F, -10.0F}, 0.01F));
 }

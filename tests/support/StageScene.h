@@ -125,7 +125,8 @@ struct StageScene : EngineFixture {
     StageManager& stage = Stage();
     stage.PlayerRow = row;
     stage.PlayerSide = side;
-    stage.CurPlayer->MoveTo(stage.PlayerPosition(), false, false, false, nullptr, 0.0F);
+    stage.CurPlayer->MoveTo(stage.PlayerPosition(),
+                            {.isTween = false, .isScale = false, .isChangeAni = false});
   }
 
   // Ends the opening flight at once (its completion runs as if the 6 seconds had passed).

@@ -17,10 +17,6 @@ double Now() {
 
 }  // namespace
 
-CameraService& CameraTexture::DefaultService() {
-  return CameraService::Shared();
-}
-
 CameraTexture::CameraTexture(std::string device, int requestedWidth, int requestedHeight,
                              CameraService& service)
     : service_(&service),

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/camera/CameraPicture.h"
+#include "platform/camera/CameraService.h"
 
 namespace tobbel {
 
@@ -23,7 +24,7 @@ class CameraTexture {
   // device: a name from CameraService::Devices(), empty for the source's first device; a size
   // of 0 asks for the source's default (640 x 480).
   explicit CameraTexture(std::string device = {}, int requestedWidth = 0, int requestedHeight = 0,
-                         CameraService& service = DefaultService());
+                         CameraService& service = CameraService::Shared());
   ~CameraTexture();
   CameraTexture(const CameraTexture&) = delete;
   CameraTexture& operator=(const CameraTexture&) = delete;
@@ -55,7 +56,6 @@ class CameraTexture {
 
  private:
   friend class CameraService;
-  static CameraService& DefaultService();
   void Advance(double time);
   void Detach();
 

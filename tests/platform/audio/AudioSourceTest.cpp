@@ -3,11 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/AudioTestFiles.h"
 #include "platform/audio/AudioBackendScope.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/scene/Node.h"
+#include "support/AudioTestFiles.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {

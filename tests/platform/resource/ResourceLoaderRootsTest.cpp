@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "support/AudioTestFiles.h"
 #include "platform/resource/ResourceLoader.h"
+#include "support/AudioTestFiles.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {
