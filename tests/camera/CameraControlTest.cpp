@@ -240,7 +240,7 @@ TEST_F(CameraUploadTest, FramesGoOutOneAtATimeEachAfterAReply) {
   Frames(30);
   EXPECT_TRUE(peer.Quiet(std::chrono::milliseconds(50))) << "a second frame while one is out";
   peer.Reply(102, {SocketValue::Records{}});
-  EXPECT_TRUE(scene.Until([&] { return scene.Camera().isAskImg; }));
+  EXPECT_TRUE(scene.AfterReply([&] { return scene.Camera().isAskImg; }));
   Frames(3);
   EXPECT_EQ(NextFrame().code, 101);
   Frames(10);
@@ -270,7 +270,7 @@ TEST_F(CameraUploadTest, CameraOkComesOnceWithTheFirstFrameAndTheRateIsShown) {
   NextFrame();
   for (int i = 0; i < 5; ++i) {
     peer.Reply(102, {SocketValue::Records{}});
-    ASSERT_TRUE(scene.Until([&] { return scene.Camera().isAskImg; }));
+    ASSERT_TRUE(scene.AfterReply([&] { return scene.Camera().isAskImg; }));
     Frames(3);
     NextFrame();
   }
@@ -310,7 +310,7 @@ TEST_F(CameraUploadTest, TheFrameCodeFollowsThePhase) {
   Post(ENUM_EVENT::RECOGNITION_STATE_CHANGE, 2);
   EXPECT_EQ(scene.Camera().recognitionState, 2);
   peer.Reply(102, {SocketValue::Records{}});
-  ASSERT_TRUE(scene.Until([&] { return scene.Camera().isAskImg; }));
+  ASSERT_TRUE(scene.AfterReply([&] { return scene.Camera().isAskImg; }));
   Frames(3);
   EXPECT_EQ(NextFrame().code, 103);
   // A lock: no ASK_NEW_IMG; the camera's own effect opens the way a second later.

@@ -24,6 +24,7 @@
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Text.h"
+#include "recognition/FramedSocket.h"
 #include "recognition/SocketManager.h"
 #include "screens/UIManager.h"
 #include "screens/ViewTipsBottom.h"
@@ -126,6 +127,26 @@ class CameraScene {
       fx.Frames(1);
     }
     return true;
+  }
+  // For a reply on its way: waits in real time, the game clock standing still, until the link
+  // holds it, then steps frames (a few at most) until done. Stepping while the reply travels
+  // would let the fixed-step clock run ahead on a slow machine, far enough for the camera's
+  // ten-second fallback to send a picture of its own.
+  template <class Done>
+  bool AfterReply(Done done, double realSeconds = 5.0) {
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<int>(realSeconds * 1000.0));
+    const auto queued = [] {
+      const auto& socket = SocketManager::Ins().socket;
+      return socket != nullptr && socket->PackageQuene.Count() > 0;
+    };
+    while (!queued()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int frame = 0; frame < 10 && !done(); ++frame)
+      fx.Frames(1);
+    return done();
   }
   [[nodiscard]] std::string Tip() const {
     return tips->GetNode().ActiveSelf() ? tips->text->Value() : "";

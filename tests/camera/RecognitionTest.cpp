@@ -272,7 +272,7 @@ TEST(RecognitionPumpTest, RepliesFromThePeerReachTheHandlersInThePump) {
   scene.Show();
   ASSERT_TRUE(peer.Connect(scene));
   peer.Reply(102, {SocketValue::Records{Box(0.2F, 0.2F, 0.4F, 0.9F)}});
-  EXPECT_TRUE(scene.Until([&] { return events.seen.size() == 2; }));
+  EXPECT_TRUE(scene.AfterReply([&] { return events.seen.size() == 2; }));
   EXPECT_EQ(events.seen[0].data, 1);
 }
 
