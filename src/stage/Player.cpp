@@ -78,7 +78,7 @@ void Player::SetTo(float x) {
 }
 
 void Player::MoveTo(Vector3 tarPos, MoveOptions options) {
-  const auto& [isTween, isScale, isChangeAni, usetime, callback] = options;
+  auto& [isTween, isScale, isChangeAni, usetime, callback] = options;
   if (!isTween) {
     Trans->SetLocalPosition(tarPos);
     return;
