@@ -68,7 +68,7 @@ std::string SvgChart::Svg() const {
            Number(slot * 0.7) + "\" height=\"" + Number(h) + "\" fill=\"#3b8ed0\"><title>" +
            HtmlText(bar.label) + ": " + Number(bar.value) + " " + HtmlText(unit_) +
            "</title></rect>";
-    if (i % every == 0 || i + 1 == bars_.size())
+    if (i % every == 0)
       svg += "<text x=\"" + Number(x + slot * 0.35) + "\" y=\"" + Number(kHeight - kBottom + 16) +
              "\" text-anchor=\"middle\" font-size=\"10\" fill=\"#333\">" + HtmlText(bar.label) +
              "</text>";
