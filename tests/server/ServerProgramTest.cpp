@@ -264,6 +264,30 @@ TEST_P(ServerProgram, KeepsEveryAnsweredRecordThroughAKill) {
     EXPECT_EQ(stored.count(info), 1U) << info;
 }
 
+TEST_P(ServerProgram, TakesEveryDeviceOfABurstAtOnce) {
+  // A classroom's devices after the bell: all connect in the same moment, none is turned away.
+  auto server = Start({"--rate-limit", "0"});
+  ASSERT_TRUE(server->Started());
+  constexpr int kDevices = 150;
+  std::atomic<int> ready{0};
+  std::atomic<int> taken{0};
+  std::vector<std::thread> devices;
+  for (int d = 0; d < kDevices; ++d)
+    devices.emplace_back([&, d] {
+      auto client = server->Client();
+      ++ready;
+      while (ready < kDevices)
+        std::this_thread::yield();
+      const auto reply = client.Post(
+          kRecordPath, EventJson("DEV" + std::to_string(d), "LOGE_START", "", ""), kJsonType);
+      if (reply && reply->status == 200) ++taken;
+    });
+  for (auto& thread : devices)
+    thread.join();
+  EXPECT_EQ(taken, kDevices);
+  EXPECT_EQ(OpenDirectly()->Devices().size(), static_cast<std::size_t>(kDevices));
+}
+
 TEST_P(ServerProgram, StopsCleanlyOnSigterm) {
   auto server = Start();
   ASSERT_TRUE(server->Started());

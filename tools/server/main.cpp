@@ -1,6 +1,7 @@
 // tobbel-server: the game's version check and usage log, and the progress page for adults.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -121,11 +122,22 @@ int Serve(const ServerOptions& options) {
   }
   for (auto& listener : listeners) {
     listener.server->new_task_queue = pool;
+    int socket = -1;
+    // SO_REUSEADDR alone: a restart takes the port at once, but a second server on the same
+    // port fails instead of sharing it (SO_REUSEPORT would split the games between the two).
+    listener.server->set_socket_options([&socket](int fd) {
+      socket = fd;
+      const int yes = 1;
+      setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     if (!listener.server->bind_to_port(options.listen, listener.port)) {
       Say("cannot listen on " + options.listen + ":" + std::to_string(listener.port) +
           " (in use, or not an address of this computer)");
       return 1;
     }
+    // The library's queue of waiting connections is a handful; a school's devices arrive
+    // together after the bell. Listening again only sets the queue's length.
+    if (socket >= 0) ::listen(socket, SOMAXCONN);
   }
   std::vector<std::thread> threads;
   std::atomic<int> ended{0};
