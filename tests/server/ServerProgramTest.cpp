@@ -408,3 +408,56 @@ TEST(UpdateInfo, AnswersAnEmptyObjectOnItsOwnPort) {
 
 }  // namespace
 }  // namespace tobbel::test
+
+namespace tobbel::test {
+namespace {
+
+TEST(TlsPage, ServesThePageOverHttpsAndKeepsTheGamePlain) {
+  const fs::path dir = fs::temp_directory_path() / ("tobbel-tls-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string host = ServerProcess::kHost;
+  const auto made = ChildProcess::Run(
+      "/usr/bin/openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                           "/CN=" + host, "-addext", "subjectAltName=IP:" + host, "-keyout",
+                           (dir / "key.pem").string(), "-out", (dir / "cert.pem").string()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::vector<std::string> store{"--data-dir", (dir / "data").string()};
+  const auto set = ChildProcess::Run(
+      "/bin/sh", {"-c", "printf 'a good long secret\\n' | '" + ServerProcess::Program() +
+                            "' set-password --data-dir '" + (dir / "data").string() + "'"});
+  ASSERT_EQ(set.exitCode, 0) << set.err;
+  const int tlsPort = ServerProcess::FreePort();
+  ServerProcess server(
+      store, {"--require-password", "--tls-cert", (dir / "cert.pem").string(), "--tls-key",
+              (dir / "key.pem").string(), "--tls-port", std::to_string(tlsPort)});
+  ASSERT_TRUE(server.Started());
+
+  auto plain = server.Client();
+  const auto sent = plain.Get("/");
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->status, 301);
+  EXPECT_EQ(sent->get_header_value("Location"),
+            "https://" + host + ":" + std::to_string(tlsPort) + "/");
+  EXPECT_EQ(plain.Get("/api/devices")->status, 404) << "no data over plain HTTP";
+  EXPECT_EQ(plain.Post(kRecordPath, EventJson("AA", "LOGE_START", "", ""), kJsonType)->status, 200)
+      << "the game speaks plain HTTP";
+
+  httplib::SSLClient secure(host, tlsPort);
+  secure.set_ca_cert_path((dir / "cert.pem").c_str());
+  secure.enable_server_certificate_verification(true);
+  const auto login =
+      secure.Post("/login", "password=a+good+long+secret", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(login) << httplib::to_string(login.error());
+  ASSERT_EQ(login->status, 303);
+  const std::string cookie = login->get_header_value("Set-Cookie");
+  EXPECT_NE(cookie.find("; Secure"), std::string::npos) << cookie;
+  const auto page = secure.Get("/", {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("AA"), std::string::npos) << "the device's section";
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tobbel::test
