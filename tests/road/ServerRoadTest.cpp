@@ -143,7 +143,7 @@ TEST_F(ServerRoad, VersionCheckRecordsAndThePageOnOneComputer) {
   // The picture of docs/, when asked for.
   if (const char* shot = std::getenv("TOBBEL_PAGE_SCREENSHOT"); shot && *shot) {
     auto shotArgs = ChromiumArgs(dir / "profile");
-    shotArgs.push_back("--window-size=1000,1200");
+    shotArgs.push_back("--window-size=1000,940");
     shotArgs.push_back(std::string("--screenshot=") + shot);
     shotArgs.push_back(std::string("http://") + kHost + ":" + std::to_string(kPort) + "/");
     EXPECT_EQ(ChildProcess::Run(chromium, shotArgs, std::chrono::seconds(60)).exitCode, 0);
