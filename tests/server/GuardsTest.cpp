@@ -2,6 +2,8 @@
 // password's hash and the loopback rule.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -72,6 +74,10 @@ struct AddressCase {
   const char* address;
   bool loopback;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* os) {
+  *os << c.address;
+}
 
 class LoopbackAddresses : public ::testing::TestWithParam<AddressCase> {};
 

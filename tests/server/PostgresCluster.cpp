@@ -70,7 +70,9 @@ void PostgresCluster::Run(const std::string& program, const std::vector<std::str
   const std::string path = std::string(kBin) + "/" + program;
   ChildProcess::Result result;
   if (geteuid() == 0) {
-    std::vector<std::string> all{"-u", "nobody", "--", path};
+    // In the cluster's folder: the test's own may be one nobody cannot enter.
+    std::vector<std::string> all{"-u", "nobody", "--", "/bin/sh", "-c", "cd \"$0\" && exec \"$@\"",
+                                 dir_, path};
     all.insert(all.end(), args.begin(), args.end());
     result = ChildProcess::Run("/usr/sbin/runuser", all, std::chrono::seconds(120));
   } else {

@@ -1,6 +1,8 @@
 // What the usage-log endpoint takes as a record, and what it refuses with which status.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "RecordValidator.h"
@@ -34,6 +36,10 @@ struct RefusedCase {
   std::string body;
   int status;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RefusedRecords : public ::testing::TestWithParam<RefusedCase> {};
 

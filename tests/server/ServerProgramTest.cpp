@@ -2,8 +2,10 @@
 // records taken and refused, the page and its data, and every answered record still there
 // after the server is killed.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <atomic>
 #include <filesystem>
@@ -42,6 +44,10 @@ constexpr const char* kRecordPath = "/logServer/log/ai/Tobbel";
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 
 enum class Kind { kSqlite, kPostgres };
+
+void PrintTo(Kind kind, std::ostream* os) {
+  *os << (kind == Kind::kSqlite ? "SQLite" : "PostgreSQL");
+}
 
 class ServerProgram : public ::testing::TestWithParam<Kind> {
  protected:

@@ -1,7 +1,9 @@
 // The same cases on both stores: SQLite in a temporary folder, and a real PostgreSQL 15 the
 // test starts itself.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <ostream>
 
 #include <filesystem>
 #include <memory>
@@ -76,6 +78,10 @@ class PostgresFactory : public StoreFactory {
 };
 
 enum class Kind { kSqlite, kPostgres };
+
+void PrintTo(Kind kind, std::ostream* os) {
+  *os << (kind == Kind::kSqlite ? "SQLite" : "PostgreSQL");
+}
 
 class Stores : public ::testing::TestWithParam<Kind> {
  protected:

@@ -2,6 +2,8 @@
 // code it is told.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <stdexcept>
 
 #include "VersionRule.h"
@@ -16,6 +18,10 @@ struct VersionCase {
   const char* version;
   const char* code;  // nullptr: no verdict, the text is no version
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class VersionRules : public ::testing::TestWithParam<VersionCase> {};
 
