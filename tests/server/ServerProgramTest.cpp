@@ -206,6 +206,9 @@ TEST_P(ServerProgram, ShowsEachDeviceOnThePageAndInTheApi) {
   EXPECT_NE(page->body.find("TV Box 9F7E"), std::string::npos);
   EXPECT_NE(page->body.find("<svg"), std::string::npos);
   EXPECT_EQ(page->body.find("<script"), std::string::npos) << "no script on the page";
+  EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'none'"),
+            std::string::npos);
+  EXPECT_EQ(page->get_header_value("X-Frame-Options"), "DENY");
 
   // An adult names the device from the page.
   httplib::Headers origin{{"Origin", "http://" + std::string(ServerProcess::kHost) + ":" +
@@ -379,6 +382,22 @@ TEST_P(ServerProgram, RefusesToStartOnANonLoopbackAddressWithoutAPassword) {
   const auto past = ChildProcess::Run(ServerProcess::Program(), args);
   EXPECT_NE(past.err.find("cannot listen"), std::string::npos)
       << "with a password it goes on, to an address this computer does not have: " << past.err;
+}
+
+TEST_P(ServerProgram, OnEveryAddressHandsOutTheOneTheGameReached) {
+  SetPassword("a good long secret");
+  const int port = ServerProcess::FreePort("0.0.0.0");
+  std::vector<std::string> args{"--listen",           "0.0.0.0", "--port", std::to_string(port),
+                                "--update-info-port", "0"};
+  args.insert(args.end(), storeFlags_.begin(), storeFlags_.end());
+  ChildProcess server(ServerProcess::Program(), args);
+  ASSERT_TRUE(server.WaitForStderr("progress page:"));
+  for (const char* host : {"127.25.1.3", "127.25.1.4"}) {
+    httplib::Client client(host, port);
+    const auto reply = client.Get("/logServer/log/ai/IPV?currVersion=0.1.0");
+    ASSERT_TRUE(reply) << host;
+    EXPECT_EQ(nlohmann::json::parse(reply->body)["ipAddress"], host);
+  }
 }
 
 TEST_P(ServerProgram, RefusesAShortPassword) {

@@ -172,6 +172,14 @@ void ServerRoutes::InstallPageRedirect(httplib::Server& server) {
 
 void ServerRoutes::InstallPage(httplib::Server& server) {
   CommonErrors(server);
+  // The page runs no script and loads nothing from elsewhere; no other site may frame it (its
+  // forms rename devices and sign in).
+  server.set_default_headers({{"Content-Security-Policy",
+                               "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; "
+                               "form-action 'self'; frame-ancestors 'none'; base-uri 'none'"},
+                              {"X-Frame-Options", "DENY"},
+                              {"X-Content-Type-Options", "nosniff"},
+                              {"Referrer-Policy", "no-referrer"}});
   server.Get("/", [this](const httplib::Request& q, httplib::Response& a) { Page(q, a); });
   server.Get("/login", [this](const httplib::Request&, httplib::Response& a) {
     if (!needsPassword_) {
