@@ -46,14 +46,16 @@ Answers the game's version check, stores its usage records and shows the progres
   --port N               the game's port: version check, usage records, page (25608)
   --update-info-port N   the update-info port (19032; 0: not served)
   --data-dir DIR         where the SQLite store lives ($XDG_DATA_HOME/tobbel-server)
-  --database URL         postgresql://USER@HOST/DB for PostgreSQL, or sqlite:PATH
+  --database URL         postgresql://USER@HOST/DB for PostgreSQL (its password in ~/.pgpass,
+                         not in the URL), or sqlite:PATH
   --recognition IPV4     the recognition address handed to games (the listening address)
   --min-version V        games below V are told they are too old ("10002")
   --latest-version V     games below V are offered an update ("10001")
   --require-password     ask for the password on a loopback address too
   --tls-cert FILE, --tls-key FILE
-                         serve the page over HTTPS on --tls-port (25609); the game's port
-                         then serves the game only
+                         serve the page over HTTPS on --tls-port; the game's port then
+                         serves the game only
+  --tls-port N           the page's HTTPS port (25609)
   --rate-limit N         usage records a minute per client address (600; 0: no limit)
   --help, --version
 
