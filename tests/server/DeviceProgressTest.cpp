@@ -67,6 +67,17 @@ TEST(DeviceProgress, CountsPlayTimePerRunAndDay) {
   EXPECT_EQ(progress.Days()[1].levelsStarted, 0) << "a record without a time is left out";
 }
 
+TEST(DeviceProgress, TakesLevelsAndStarsThatAreNoNumbersAsText) {
+  const DeviceProgress progress(
+      {Event("2026-12-24 10:00:00", "LOGE_GAME_START_ROUND"),
+       Event("2026-12-24 10:00:10", "LOGE_GAME_OVER_WIN", "关卡二", "3_星_1"),
+       Event("2026-12-24 10:00:20", "LOGE_ACTION", "000001", "ACTION_UP")});
+  ASSERT_EQ(progress.Days().size(), 1U);
+  EXPECT_EQ(progress.Days()[0].stars, 0);
+  EXPECT_EQ(progress.Days()[0].levelsWon, 1);
+  EXPECT_EQ(progress.Days()[0].highestLevel, "关卡二") << "text after numbers";
+}
+
 TEST(DeviceProgress, ChartsTheLast30DaysEndingToday) {
   const DeviceProgress progress({Event("2026-12-01 10:00:00", "LOGE_GAME_OVER_WIN", "1", "3_5_1"),
                                  Event("2026-11-25 10:00:00", "LOGE_GAME_OVER_WIN", "1", "3_5_1"),
@@ -94,6 +105,7 @@ TEST(ProgressPageText, SaysDurationsAndLevelsInChinese) {
   EXPECT_EQ(ProgressPage::Duration(3720), "1 小时 2 分");
   EXPECT_EQ(ProgressPage::LevelName("000003"), "第 3 关");
   EXPECT_EQ(ProgressPage::LevelName(""), "—");
+  EXPECT_EQ(ProgressPage::LevelName("第二关"), "第二关") << "a name that is no number stays";
 }
 
 }  // namespace

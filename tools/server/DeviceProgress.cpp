@@ -17,6 +17,12 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d) {
   return era * 146097 + static_cast<long long>(doe) - 719468;
 }
 
+// Whether every character is an ASCII digit; the records' text is UTF-8, so no locale test.
+bool AllDigits(const std::string& text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool IsLevelMove(const StoredRecord& r) {
   return r.eventId == "LOGE_ACTION" && r.info.rfind("ACTION_", 0) == 0;
 }
@@ -24,9 +30,7 @@ bool IsLevelMove(const StoredRecord& r) {
 // Level ids are numbers written with leading zeros ("000001"); compared as numbers where they
 // are, as text otherwise.
 bool LevelBefore(const std::string& a, const std::string& b) {
-  const bool an = !a.empty() && std::all_of(a.begin(), a.end(), ::isdigit);
-  const bool bn = !b.empty() && std::all_of(b.begin(), b.end(), ::isdigit);
-  if (an && bn) {
+  if (AllDigits(a) && AllDigits(b)) {
     const auto strip = [](const std::string& s) {
       const std::size_t first = s.find_first_not_of('0');
       return first == std::string::npos ? std::string("0") : s.substr(first);
@@ -44,8 +48,7 @@ int StarsOf(const std::string& info) {
   const std::size_t second = info.find('_', first + 1);
   const std::string stars =
       info.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-  if (stars.empty() || stars.size() > 2 || !std::all_of(stars.begin(), stars.end(), ::isdigit))
-    return 0;
+  if (stars.size() > 2 || !AllDigits(stars)) return 0;
   return std::stoi(stars);
 }
 

@@ -36,7 +36,8 @@ std::string ProgressPage::Duration(long long seconds) {
 
 std::string ProgressPage::LevelName(const std::string& level) {
   if (level.empty()) return "—";
-  const bool digits = std::all_of(level.begin(), level.end(), ::isdigit);
+  const bool digits =
+      std::all_of(level.begin(), level.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!digits) return level;
   const std::size_t first = level.find_first_not_of('0');
   return "第 " + (first == std::string::npos ? std::string("0") : level.substr(first)) + " 关";
