@@ -48,10 +48,7 @@ PostgresCluster::PostgresCluster() {
   port_ = FreePort(kHost);
   Run("initdb", {"-D", dir_ + "/data", "-U", "tobbel", "--auth=trust", "-E", "UTF8",
                  "--locale=C.UTF-8", "--no-sync"});
-  Run("pg_ctl", {"-D", dir_ + "/data", "-l", dir_ + "/log", "-w", "-t", "60", "-o",
-                 std::string("-c listen_addresses=") + kHost + " -p " + std::to_string(port_) +
-                     " -c unix_socket_directories=" + dir_ + " -c max_connections=200",
-                 "start"});
+  Start();
   started_ = true;
 }
 
@@ -80,6 +77,18 @@ void PostgresCluster::Run(const std::string& program, const std::vector<std::str
   }
   if (result.exitCode != 0)
     throw std::runtime_error(program + " failed: " + result.out + result.err);
+}
+
+void PostgresCluster::Start() const {
+  Run("pg_ctl", {"-D", dir_ + "/data", "-l", dir_ + "/log", "-w", "-t", "60", "-o",
+                 std::string("-c listen_addresses=") + kHost + " -p " + std::to_string(port_) +
+                     " -c unix_socket_directories=" + dir_ + " -c max_connections=200",
+                 "start"});
+}
+
+void PostgresCluster::Restart() {
+  Run("pg_ctl", {"-D", dir_ + "/data", "-m", "immediate", "-w", "stop"});
+  Start();
 }
 
 std::string PostgresCluster::FreshDatabase() {

@@ -22,10 +22,14 @@ class PostgresCluster {
   // A new, empty database in the cluster, as a connection URL.
   [[nodiscard]] std::string FreshDatabase();
 
+  // Stops the cluster at once (as a crash would) and starts it again.
+  void Restart();
+
   // One cluster for the whole test program, started at first use.
   static PostgresCluster& Shared();
 
  private:
+  void Start() const;
   // Runs a PostgreSQL program as the cluster's owner; throws with its output when it fails.
   void Run(const std::string& program, const std::vector<std::string>& args) const;
 

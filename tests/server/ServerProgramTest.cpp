@@ -367,6 +367,19 @@ TEST_P(ServerProgram, AsksForThePasswordWhenRequired) {
   EXPECT_EQ(client.Get("/api/devices", {{"Cookie", session}})->status, 200);
   EXPECT_EQ(OpenDirectly()->Setting("password")->find("a good long secret"), std::string::npos)
       << "only the hash is kept";
+
+  // A guesser is slowed down: ten tries a minute, the right password among them or not.
+  int unheard = 0;
+  for (int i = 0; i < 10; ++i)
+    unheard += client
+                   .Post("/login", "password=guess" + std::to_string(i),
+                         "application/x-www-form-urlencoded")
+                   ->status == 429;
+  EXPECT_GE(unheard, 1) << "past ten tries within the minute the server does not listen";
+  EXPECT_EQ(
+      client.Post("/login", "password=a+good+long+secret", "application/x-www-form-urlencoded")
+          ->status,
+      429);
 }
 
 TEST_P(ServerProgram, RefusesToStartOnANonLoopbackAddressWithoutAPassword) {

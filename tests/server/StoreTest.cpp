@@ -13,6 +13,7 @@
 
 #include "Migrations.h"
 #include "PostgresCluster.h"
+#include "PostgresStore.h"
 #include "RecordStore.h"
 #include "RecordValidator.h"
 
@@ -194,6 +195,21 @@ INSTANTIATE_TEST_SUITE_P(Both, Stores, ::testing::Values(Kind::kSqlite, Kind::kP
                          [](const auto& param) {
                            return param.param == Kind::kSqlite ? "Sqlite" : "Postgres";
                          });
+
+TEST(PostgresPool, ConnectsAgainAfterTheDatabaseRestarts) {
+  // A cluster of this test's own: the shared one serves the other tests meanwhile.
+  test::PostgresCluster cluster;
+  auto store = OpenStore(cluster.FreshDatabase(), "");
+  store->Add(Event("AA", "LOGE_START"), "t");
+  cluster.Restart();
+  // Each pooled connection finds itself broken once, is replaced, and the record goes again.
+  for (int i = 0; i < 3 * PostgresStore::kConnections; ++i)
+    EXPECT_NO_THROW(store->Add(Event("AA", "LOGE_ACTION", std::to_string(i)), "t")) << i;
+  store->Add(Event("AA", "LOGE_GAME_OVER_WIN"), "t");
+  const auto devices = store->Devices();
+  ASSERT_EQ(devices.size(), 1U);
+  EXPECT_EQ(devices[0].records, 2 + 3 * PostgresStore::kConnections);
+}
 
 TEST(OpenStore, RefusesAUrlItDoesNotKnow) {
   EXPECT_THROW((void)OpenStore("mysql://x", "/tmp"), std::runtime_error);

@@ -125,19 +125,30 @@ void PostgresStore::Prepare(pqxx::connection& connection) {
 }
 
 void PostgresStore::Add(const Record& record, const std::string& receivedAt) {
-  Guarded("add", [&] {
-    Lease lease(*this);
-    pqxx::work work(*lease);
-    const pqxx::result device =
-        work.exec_prepared("device", record.Member("mac"), record.Member("deviceModle"));
-    work.exec_prepared("record", device[0][0].as<long long>(), receivedAt,
-                       record.Member("log_type"), record.Member("eventId"), record.Member("module"),
-                       record.Member("info"), record.Member("time"), record.Member("timestamp"),
-                       record.body);
-    // With synchronous_commit on (PostgreSQL's default) the commit is on disk when it returns.
-    work.commit();
-    return 0;
-  });
+  // A connection found broken before the commit (the database restarted) changed nothing: the
+  // record goes again on the next one, so a restart costs no record. Each pooled connection may
+  // be found broken once. A commit whose outcome is unknown is not repeated: it may have landed.
+  for (int attempt = 0;; ++attempt) {
+    try {
+      Lease lease(*this);
+      pqxx::work work(*lease);
+      const pqxx::result device =
+          work.exec_prepared("device", record.Member("mac"), record.Member("deviceModle"));
+      work.exec_prepared("record", device[0][0].as<long long>(), receivedAt,
+                         record.Member("log_type"), record.Member("eventId"),
+                         record.Member("module"), record.Member("info"), record.Member("time"),
+                         record.Member("timestamp"), record.body);
+      // With synchronous_commit on (PostgreSQL's default) the commit is on disk when it returns.
+      work.commit();
+      return;
+    } catch (const pqxx::broken_connection& error) {
+      if (attempt >= kConnections)
+        throw std::runtime_error(std::string("postgresql add: ") + error.what());
+    } catch (const pqxx::failure& error) {
+      // in_doubt_error among them: the commit's outcome is unknown, so it is not repeated.
+      throw std::runtime_error(std::string("postgresql add: ") + error.what());
+    }
+  }
 }
 
 std::vector<Device> PostgresStore::Devices() {
