@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <ostream>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -52,9 +53,10 @@ void PrintTo(Kind kind, std::ostream* os) {
 class ServerProgram : public ::testing::TestWithParam<Kind> {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tobbel-server-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // One folder, not one a store: the case's name holds a slash before the store's.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir_ = fs::temp_directory_path() / ("tobbel-server-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     if (GetParam() == Kind::kSqlite)
