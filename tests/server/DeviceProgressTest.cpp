@@ -1,0 +1,112 @@
+// A device's days worked out from a run of the game's usage events.
+#include <gtest/gtest.h>
+
+#include "DeviceProgress.h"
+#include "ProgressPage.h"
+
+namespace tobbel::server {
+namespace {
+
+StoredRecord Event(const std::string& time, const std::string& id, const std::string& module = "",
+                   const std::string& info = "", const std::string& run = "run1") {
+  return {0, id, module, info, time, run, "{}"};
+}
+
+TEST(DeviceProgress, CountsADayOfPlay) {
+  const std::vector<StoredRecord> records{
+      Event("2026-12-24 17:00:00", ""),  // the visit
+      Event("2026-12-24 17:00:01", "LOGE_START"),
+      Event("2026-12-24 17:01:00", "LOGE_GAME_START_ROUND"),
+      Event("2026-12-24 17:01:05", "LOGE_ACTION", "000001", "ACTION_UP"),
+      Event("2026-12-24 17:01:06", "LOGE_ACTION", "20003"),  // the service's code: no move
+      Event("2026-12-24 17:01:09", "LOGE_ACTION", "000001", "ACTION_LEFT"),
+      Event("2026-12-24 17:01:30", "LOGE_GAME_OVER_WIN", "000001", "3_4_30"),
+      Event("2026-12-24 17:01:40", "LOGE_GAME_START_ROUND"),
+      Event("2026-12-24 17:01:45", "LOGE_ACTION", "000002", "ACTION_UP"),
+      // Lost: the level is started again.
+      Event("2026-12-24 17:02:30", "LOGE_GAME_START_ROUND"),
+      Event("2026-12-24 17:02:35", "LOGE_ACTION", "000002", "ACTION_DOWN"),
+      Event("2026-12-24 17:03:40", "LOGE_GAME_OVER_WIN", "000002", "1_2_0"),
+      // The run ends inside a level: neither won nor failed.
+      Event("2026-12-24 17:04:00", "LOGE_GAME_START_ROUND"),
+  };
+  const DeviceProgress progress(records);
+  ASSERT_EQ(progress.Days().size(), 1U);
+  const auto& day = progress.Days()[0];
+  EXPECT_EQ(day.date, "2026-12-24");
+  EXPECT_EQ(day.playSeconds, 4 * 60);
+  EXPECT_EQ(day.levelsStarted, 4);
+  EXPECT_EQ(day.levelsWon, 2);
+  EXPECT_EQ(day.levelsFailed, 1);
+  EXPECT_EQ(day.stars, 6);
+  EXPECT_EQ(day.highestLevel, "000002");
+  EXPECT_EQ(day.moves, 4);
+  ASSERT_EQ(progress.TimePerLevel().size(), 2U);
+  EXPECT_EQ(progress.TimePerLevel()[0].level, "000001");
+  EXPECT_DOUBLE_EQ(progress.TimePerLevel()[0].averageSeconds, 30);
+  EXPECT_DOUBLE_EQ(progress.TimePerLevel()[1].averageSeconds, 70) << "from the retry's start";
+}
+
+TEST(DeviceProgress, CountsPlayTimePerRunAndDay) {
+  // Two runs on one day, and a run that goes past midnight.
+  const std::vector<StoredRecord> records{
+      Event("2026-12-24 09:00:00", "LOGE_START", "", "", "a"),
+      Event("2026-12-24 09:10:00", "LOGE_ACTION", "000001", "ACTION_UP", "a"),
+      Event("2026-12-24 20:00:00", "LOGE_START", "", "", "b"),
+      Event("2026-12-24 20:05:00", "LOGE_ACTION", "000001", "ACTION_UP", "b"),
+      Event("2026-12-24 23:59:00", "LOGE_START", "", "", "c"),
+      Event("2026-12-25 00:02:00", "LOGE_ACTION", "000003", "ACTION_UP", "c"),
+      Event("2026-12-25 00:04:00", "LOGE_ACTION", "000010", "ACTION_UP", "c"),
+      Event("not a time", "LOGE_GAME_START_ROUND", "", "", "c"),
+  };
+  const DeviceProgress progress(records);
+  ASSERT_EQ(progress.Days().size(), 2U);
+  EXPECT_EQ(progress.Days()[0].playSeconds, 15 * 60);
+  EXPECT_EQ(progress.Days()[1].playSeconds, 2 * 60) << "each day counts its own part";
+  EXPECT_EQ(progress.Days()[1].highestLevel, "000010") << "levels compare as numbers";
+  EXPECT_EQ(progress.Days()[1].levelsStarted, 0) << "a record without a time is left out";
+}
+
+TEST(DeviceProgress, TakesLevelsAndStarsThatAreNoNumbersAsText) {
+  const DeviceProgress progress(
+      {Event("2026-12-24 10:00:00", "LOGE_GAME_START_ROUND"),
+       Event("2026-12-24 10:00:10", "LOGE_GAME_OVER_WIN", "关卡二", "3_星_1"),
+       Event("2026-12-24 10:00:20", "LOGE_ACTION", "000001", "ACTION_UP")});
+  ASSERT_EQ(progress.Days().size(), 1U);
+  EXPECT_EQ(progress.Days()[0].stars, 0);
+  EXPECT_EQ(progress.Days()[0].levelsWon, 1);
+  EXPECT_EQ(progress.Days()[0].highestLevel, "关卡二") << "text after numbers";
+}
+
+TEST(DeviceProgress, ChartsTheLast30DaysEndingToday) {
+  const DeviceProgress progress({Event("2026-12-01 10:00:00", "LOGE_GAME_OVER_WIN", "1", "3_5_1"),
+                                 Event("2026-11-25 10:00:00", "LOGE_GAME_OVER_WIN", "1", "3_5_1"),
+                                 Event("2026-11-26 10:00:00", "LOGE_GAME_OVER_WIN", "1", "3_5_1")});
+  const auto won = progress.WonLast30Days("2026-12-25");
+  ASSERT_EQ(won.size(), 30U);
+  EXPECT_EQ(won.front().first, "2026-11-26");
+  EXPECT_EQ(won.front().second, 1);
+  EXPECT_EQ(won.back().first, "2026-12-25");
+  EXPECT_EQ(won[5].first, "2026-12-01");
+  EXPECT_EQ(won[5].second, 1);
+}
+
+TEST(DeviceProgress, ReadsDatesAcrossMonthsAndLeapYears) {
+  EXPECT_EQ(DeviceProgress::DateOf(*DeviceProgress::SecondsOf("2028-02-29 12:00:00") / 86400 + 1),
+            "2028-03-01");
+  EXPECT_EQ(DeviceProgress::DateOf(0), "1970-01-01");
+  EXPECT_FALSE(DeviceProgress::SecondsOf("2026-13-01 00:00:00"));
+  EXPECT_FALSE(DeviceProgress::SecondsOf("2026-12-24"));
+}
+
+TEST(ProgressPageText, SaysDurationsAndLevelsInChinese) {
+  EXPECT_EQ(ProgressPage::Duration(42), "42 秒");
+  EXPECT_EQ(ProgressPage::Duration(125), "2 分 5 秒");
+  EXPECT_EQ(ProgressPage::Duration(3720), "1 小时 2 分");
+  EXPECT_EQ(ProgressPage::LevelName("000003"), "第 3 关");
+  EXPECT_EQ(ProgressPage::LevelName(""), "—");
+  EXPECT_EQ(ProgressPage::LevelName("第二关"), "第二关") << "a name that is no number stays";
+}
+
+}  // namespace
+}  // namespace tobbel::server

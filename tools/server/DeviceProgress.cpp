@@ -1,0 +1,164 @@
+#include "DeviceProgress.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tobbel::server {
+
+namespace {
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+// Whether every character is an ASCII digit; the records' text is UTF-8, so no locale test.
+bool AllDigits(const std::string& text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsLevelMove(const StoredRecord& r) {
+  return r.eventId == "LOGE_ACTION" && r.info.rfind("ACTION_", 0) == 0;
+}
+
+// Level ids are numbers written with leading zeros ("000001"); compared as numbers where they
+// are, as text otherwise.
+bool LevelBefore(const std::string& a, const std::string& b) {
+  if (AllDigits(a) && AllDigits(b)) {
+    const auto strip = [](const std::string& s) {
+      const std::size_t first = s.find_first_not_of('0');
+      return first == std::string::npos ? std::string("0") : s.substr(first);
+    };
+    const std::string x = strip(a), y = strip(b);
+    return x.size() != y.size() ? x.size() < y.size() : x < y;
+  }
+  return a < b;
+}
+
+// The stars of a win's info, "hearts_stars_seconds".
+int StarsOf(const std::string& info) {
+  const std::size_t first = info.find('_');
+  if (first == std::string::npos) return 0;
+  const std::size_t second = info.find('_', first + 1);
+  const std::string stars =
+      info.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  if (stars.size() > 2 || !AllDigits(stars)) return 0;
+  return std::stoi(stars);
+}
+
+}  // namespace
+
+std::optional<long long> DeviceProgress::SecondsOf(const std::string& time) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  char tail = 0;
+  if (time.size() != 19 ||
+      std::sscanf(time.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+    return std::nullopt;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || h < 0 || mi < 0 ||
+      s < 0)
+    return std::nullopt;
+  return DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 + h * 3600 +
+         mi * 60 + s;
+}
+
+std::string DeviceProgress::DateOf(long long days) {
+  // The inverse of DaysFromCivil.
+  days += 719468;
+  const long long era = (days >= 0 ? days : days - 146096) / 146097;
+  const auto doe = static_cast<unsigned>(days - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  const long long y = static_cast<long long>(yoe) + era * 400 + (m <= 2);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04lld-%02u-%02u", y, m, d);
+  return text;
+}
+
+DeviceProgress::Day& DeviceProgress::DayOf(const std::string& date) {
+  Day& day = byDate_[date];
+  day.date = date;
+  return day;
+}
+
+DeviceProgress::DeviceProgress(const std::vector<StoredRecord>& records) {
+  struct Run {
+    bool open = false;  // a level started and neither won nor started again
+    std::string openDate;
+    std::optional<long long> startedAt;
+  };
+  // Runs of the game are told apart by the visit's "timestamp" every record of a run carries;
+  // play time is counted per run and day, from its first record to its last.
+  std::map<std::pair<std::string, std::string>, std::pair<long long, long long>> spans;
+  std::map<std::string, Run> runs;
+  std::map<std::string, std::pair<double, int>> levelTimes;
+  for (const StoredRecord& r : records) {
+    const auto at = SecondsOf(r.time);
+    if (!at) continue;
+    const std::string date = r.time.substr(0, 10);
+    auto [span, fresh] = spans.try_emplace({r.runStamp, date}, *at, *at);
+    if (!fresh) {
+      span->second.first = std::min(span->second.first, *at);
+      span->second.second = std::max(span->second.second, *at);
+    }
+    Run& run = runs[r.runStamp];
+    Day& day = DayOf(date);
+    if (r.eventId == "LOGE_GAME_START_ROUND") {
+      if (run.open) ++DayOf(run.openDate).levelsFailed;
+      ++day.levelsStarted;
+      run.open = true;
+      run.openDate = date;
+      run.startedAt = *at;
+    } else if (r.eventId == "LOGE_GAME_OVER_WIN") {
+      ++day.levelsWon;
+      day.stars += StarsOf(r.info);
+      if (!r.module.empty() &&
+          (day.highestLevel.empty() || LevelBefore(day.highestLevel, r.module)))
+        day.highestLevel = r.module;
+      if (run.startedAt && !r.module.empty()) {
+        auto& [total, wins] = levelTimes[r.module];
+        total += static_cast<double>(*at - *run.startedAt);
+        ++wins;
+      }
+      run.open = false;
+      run.startedAt.reset();
+    } else if (IsLevelMove(r)) {
+      ++day.moves;
+      if (!r.module.empty() &&
+          (day.highestLevel.empty() || LevelBefore(day.highestLevel, r.module)))
+        day.highestLevel = r.module;
+    }
+  }
+  for (const auto& [key, span] : spans)
+    DayOf(key.second).playSeconds += span.second - span.first;
+  for (const auto& [date, day] : byDate_)
+    days_.push_back(day);
+  for (const auto& [level, sum] : levelTimes)
+    levels_.push_back({level, sum.first / sum.second, sum.second});
+  std::sort(levels_.begin(), levels_.end(),
+            [](const LevelTime& a, const LevelTime& b) { return LevelBefore(a.level, b.level); });
+}
+
+std::vector<std::pair<std::string, int>> DeviceProgress::WonLast30Days(
+    const std::string& today) const {
+  std::vector<std::pair<std::string, int>> won;
+  const auto end = SecondsOf(today + " 00:00:00");
+  if (!end) return won;
+  const long long last = *end / 86400;
+  for (long long d = last - 29; d <= last; ++d) {
+    const std::string date = DateOf(d);
+    const auto it = byDate_.find(date);
+    won.emplace_back(date, it == byDate_.end() ? 0 : it->second.levelsWon);
+  }
+  return won;
+}
+
+}  // namespace tobbel::server

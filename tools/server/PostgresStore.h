@@ -1,0 +1,47 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <pqxx/connection>
+#include <string>
+#include <vector>
+
+#include "RecordStore.h"
+
+namespace tobbel::server {
+
+// The store of a school's server: PostgreSQL, reached by a connection URL. A few connections,
+// each with the statements prepared once, are shared by the request threads.
+class PostgresStore final : public RecordStore {
+ public:
+  static constexpr int kConnections = 8;
+
+  // Connects and brings the schema up to date; throws std::runtime_error when it cannot.
+  explicit PostgresStore(const std::string& url);
+  ~PostgresStore() override;
+  PostgresStore(const PostgresStore&) = delete;
+  PostgresStore& operator=(const PostgresStore&) = delete;
+
+  void Add(const Record& record, const std::string& receivedAt) override;
+  std::vector<Device> Devices() override;
+  std::optional<Device> FindDevice(long long id) override;
+  std::vector<StoredRecord> DeviceRecords(long long id) override;
+  bool NameDevice(long long id, const std::string& name) override;
+  std::optional<std::string> Setting(const std::string& name) override;
+  void PutSetting(const std::string& name, const std::string& value) override;
+  int SchemaVersion() override;
+
+ private:
+  class Lease;
+  void Migrate(pqxx::connection& connection);
+  static void Prepare(pqxx::connection& connection);
+
+  const std::string url_;
+  std::mutex mutex_;
+  std::condition_variable returned_;
+  std::vector<std::unique_ptr<pqxx::connection>> idle_;
+  int live_ = 0;  // connections in the pool or lent out
+};
+
+}  // namespace tobbel::server

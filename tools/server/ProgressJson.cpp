@@ -1,0 +1,50 @@
+#include "ProgressJson.h"
+
+namespace tobbel::server {
+
+namespace {
+
+nlohmann::ordered_json DeviceJson(const Device& device) {
+  return {{"id", device.id},
+          {"name", device.DisplayName()},
+          {"givenName", device.givenName},
+          {"model", device.model},
+          {"mac", device.mac},
+          {"records", device.records}};
+}
+
+}  // namespace
+
+nlohmann::ordered_json ProgressJson::Devices(const std::vector<Device>& devices) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const Device& device : devices)
+    list.push_back(DeviceJson(device));
+  return list;
+}
+
+nlohmann::ordered_json ProgressJson::Days(const Device& device, const DeviceProgress& progress,
+                                          const std::string& today) {
+  nlohmann::ordered_json days = nlohmann::ordered_json::array();
+  for (const auto& day : progress.Days())
+    days.push_back({{"date", day.date},
+                    {"playSeconds", day.playSeconds},
+                    {"levelsStarted", day.levelsStarted},
+                    {"levelsWon", day.levelsWon},
+                    {"levelsFailed", day.levelsFailed},
+                    {"stars", day.stars},
+                    {"highestLevel", day.highestLevel},
+                    {"moves", day.moves}});
+  nlohmann::ordered_json won = nlohmann::ordered_json::array();
+  for (const auto& [date, count] : progress.WonLast30Days(today))
+    won.push_back({{"date", date}, {"levelsWon", count}});
+  nlohmann::ordered_json perLevel = nlohmann::ordered_json::array();
+  for (const auto& level : progress.TimePerLevel())
+    perLevel.push_back(
+        {{"level", level.level}, {"averageSeconds", level.averageSeconds}, {"wins", level.wins}});
+  return {{"device", DeviceJson(device)},
+          {"days", days},
+          {"wonLast30Days", won},
+          {"timePerLevel", perLevel}};
+}
+
+}  // namespace tobbel::server

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "DeviceProgress.h"
+#include "Record.h"
+
+namespace tobbel::server {
+
+// The page's data for programs: the devices, and one device's days and charts.
+class ProgressJson {
+ public:
+  [[nodiscard]] static nlohmann::ordered_json Devices(const std::vector<Device>& devices);
+  [[nodiscard]] static nlohmann::ordered_json Days(const Device& device,
+                                                   const DeviceProgress& progress,
+                                                   const std::string& today);
+};
+
+}  // namespace tobbel::server

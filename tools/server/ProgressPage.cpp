@@ -1,0 +1,107 @@
+#include "ProgressPage.h"
+
+#include <algorithm>
+
+#include "HtmlText.h"
+#include "SvgChart.h"
+
+namespace tobbel::server {
+
+namespace {
+
+constexpr const char* kHead =
+    "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+    "<title>Tobbel 学习进度</title><style>"
+    "body{font-family:'WenQuanYi Micro Hei',sans-serif;margin:0 auto;max-width:60em;"
+    "padding:1em;color:#222;background:#fafafa}"
+    "section{background:#fff;border:1px solid #ddd;border-radius:8px;padding:1em;margin:1em 0}"
+    "table{border-collapse:collapse;width:100%}th,td{border-bottom:1px solid #eee;"
+    "padding:.3em .5em;text-align:right}th:first-child,td:first-child{text-align:left}"
+    ".chart{width:100%;max-width:640px;height:auto}.facts{color:#666}"
+    "form.inline{display:inline}</style></head><body>";
+
+std::string Page(const std::string& body) {
+  return kHead + body + "</body></html>";
+}
+
+}  // namespace
+
+std::string ProgressPage::Duration(long long seconds) {
+  if (seconds < 60) return std::to_string(seconds) + " 秒";
+  if (seconds < 3600)
+    return std::to_string(seconds / 60) + " 分 " + std::to_string(seconds % 60) + " 秒";
+  return std::to_string(seconds / 3600) + " 小时 " + std::to_string(seconds % 3600 / 60) + " 分";
+}
+
+std::string ProgressPage::LevelName(const std::string& level) {
+  if (level.empty()) return "—";
+  const bool digits =
+      std::all_of(level.begin(), level.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits) return level;
+  const std::size_t first = level.find_first_not_of('0');
+  return "第 " + (first == std::string::npos ? std::string("0") : level.substr(first)) + " 关";
+}
+
+std::string ProgressPage::Html(const std::vector<Section>& sections, const std::string& today,
+                               bool signedIn) {
+  std::string body = "<h1>Tobbel 学习进度</h1>";
+  if (signedIn)
+    body +=
+        "<form method=\"post\" action=\"/logout\" class=\"inline\"><button>退出登录</button>"
+        "</form>";
+  if (sections.empty())
+    body += "<p>还没有设备发来记录。孩子同意隐私条款并开始玩以后，这里会显示每台设备的进度。</p>";
+  for (const Section& section : sections) {
+    const Device& device = section.device;
+    const std::string id = std::to_string(device.id);
+    body += "<section id=\"device-" + id + "\"><h2>" + HtmlText(device.DisplayName()) + "</h2>";
+    body += "<p class=\"facts\">型号：" + HtmlText(device.model.empty() ? "未知" : device.model) +
+            " · 硬件地址：" + HtmlText(device.mac.empty() ? "未知" : device.mac) + " · 共 " +
+            std::to_string(device.records) + " 条记录</p>";
+    body += "<form method=\"post\" action=\"/devices/" + id +
+            "/name\" class=\"inline\"><label>设备名称 <input name=\"name\" maxlength=\"60\" "
+            "value=\"" +
+            HtmlText(device.givenName) + "\"></label> <button>保存名称</button></form>";
+    const auto& days = section.progress.Days();
+    body += "<h3>每天的进度</h3>";
+    if (days.empty()) {
+      body += "<p>还没有玩过的日子。</p>";
+    } else {
+      body +=
+          "<table><thead><tr><th>日期</th><th>游戏时间</th><th>开始关卡</th><th>过关</th>"
+          "<th>失败</th><th>星星</th><th>最高关卡</th><th>动作次数</th></tr></thead><tbody>";
+      for (auto it = days.rbegin(); it != days.rend(); ++it) {
+        body += "<tr><td>" + HtmlText(it->date) + "</td><td>" + Duration(it->playSeconds) +
+                "</td><td>" + std::to_string(it->levelsStarted) + "</td><td>" +
+                std::to_string(it->levelsWon) + "</td><td>" + std::to_string(it->levelsFailed) +
+                "</td><td>" + std::to_string(it->stars) + "</td><td>" +
+                HtmlText(LevelName(it->highestLevel)) + "</td><td>" + std::to_string(it->moves) +
+                "</td></tr>";
+      }
+      body += "</tbody></table>";
+    }
+    SvgChart won("近 30 天每天过关数", "关");
+    for (const auto& [date, count] : section.progress.WonLast30Days(today))
+      won.Add(date.substr(5), count);
+    body += "<h3>近 30 天每天过关数</h3>" + won.Svg();
+    SvgChart perLevel("每关平均用时（秒）", "秒");
+    for (const auto& level : section.progress.TimePerLevel())
+      perLevel.Add(LevelName(level.level), level.averageSeconds);
+    body += "<h3>每关平均用时（秒）</h3>" + perLevel.Svg();
+    body += "</section>";
+  }
+  return Page(body);
+}
+
+std::string ProgressPage::LoginHtml(bool wrong) {
+  std::string body = "<h1>Tobbel 学习进度</h1><section><p>这里是孩子的学习记录，请输入密码。</p>";
+  if (wrong) body += "<p role=\"alert\" style=\"color:#b00\">密码不对，请再试一次。</p>";
+  body +=
+      "<form method=\"post\" action=\"/login\"><label>密码 <input type=\"password\" "
+      "name=\"password\" autocomplete=\"current-password\" autofocus></label> "
+      "<button>登录</button></form></section>";
+  return Page(body);
+}
+
+}  // namespace tobbel::server
