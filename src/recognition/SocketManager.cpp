@@ -1,5 +1,6 @@
 #include "recognition/SocketManager.h"
 
+#include <algorithm>
 #include <exception>
 #include <sstream>
 #include <stdexcept>
@@ -144,6 +145,7 @@ void SocketManager::TestReceive() {
     client->ResumeReceive();
     return;
   }
+  byteCredit_ = std::min(byteCredit_ + kPumpBytes, kPumpBytes);
   try {
     Pump();
   } catch (const std::exception& e) {
@@ -161,8 +163,9 @@ void SocketManager::Pump() {
   const double until = nowSeconds() + kPumpSeconds;
   // A handler that reconnects ends the pump: the old client's packets are never handled.
   for (std::size_t n = 0; n < due && socket == client; ++n) {
-    if (n > 0 && nowSeconds() >= until) return;
+    if (byteCredit_ <= 0 || (n > 0 && nowSeconds() >= until)) return;
     if (!client->PackageQuene.TryDequeue(packet)) return;
+    byteCredit_ -= static_cast<std::int64_t>(packet.size());
     std::uint16_t code = 0;
     const std::optional<SocketValueList> values = convertor_.ByteToData(packet, code);
     if (!values) {

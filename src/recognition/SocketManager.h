@@ -37,6 +37,10 @@ class SocketManager {
   using Handler = std::function<void(const SocketValueList&)>;
   static constexpr std::size_t kMaxWaitingPackets = 10;
   static constexpr double kPumpSeconds = 0.004;
+  // Reply bytes one frame may decode, on average: a frame's credit, carried over as a debt when
+  // one packet takes more, so a service sending packets of a mebibyte gets one every few frames.
+  // Real replies are a few hundred bytes.
+  static constexpr std::int64_t kPumpBytes = 256 * 1024;
 
   [[nodiscard]] static SocketManager& Ins();
   SocketManager(const SocketManager&) = delete;
@@ -88,6 +92,7 @@ class SocketManager {
   SocketDataConvertor convertor_;
   ReconnectBackOff backOff_;
   std::optional<double> retryAt_;
+  std::int64_t byteCredit_ = 0;
   std::minstd_rand jitter_;
   std::mutex failureMutex_;
   std::optional<Failure> failure_;

@@ -229,6 +229,32 @@ TEST_F(SocketManagerTest, APumpPastItsTimeLeavesTheRestForTheNextFrame) {
   EXPECT_EQ(handled, 6);
 }
 
+// Packets far larger than a reply decode one every few frames: each frame adds its byte credit,
+// and a packet past it leaves a debt the next frames pay.
+TEST_F(SocketManagerTest, LargePacketsAreDecodedWithinTheFramesByteCredit) {
+  TestPeer peer(kHostileHost);
+  ASSERT_TRUE(Connect(peer, kHostileHost));
+  int handled = 0;
+  manager.RegisterHandler(ProtocolEnum::SC_FIND_PLAYER, [&](const SocketValueList&) { ++handled; });
+  SocketDataConvertor codec;
+  const SocketValueList box{SocketValue(0.1F), SocketValue(0.2F), SocketValue(0.3F),
+                            SocketValue(0.9F)};
+  // Between two and three credits each: the first leaves a debt of over one credit, so the
+  // second waits a frame.
+  const SocketBytes big = *codec.DataToByte(102, {SocketValue(SocketValue::Records(36000, box))});
+  ASSERT_GT(big.size(), 2 * SocketManager::kPumpBytes);
+  ASSERT_LT(big.size(), 3 * SocketManager::kPumpBytes);
+  for (int i = 0; i < 2; ++i)
+    peer.Send(big);
+  ASSERT_TRUE(WaitFor([&] { return Waiting() == 2; }));
+  std::vector<int> afterEachFrame;
+  for (int frame = 0; frame < 5; ++frame) {
+    manager.TestReceive();
+    afterEachFrame.push_back(handled);
+  }
+  EXPECT_EQ(afterEachFrame, (std::vector<int>{1, 1, 2, 2, 2}));
+}
+
 // Reconnects wait 0.5 s, then 1 s, 2 s, ... up to 8 s, with one line per step; a handled reply
 // starts the steps again.
 TEST_F(SocketManagerTest, RefusedConnectsBackOffStepByStep) {
