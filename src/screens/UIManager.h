@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/EventSubscriptions.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
@@ -45,6 +46,9 @@ class UIManager : public Behaviour {
   static constexpr const char* kVersionPath = "/logServer/log/ai/IPV";
   static constexpr int kRecognitionPort = 10080;
   static constexpr const char* kPrivacyKey = "privacy";
+  // Said once a session on the bottom tip line when a save finds the disk full.
+  static constexpr const char* kTipDiskFull = "磁盘满了，这次游戏的进度保存不了";
+  static constexpr double kTipDiskFullSeconds = 8.0;
 
   // What the program fixes for the start flow before the first frame.
   struct StartSettings {
@@ -90,6 +94,8 @@ class UIManager : public Behaviour {
   static void ConnectSocket(const std::string& address);
   void Fallback(const std::string& why);
   void PassGate();
+  void OnDiskFull(const EventData& event);
+  Routine SayDiskFull();
 
   std::string tipsPath_;
   std::string failPath_;
@@ -100,6 +106,8 @@ class UIManager : public Behaviour {
   std::string loadingPath_;
   std::string updatePath_;
   StartSettings start_;
+  bool diskFullSaid_ = false;
+  EventSubscriptions events_;
 };
 
 }  // namespace tobbel
