@@ -276,6 +276,7 @@ TEST(RecognizerTest, VisionRefusesAPictureBombBeforeDecodingIt) {
   const long peakKb = PeakKb(service.Pid());
   EXPECT_GT(peakKb, 0);
   EXPECT_LT(peakKb, 400 * 1024) << "peak " << peakKb << " kB";
+  RecordProperty("peak_kb", static_cast<int>(peakKb));
   const ChildProcess::Result end = service.Stop();
   EXPECT_NE(end.err.find("a picture of 30000x30000 is over 4096 pixels a side"), std::string::npos)
       << end.err;
@@ -298,6 +299,7 @@ TEST(RecognizerTest, AClientThatNeverReadsItsRepliesIsDropped) {
   }
   const long peakKb = PeakKb(service.Pid());
   EXPECT_LT(peakKb, 400 * 1024) << "peak " << peakKb << " kB";
+  RecordProperty("peak_kb", static_cast<int>(peakKb));
   TestClient next(service.Port(), kHostileHost);
   EXPECT_TRUE(Ask(next, 101, Jpeg(32, 24)));
   const ChildProcess::Result end = service.Stop();
