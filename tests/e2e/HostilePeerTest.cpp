@@ -37,6 +37,13 @@ const std::string kTobbel = std::string(TOBBEL_BIN_DIR) + "/tobbel";
 constexpr std::uint16_t kRecognitionPort = 10080;
 constexpr double kRunSeconds = 10.0;
 constexpr long kMemoryLimitKb = 100 * 1024;
+#ifdef TOBBEL_SANITIZED_BUILD
+// A sanitizer slows every decode many times and keeps freed memory in quarantine: the rate and
+// memory goals are the release build's; a sanitizer build runs the floods for its own checks.
+constexpr bool kGoalsMeasured = false;
+#else
+constexpr bool kGoalsMeasured = true;
+#endif
 
 std::string Describe(const ChildProcess::Result& r) {
   return "exit " + std::to_string(r.exitCode) + ", signal " + std::to_string(r.signal) +
@@ -264,12 +271,13 @@ TEST_P(FloodTest, TheFrameLoopKeepsItsRateAndMemoryStaysBounded) {
   const long frames = Frames(flooded.err);
   const long quietFrames = Frames(calm.err);
   ASSERT_GT(quietFrames, 0) << Describe(calm);
-  EXPECT_GE(frames, quietFrames * 9 / 10)
-      << frames << " frames flooded, " << quietFrames << " quiet";
-  EXPECT_LT(peakKb, kMemoryLimitKb) << "peak " << peakKb << " kB";
   RecordProperty("frames_flooded", static_cast<int>(frames));
   RecordProperty("frames_quiet", static_cast<int>(quietFrames));
   RecordProperty("peak_kb", static_cast<int>(peakKb));
+  if (!kGoalsMeasured) return;
+  EXPECT_GE(frames, quietFrames * 9 / 10)
+      << frames << " frames flooded, " << quietFrames << " quiet";
+  EXPECT_LT(peakKb, kMemoryLimitKb) << "peak " << peakKb << " kB";
 }
 
 // The same floods, and SIGTERM after three seconds of it: the game quits at once, cleanly.
