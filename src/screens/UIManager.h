@@ -76,8 +76,9 @@ class UIManager : public Behaviour {
   Routine GetRequest(std::string uri);
   // The verdict: "10000" connects and passes on to the gate; "10001" asks first (update form),
   // then passes the gate and connects; "10002" leaves only the way out (too-old form). A failed
-  // request, a reply that is not a JSON object, a missing or unknown "updateCode", or an
-  // "ipAddress" that is not an IPv4 address text connect to the fallback and go on to the gate.
+  // request, a status other than 200, a reply that is not a JSON object, a missing or unknown
+  // "updateCode", or an "ipAddress" VersionReply refuses connect to the fallback and go on to the
+  // gate. The body reaches the log escaped and cut short.
   void OnVersionResult(const HttpResult& result);
   // The privacy gate: straight through when consent is stored, else the consent screen.
   void ShowPrevacy();
