@@ -139,7 +139,19 @@ void SocketManager::TestReceive() {
   const std::shared_ptr<FramedSocket> client = socket;
   const std::size_t waiting = client->PackageQuene.Count();
   if (waiting > kMaxWaitingPackets) {
-    LogUtils::LogError("TestReceive error: " + std::to_string(waiting));
+    // A flood drops every frame: one line, then at most one every kDropLineSeconds with what
+    // was dropped in between.
+    const double now = nowSeconds();
+    if (!dropLineAt_ || now - *dropLineAt_ >= kDropLineSeconds) {
+      LogUtils::LogError("TestReceive error: " + std::to_string(waiting) +
+                         (dropped_ > 0 ? " (and " + std::to_string(dropped_) +
+                                             " stale replies dropped since the last line)"
+                                       : std::string()));
+      dropLineAt_ = now;
+      dropped_ = 0;
+    } else {
+      dropped_ += waiting;
+    }
     // Stale replies: dropped, so handling resumes with the next reply instead of stopping.
     client->PackageQuene.Clear();
     client->ResumeReceive();

@@ -41,6 +41,7 @@ class SocketManager {
   // one packet takes more, so a service sending packets of a mebibyte gets one every few frames.
   // Real replies are a few hundred bytes.
   static constexpr std::int64_t kPumpBytes = 256 * 1024;
+  static constexpr double kDropLineSeconds = 10.0;
 
   [[nodiscard]] static SocketManager& Ins();
   SocketManager(const SocketManager&) = delete;
@@ -93,6 +94,9 @@ class SocketManager {
   ReconnectBackOff backOff_;
   std::optional<double> retryAt_;
   std::int64_t byteCredit_ = 0;
+  // When the last backlog line was written, and what was dropped since without a line.
+  std::optional<double> dropLineAt_;
+  std::size_t dropped_ = 0;
   std::minstd_rand jitter_;
   std::mutex failureMutex_;
   std::optional<Failure> failure_;

@@ -182,6 +182,34 @@ TEST_F(SocketManagerTest, AFloodFillsTheQueueToItsBoundAndReadingStopsUntilItDra
     peer.Send(reply);
     return handled > 0;
   }));
+  // Every frame of the flood dropped a backlog; one line told of it.
+  EXPECT_EQ(log.Count("E TestReceive error: "), 1U);
+}
+
+// Backlogs dropped frame after frame make one line, then one every ten seconds at most with
+// what went without a line.
+TEST_F(SocketManagerTest, DroppedBacklogsAreToldOnceATenSecondsAtMost) {
+  fakeNow = 100.0;
+  manager.nowSeconds = &FakeClock;
+  TestPeer peer(kHostileHost);
+  ASSERT_TRUE(Connect(peer, kHostileHost));
+  const SocketBytes reply = Reply106(0.5F, -1);
+  const auto backlog = [&] {
+    for (int i = 0; i < 11; ++i)
+      peer.Send(reply);
+    ASSERT_TRUE(WaitFor([&] { return Waiting() == 11; }));
+    manager.TestReceive();
+  };
+  backlog();
+  fakeNow += 5.0;
+  backlog();
+  backlog();
+  EXPECT_EQ(log.Count("E TestReceive error: "), 1U);
+  fakeNow += 5.0;
+  backlog();
+  EXPECT_EQ(log.Count("E TestReceive error: "), 2U);
+  EXPECT_EQ(log.Count("E TestReceive error: 11 (and 22 stale replies dropped since the last line)"),
+            1U);
 }
 
 // The pump handles at most the packets waiting when it starts: what arrives meanwhile is the
