@@ -311,5 +311,34 @@ TEST(RecognitionPumpTest, RepliesFromThePeerReachTheHandlersInThePump) {
   EXPECT_EQ(events.seen[0].data, 1);
 }
 
+// A hostile service that keeps answering "locked" in play, over the link: the level starts once.
+TEST(RecognitionPumpTest, LockRepliesInPlayFromThePeerStartTheLevelOnce) {
+  test::CameraScene scene;
+  test::CameraPeer peer("127.22.5.1");
+  test::EventLog events{{ENUM_EVENT::VIEW_INFO_SHOW, ENUM_EVENT::RECOGNITION_RESULT}};
+  test::LogCapture logs;
+  scene.Show();
+  scene.fx.Frames(1);  // the view's start: its handlers and its ear for the phase
+  ASSERT_TRUE(peer.Connect(scene));
+  EventData lock(ENUM_EVENT::RECOGNITION_STATE_CHANGE);
+  lock.Data = CameraControl::kLock;
+  EventRegister::Dispatch(lock);
+  const SocketValueList locked{1, SocketValue::Records{Box(0.4F, 0.1F, 0.6F, 0.9F)}};
+  peer.Reply(104, locked);
+  ASSERT_TRUE(scene.Until([&] { return !events.Named(ENUM_EVENT::VIEW_INFO_SHOW).empty(); }));
+  // In play now; the service goes on saying "locked", a few replies a frame.
+  for (int burst = 0; burst < 60; ++burst) {
+    for (int i = 0; i < 5; ++i)
+      peer.Reply(104, locked);
+    scene.fx.Frames(1);
+  }
+  scene.fx.Frames(10);
+  EXPECT_EQ(events.Named(ENUM_EVENT::VIEW_INFO_SHOW).size(), 1U) << "one level start";
+  EXPECT_EQ(events.Named(ENUM_EVENT::RECOGNITION_RESULT).size(), 1U);
+  EXPECT_EQ(std::count(logs.errors.begin(), logs.errors.end(),
+                       std::string("lock reply outside the lock phase: ignored")),
+            1);
+}
+
 }  // namespace
 }  // namespace tobbel
