@@ -221,6 +221,9 @@ TEST(RecognizerTest, FrameWhileAReplyIsDueIsCounted) {
 // The stand-in in --vision mode against hostile clients, on a loopback address of its own.
 constexpr const char* kHostileHost = "127.22.3.1";
 
+// The largest side --vision looks at.
+constexpr int kLargestSide = 4096;
+
 // The most memory the process has held (VmHWM), in kB.
 long PeakKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -304,6 +307,22 @@ TEST(RecognizerTest, AClientThatNeverReadsItsRepliesIsDropped) {
   EXPECT_TRUE(Ask(next, 101, Jpeg(32, 24)));
   const ChildProcess::Result end = service.Stop();
   EXPECT_NE(end.err.find("replies unread; closing that connection"), std::string::npos) << end.err;
+}
+
+// One client's slow picture (the largest --vision takes) does not hold the network: a game that
+// connects meanwhile is taken at once, and the old connection closed before its picture is done.
+TEST(RecognizerTest, VisionTakesTheNextGameWhileAPictureIsLookedAt) {
+  Service service({"--vision", "--listen", kHostileHost});
+  ASSERT_NE(service.Port(), 0);
+  const SocketBytes slow = Frame(101, Jpeg(kLargestSide, kLargestSide));
+  TestClient first(service.Port(), kHostileHost);
+  ASSERT_TRUE(first.Send(slow));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  TestClient second(service.Port(), kHostileHost);
+  ASSERT_TRUE(second.Connected());
+  EXPECT_TRUE(first.SeesClose()) << "closed with no reply: the newcomer was taken first";
+  EXPECT_TRUE(Ask(second, 101, Jpeg(64, 48)));
+  service.Stop();
 }
 
 TEST(RecognizerTest, BadCommandLines) {
