@@ -50,8 +50,6 @@ class Recognition : public Behaviour {
   void Configure(const nlohmann::json& settings) override;
   // Registers the three reply handlers, once, and follows the recognition phase.
   void Start() override;
-  // In the lock phase: a lock reply is awaited.
-  [[nodiscard]] bool InLockPhase() const { return lockPhase_; }
 
   void OnFindPlayer(const SocketValueList& values);
   void OnLockPlayer(const SocketValueList& values);
