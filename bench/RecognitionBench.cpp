@@ -52,6 +52,26 @@ void BM_Decode104WithFiveBoxes(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode104WithFiveBoxes);
 
+// The largest find reply the link takes (just under 1 MiB of boxes): what one frame's pump may
+// have to decode when a service floods such replies.
+void BM_Decode102WithAMebibyteOfBoxes(benchmark::State& state) {
+  SocketDataConvertor codec;
+  const SocketValue::Records box{
+      {SocketValue(0.1F), SocketValue(0.2F), SocketValue(0.7F), SocketValue(0.9F)}};
+  const std::size_t one = codec.DataToByte(102, {SocketValue(box)})->size();
+  const std::size_t two =
+      codec.DataToByte(102, {SocketValue(SocketValue::Records(2, box[0]))})->size();
+  const std::size_t boxes = (PacketFramer::kMaxPacketBytes - one) / (two - one) + 1;
+  const SocketBytes packet =
+      *codec.DataToByte(102, {SocketValue(SocketValue::Records(boxes, box[0]))});
+  std::uint16_t code = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(codec.ByteToData(packet, code));
+  state.counters["boxes"] = static_cast<double>(boxes);
+  state.counters["bytes"] = static_cast<double>(packet.size());
+}
+BENCHMARK(BM_Decode102WithAMebibyteOfBoxes)->Unit(benchmark::kMillisecond);
+
 struct Drop final : PacketFramer::Sink {
   std::size_t n = 0;
   void OnPacket(std::vector<std::uint8_t>&& packet) override { n += packet.size(); }

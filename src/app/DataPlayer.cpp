@@ -17,7 +17,10 @@ std::string DataPlayer::ToJson() const {
   nlohmann::ordered_json json;
   json["level"] = level;
   json["starCount"] = starCount;
-  return json.dump();
+  for (const auto& [key, value] : others.items()) {
+    if (key != "level" && key != "starCount") json[key] = value;
+  }
+  return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<DataPlayer> DataPlayer::FromJson(std::string_view text, std::string* why) {
@@ -43,6 +46,9 @@ std::optional<DataPlayer> DataPlayer::FromJson(std::string_view text, std::strin
         it->is_number_integer() && *it >= 0 && *it <= std::numeric_limits<std::int32_t>::max();
     if (!whole) return fail("\"starCount\" is not a whole number from 0");
     player.starCount = it->get<std::int32_t>();
+  }
+  for (const auto& [key, value] : json.items()) {
+    if (key != "level" && key != "starCount") player.others[key] = value;
   }
   return player;
 }

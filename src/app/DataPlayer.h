@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "app/DataManager.h"
 
 namespace tobbel {
@@ -12,7 +14,8 @@ namespace tobbel {
 class PersistentStore;
 
 // The saved progress: the level the player is working on and the stars collected toward it.
-// Stored under "playerdata" as {"level":"000001","starCount":0}.
+// Stored under "playerdata" as {"level":"000001","starCount":0}; members this version does not
+// know (a newer one's) are kept and written back with the record.
 class DataPlayer {
  public:
   static constexpr std::string_view kStoreKey = "playerdata";
@@ -21,12 +24,13 @@ class DataPlayer {
   static constexpr std::string_view kBadStoreKey = "playerdata.bad";
   static constexpr std::string_view kFirstLevel = "000001";
 
-  std::string level = std::string(kFirstLevel);  // LEVEL row key
-  std::int32_t starCount = 0;                    // stars toward that level's STAR_COUNT
+  std::string level = std::string(kFirstLevel);      // LEVEL row key
+  std::int32_t starCount = 0;                        // stars toward that level's STAR_COUNT
+  nlohmann::json others = nlohmann::json::object();  // the record's other members, as read
 
-  // The members "level" then "starCount", in that order.
+  // The members "level" then "starCount", in that order, then the others.
   [[nodiscard]] std::string ToJson() const;
-  // Members are matched by name; a missing one keeps its default and unknown ones are ignored.
+  // Members are matched by name; a missing one keeps its default and unknown ones are kept.
   // nullopt when the text is not a JSON object, "level" is not a string, or "starCount" is not a
   // whole number from 0 to the 32-bit limit (a negative or fractional star count is no record of
   // ours). `why` receives the reason.

@@ -18,6 +18,9 @@ class ENUM_EVENT {
   // reads an area index: that listener must take a missing payload as "no area".
   TOBBEL_EVENT_NAME(ACTION_AREA);
 
+  // The progress could not be saved for want of room on the disk.
+  TOBBEL_EVENT_NAME(PROGRESS_DISK_FULL);
+
   TOBBEL_EVENT_NAME(VIEW_INFO_SHOW);
   TOBBEL_EVENT_NAME(VIEW_INFO_CLOSE);
   TOBBEL_EVENT_NAME(GAME_START_GO);

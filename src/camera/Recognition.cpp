@@ -63,6 +63,14 @@ void Recognition::Start() {
   socket.RegisterHandler(ProtocolEnum::SC_FIND_PLAYER, bind(&Recognition::OnFindPlayer));
   socket.RegisterHandler(ProtocolEnum::SC_LOCK_PLAYER, bind(&Recognition::OnLockPlayer));
   socket.RegisterHandler(ProtocolEnum::SC_ACTION_PLAYER, bind(&Recognition::OnActionPlayer));
+  events_.Listen(ENUM_EVENT::RECOGNITION_STATE_CHANGE,
+                 Listener::Of(this, &Recognition::OnStateChange));
+}
+
+void Recognition::OnStateChange(const EventData& event) {
+  if (!event.Data) return;
+  lockPhase_ = *event.Data == CameraControl::kLock;
+  if (lockPhase_) strayLogged_ = false;
 }
 
 void Recognition::OnFindPlayer(const SocketValueList& values) {
@@ -73,6 +81,11 @@ void Recognition::OnFindPlayer(const SocketValueList& values) {
 }
 
 void Recognition::OnLockPlayer(const SocketValueList& values) {
+  if (!lockPhase_) {
+    if (!strayLogged_) LogUtils::LogError("lock reply outside the lock phase: ignored");
+    strayLogged_ = true;
+    return;
+  }
   const LockReply reply = LockReply::From(values);
   const bool any = !reply.boxes.empty();
   if (!reply.locked) {
@@ -92,6 +105,8 @@ void Recognition::OnLockPlayer(const SocketValueList& values) {
   } else {
     GameManager::Instance().Start();
   }
+  // Locked: the phase is over, whatever the service says next.
+  lockPhase_ = false;
   UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_LOGIN, "", ""});
   LogUtils::Log("绑定成功");
   MusicManager::Ins().PlayEffect(kConfirm);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/EventSubscriptions.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/LayoutRect.h"
 #include "platform/scene/Object.h"
@@ -19,7 +20,9 @@ class Node;
 // boxes over the camera preview, tells when bodies are seen and when the main player is locked
 // (the first lock starts the level, with the hero in the child's column), turns the player's
 // actions into movement events, notices the player's loss (back to the lock phase) and after
-// every reply but a lock lets the camera send its next frame.
+// every reply but a lock lets the camera send its next frame. A lock reply counts only in the
+// lock phase (from the change to it until the lock); one at another time is logged once per
+// phase and ignored, so a service that keeps saying "locked" cannot restart the level.
 //
 // The handlers run in the socket pump on the main thread.
 class Recognition : public Behaviour {
@@ -43,7 +46,7 @@ class Recognition : public Behaviour {
   // Settings: "RectTemplate" (template path), "RawTransCan" and "RawTrans" (paths from this
   // node; empty or left out: this node).
   void Configure(const nlohmann::json& settings) override;
-  // Registers the three reply handlers, once.
+  // Registers the three reply handlers, once, and follows the recognition phase.
   void Start() override;
 
   void OnFindPlayer(const SocketValueList& values);
@@ -58,7 +61,12 @@ class Recognition : public Behaviour {
                LayoutRect::Vec2 container);
   [[nodiscard]] Node* Marker(std::size_t index);
 
+  void OnStateChange(const EventData& event);
+
   bool registered_ = false;
+  bool lockPhase_ = false;
+  bool strayLogged_ = false;  // a stray lock reply was logged since the last lock phase began
+  EventSubscriptions events_;
 };
 
 }  // namespace tobbel

@@ -33,7 +33,7 @@ void GameManager::Start(std::string_view mapid) {
 void GameManager::SaveData() {
   PersistentStore& store = PersistentStore::Shared();
   store.SetString(DataPlayer::kStoreKey, voPlayer.ToJson());
-  store.Save();
+  if (!store.Save() && store.DiskFull()) EventRegister::Dispatch(ENUM_EVENT::PROGRESS_DISK_FULL);
 }
 
 }  // namespace tobbel

@@ -13,6 +13,7 @@
 #include "app/NativeAndroidAPI.h"
 #include "flow/Launcher.h"
 #include "level/ConfigChecker.h"
+#include "main/DataFolderLock.h"
 #include "main/GameComponents.h"
 #include "main/MainScene.h"
 #include "main/Options.h"
@@ -169,6 +170,18 @@ int Program::Run(const Options& options, std::ostream& err) {
   // would either overwrite the saved progress or lose the session at the end (see the store).
   if (!PersistentStore::Shared().Open(options.DataDir())) {
     err << "tobbel: " << PersistentStore::Shared().Fault() << "; not starting (see --data-dir)\n";
+    return 1;
+  }
+  // A HOME that does not exist is made rather than refused; the player is told where it went.
+  // The data folder alone being new is only a first start.
+  if (const std::filesystem::path& made = PersistentStore::Shared().MadeFolder();
+      !made.empty() && made != options.DataDir()) {
+    err << "tobbel: " << made.string() << " did not exist and was made; the progress is kept in "
+        << options.DataDir().string() << '\n';
+  }
+  DataFolderLock folderLock;
+  if (!options.DataDir().empty() && !folderLock.Take(options.DataDir())) {
+    err << "tobbel: " << folderLock.Error() << '\n';
     return 1;
   }
   DeviceInfo::Shared().SetVersionName(TOBBEL_VERSION);

@@ -10,6 +10,8 @@ QuitSignals::QuitSignals() {
   sigemptyset(&quit_);
   sigaddset(&quit_, SIGINT);
   sigaddset(&quit_, SIGTERM);
+  // The terminal closed or the session ended: a quit like any other, never a death mid-save.
+  sigaddset(&quit_, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &quit_, &previous_);
 }
 

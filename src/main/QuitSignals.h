@@ -4,10 +4,10 @@
 
 namespace tobbel {
 
-// SIGINT and SIGTERM as a request to quit: the frame loop ends after the current frame, the
+// SIGINT, SIGTERM and SIGHUP as a request to quit: the frame loop ends after the current frame, the
 // scene is torn down and the log closed, as on any other quit.
 //
-// While an instance lives the two signals are blocked and taken by Poll at frame boundaries,
+// While an instance lives the three signals are blocked and taken by Poll at frame boundaries,
 // so nothing runs inside a signal handler and no signal can be lost between a handler and the
 // loop. Make it before any thread starts: threads inherit the blocked mask, so a signal aimed
 // at the process waits for Poll instead of ending it. Once one has been taken they are

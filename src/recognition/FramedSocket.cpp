@@ -57,7 +57,11 @@ bool FramedSocket::OnReceiveDone(std::span<const std::uint8_t> bytes) {
   recvBufferLen = static_cast<int>(bytes.size());
   switch (framer.DoPackage(bytes, *this)) {
     case PacketFramer::Result::Ok:
-      return true;
+      if (!PackageQuene.Full()) return true;
+      // Full: no more reading, so the service's sends wait in TCP until the game catches up.
+      paused_ = true;
+      // The main thread may have emptied the queue between the check and the flag.
+      return !PackageQuene.Full() && paused_.exchange(false);
     case PacketFramer::Result::BadPacketLength:
       OnSockeError.Raise("BadPacketLength");
       return false;
@@ -111,6 +115,10 @@ void FramedSocket::OnSendDone(int tag, std::string_view error, std::vector<std::
                         std::to_string(NetClock::Ticks() - started));
   }
   Diagnostics::imgSentTime = NetClock::UnixMilliseconds();
+}
+
+void FramedSocket::ResumeReceive() {
+  if (paused_.load() && PackageQuene.Drained() && paused_.exchange(false)) socket->StartReceive();
 }
 
 void FramedSocket::DisConnect() {

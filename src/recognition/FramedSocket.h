@@ -44,6 +44,11 @@ class FramedSocket final : public TcpStreamListener,
   void SendData(std::uint16_t code, std::vector<std::uint8_t> data);
   // Closes the connection and raises OnDisconnected.
   void DisConnect();
+  // Main thread, once the queue has been taken from: reading starts again if it stopped for a
+  // full queue and the queue is drained.
+  void ResumeReceive();
+  // Reading stopped for a full queue.
+  [[nodiscard]] bool ReceivePaused() const { return paused_.load(); }
 
   // Set once the connect succeeded and never cleared.
   std::atomic<bool> IsConnected{false};
@@ -72,6 +77,9 @@ class FramedSocket final : public TcpStreamListener,
   std::shared_ptr<TcpStream> socket;
   PacketFramer framer;  // the reassembly state; touched by the network thread only
   int recvBufferLen = 0;
+  // Set by the network thread when it stops reading for a full queue; whoever clears it (the
+  // network thread finding room at once, or ResumeReceive) starts the one next receive.
+  std::atomic<bool> paused_{false};
   SendSlotPool sendEventArgs;
   // Main thread only: the current run of sends refused for want of a free slot.
   double BeginWaitTime = 0.0;

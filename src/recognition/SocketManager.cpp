@@ -1,5 +1,6 @@
 #include "recognition/SocketManager.h"
 
+#include <algorithm>
 #include <exception>
 #include <sstream>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 
 #include "app/LogUtils.h"
 #include "app/Singletons.h"
+#include "platform/net/NetClock.h"
 #include "recognition/FramedSocket.h"
 #include "recognition/RepeatedLineLog.h"
 
@@ -25,7 +27,7 @@ SocketManager& SocketManager::Ins() {
   return Singletons::Of<SocketManager>();
 }
 
-SocketManager::SocketManager() {
+SocketManager::SocketManager() : nowSeconds(&NetClock::Seconds), jitter_(std::random_device{}()) {
   if (made) throw std::logic_error("SocketManager Ins...");
   made = true;
 }
@@ -69,9 +71,16 @@ void SocketManager::Note(std::uint64_t client, bool disconnected, const std::str
 }
 
 void SocketManager::ConnectSocket(const std::string& server, int port) {
-  Init();
   Ip = server;
   Port = port;
+  Connect();
+}
+
+void SocketManager::Connect() {
+  const std::string server = Ip;
+  const int port = Port;
+  retryAt_.reset();
+  Init();
   Debug("Trying to connect to :" + server + ":" + std::to_string(port));
   socket->ConnectSocket(server, port);
 }
@@ -105,9 +114,21 @@ bool SocketManager::Reconnect() {
     std::lock_guard lock(failureMutex_);
     noted.swap(failure_);
   }
-  if (!noted || noted->client != generation_.load()) return false;
-  Debug(noted->disconnected ? std::string("OnDisconnected") : "OnSockeError:" + noted->error);
-  ConnectSocket(Ip, Port);
+  if (noted && noted->client == generation_.load()) {
+    Debug(noted->disconnected ? std::string("OnDisconnected") : "OnSockeError:" + noted->error);
+    const double pause = backOff_.Next(std::uniform_real_distribution<double>(0.0, 1.0)(jitter_));
+    if (backOff_.NewStep()) {
+      std::ostringstream step;
+      step << "reconnect back-off: " << backOff_.Step() << " s";
+      LogUtils::Log(step.str());
+    }
+    // The failed client goes now, with its waiting packets; the new one connects when due.
+    Init();
+    retryAt_ = nowSeconds() + pause;
+    return true;
+  }
+  if (!retryAt_) return false;
+  if (nowSeconds() >= *retryAt_) Connect();
   return true;
 }
 
@@ -115,25 +136,48 @@ void SocketManager::TestReceive() {
   // The new client has nothing queued yet; the old one's packets go with it.
   if (Reconnect()) return;
   if (!socket || !socket->IsConnected) return;
-  const std::size_t waiting = socket->PackageQuene.Count();
+  const std::shared_ptr<FramedSocket> client = socket;
+  const std::size_t waiting = client->PackageQuene.Count();
   if (waiting > kMaxWaitingPackets) {
-    LogUtils::LogError("TestReceive error: " + std::to_string(waiting));
+    // A flood drops every frame: one line, then at most one every kDropLineSeconds with what
+    // was dropped in between.
+    const double now = nowSeconds();
+    if (!dropLineAt_ || now - *dropLineAt_ >= kDropLineSeconds) {
+      LogUtils::LogError("TestReceive error: " + std::to_string(waiting) +
+                         (dropped_ > 0 ? " (and " + std::to_string(dropped_) +
+                                             " stale replies dropped since the last line)"
+                                       : std::string()));
+      dropLineAt_ = now;
+      dropped_ = 0;
+    } else {
+      dropped_ += waiting;
+    }
     // Stale replies: dropped, so handling resumes with the next reply instead of stopping.
-    socket->PackageQuene.Clear();
+    client->PackageQuene.Clear();
+    client->ResumeReceive();
     return;
   }
+  byteCredit_ = std::min(byteCredit_ + kPumpBytes, kPumpBytes);
   try {
     Pump();
   } catch (const std::exception& e) {
     LogUtils::LogError(std::string("TestReceive handler error: ") + e.what());
   }
+  client->ResumeReceive();
 }
 
 void SocketManager::Pump() {
   const std::shared_ptr<FramedSocket> client = socket;
   SocketBytes packet;
+  // Only what was waiting at the start, and after the first packet only while time is left:
+  // what keeps arriving meanwhile waits for the next frame.
+  const std::size_t due = client->PackageQuene.Count();
+  const double until = nowSeconds() + kPumpSeconds;
   // A handler that reconnects ends the pump: the old client's packets are never handled.
-  while (socket == client && client->PackageQuene.TryDequeue(packet)) {
+  for (std::size_t n = 0; n < due && socket == client; ++n) {
+    if (byteCredit_ <= 0 || (n > 0 && nowSeconds() >= until)) return;
+    if (!client->PackageQuene.TryDequeue(packet)) return;
+    byteCredit_ -= static_cast<std::int64_t>(packet.size());
     std::uint16_t code = 0;
     const std::optional<SocketValueList> values = convertor_.ByteToData(packet, code);
     if (!values) {
@@ -141,6 +185,8 @@ void SocketManager::Pump() {
                          std::to_string(packet.size()));
       return;  // the packets behind it wait for the next frame
     }
+    // The service answers: the next failure starts the back-off from its first step.
+    backOff_.Reset();
     const auto found = DicHandler.find(code);
     if (found == DicHandler.end()) continue;
     // By index: a handler may register another one for the same code.

@@ -8,10 +8,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "recognition/ProtocolEnum.h"
+#include "recognition/ReconnectBackOff.h"
 #include "recognition/SocketDataConvertor.h"
 #include "recognition/SocketValue.h"
 
@@ -24,13 +26,22 @@ class FramedSocket;
 // every packet that arrived and hands its values to the handlers registered for its code.
 //
 // Main thread only, except the three client listeners, which run on the network thread and only
-// note the client's failure; the replacement and the new connect happen in the next pump, one
-// attempt per frame at most, never nested inside the failing call. Made at first use (through
-// Singletons), never destroyed while the game runs.
+// note the client's failure; the replacement happens in the next pump, never nested inside the
+// failing call, and the new connect after a back-off pause (ReconnectBackOff), so neither a
+// missing service nor one that accepts and resets is called every frame. One pump handles at
+// most the packets waiting when it starts, and stops after kPumpSeconds once one is handled, so
+// a flooding service cannot hold the frame. Made at first use (through Singletons), never
+// destroyed while the game runs.
 class SocketManager {
  public:
   using Handler = std::function<void(const SocketValueList&)>;
   static constexpr std::size_t kMaxWaitingPackets = 10;
+  static constexpr double kPumpSeconds = 0.004;
+  // Reply bytes one frame may decode, on average: a frame's credit, carried over as a debt when
+  // one packet takes more, so a service sending packets of a mebibyte gets one every few frames.
+  // Real replies are a few hundred bytes.
+  static constexpr std::int64_t kPumpBytes = 256 * 1024;
+  static constexpr double kDropLineSeconds = 10.0;
 
   [[nodiscard]] static SocketManager& Ins();
   SocketManager(const SocketManager&) = delete;
@@ -55,6 +66,11 @@ class SocketManager {
   std::shared_ptr<FramedSocket> socket;
   std::string Ip;
   std::int32_t Port = 0;
+  // Monotonic seconds for the pump's bound and the back-off; tests put in their own.
+  using SecondsClock = double (*)();
+  SecondsClock nowSeconds;
+  // When the next connect is due after a failure; none while connected or connecting.
+  [[nodiscard]] std::optional<double> RetryAt() const { return retryAt_; }
 
  private:
   friend class Singletons;
@@ -71,9 +87,17 @@ class SocketManager {
   // Handles a noted failure of the current client; true when it reconnected.
   bool Reconnect();
   void DropListeners();
+  void Connect();
   void Pump();
 
   SocketDataConvertor convertor_;
+  ReconnectBackOff backOff_;
+  std::optional<double> retryAt_;
+  std::int64_t byteCredit_ = 0;
+  // When the last backlog line was written, and what was dropped since without a line.
+  std::optional<double> dropLineAt_;
+  std::size_t dropped_ = 0;
+  std::minstd_rand jitter_;
   std::mutex failureMutex_;
   std::optional<Failure> failure_;
   std::atomic<std::uint64_t> generation_{0};

@@ -1,15 +1,15 @@
 #include "screens/UIManager.h"
 
-#include <arpa/inet.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
 
+#include "app/ENUM_EVENT.h"
 #include "app/LogUtils.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/frame/Engine.h"
+#include "platform/resource/TextExcerpt.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/HttpClient.h"
@@ -20,6 +20,7 @@
 #include "screens/SViewInfo.h"
 #include "screens/SViewUpdate.h"
 #include "screens/SViewWin.h"
+#include "screens/VersionReply.h"
 #include "screens/ViewPrivacyProtocol.h"
 #include "screens/ViewTipsBottom.h"
 #include "usagelog/DataLogManagerForCore.h"
@@ -30,27 +31,13 @@ namespace tobbel {
 namespace {
 
 constexpr const char* kLauncherName = "Launcher";
+// A version reply is a short JSON object; more of one is not worth a log line.
+constexpr std::size_t kQuotedBodyBytes = 200;
 
 Node* FindInScene(std::string_view path) {
   Engine* engine = Engine::CurrentOrNull();
   if (engine == nullptr || path.empty()) return nullptr;
   return engine->GetScene().FindPath(path);
-}
-
-// A member's text form: a string as it is, a number as written; anything else has none.
-std::optional<std::string> TextOf(const nlohmann::json& reply, const char* key) {
-  const auto it = reply.find(key);
-  if (it == reply.end()) return std::nullopt;
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number()) return it->dump();
-  return std::nullopt;
-}
-
-// The client connects to addresses only and never looks a name up, so a host name could never
-// be reached.
-bool IsIpv4(const std::string& text) {
-  in_addr parsed{};
-  return ::inet_pton(AF_INET, text.c_str(), &parsed) == 1;
 }
 
 // Kept out of the routine: its lambdas then hold no coroutine locals.
@@ -111,7 +98,24 @@ void UIManager::Start() {
   if (SViewWin* win = viewWin.Get()) win->Init();
   if (SViewInfo* info = viewInfo.Get()) info->Init();
   if (SViewEndRestart* end = viewEndRestart.Get()) end->Init();
+  events_.Listen(ENUM_EVENT::PROGRESS_DISK_FULL, Listener::Of(this, &UIManager::OnDiskFull));
   StartRoutine(GetRequest(VersionUrl()));
+}
+
+void UIManager::OnDiskFull(const EventData& event) {
+  (void)event;
+  // The log has every failed save; the child is told once.
+  if (diskFullSaid_) return;
+  diskFullSaid_ = true;
+  StartRoutine(SayDiskFull());
+}
+
+Routine UIManager::SayDiskFull() {
+  ViewTipsBottom* tips = viewTipsBottom.Get();
+  if (tips == nullptr) co_return;
+  tips->ShowTips(kTipDiskFull);
+  co_await WaitForSeconds(kTipDiskFullSeconds);
+  if (ViewTipsBottom* still = viewTipsBottom.Get()) still->HideTips(kTipDiskFull);
 }
 
 std::string UIManager::VersionUrl() const {
@@ -138,25 +142,18 @@ Routine UIManager::GetRequest(std::string uri) {
 
 void UIManager::OnVersionResult(const HttpResult& result) {
   if (!result.success) {
-    Fallback(result.error);
+    Fallback(TextExcerpt::Of(result.error, kQuotedBodyBytes));
     return;
   }
-  LogUtils::Log("received version: " + result.body);
-  const nlohmann::json reply = nlohmann::json::parse(result.body, nullptr, false);
-  if (!reply.is_object()) {
-    Fallback("the reply is not a JSON object");
+  // The body is the peer's: quoted short and escaped.
+  LogUtils::Log("received version: " + TextExcerpt::Of(result.body, kQuotedBodyBytes));
+  const VersionReply::Verdict verdict = VersionReply::Read(result.status, result.body);
+  if (!verdict.failure.empty()) {
+    Fallback(verdict.failure);
     return;
   }
-  const std::optional<std::string> code = TextOf(reply, "updateCode");
-  if (!code) {
-    Fallback("the reply has no \"updateCode\"");
-    return;
-  }
-  if (*code != "10000" && *code != "10001" && *code != "10002") {
-    Fallback("unknown \"updateCode\" " + *code);
-    return;
-  }
-  if (*code == "10002") {
+  const std::string& code = verdict.code;
+  if (code == "10002") {
     if (SViewUpdate* prompt = viewUpdate.Get()) {
       prompt->Show(true, nullptr);
     } else {
@@ -164,22 +161,18 @@ void UIManager::OnVersionResult(const HttpResult& result) {
     }
     return;
   }
-  const std::optional<std::string> address = TextOf(reply, "ipAddress");
-  if (!address || !IsIpv4(*address)) {
-    Fallback("\"ipAddress\" is not an IPv4 address: " + address.value_or("(missing)"));
-    return;
-  }
-  if (*code == "10000") {
+  const std::string& address = verdict.address;
+  if (code == "10000") {
     if (SViewUpdate* prompt = viewUpdate.Get()) {
       Engine::Current().GetScene().Destroy(&prompt->GetNode());
     }
-    ConnectSocket(*address);
+    ConnectSocket(address);
     ShowPrevacy();
     return;
   }
   // "10001": nothing goes on until the child chooses to go on.
   const Handle<UIManager> self(this);
-  const auto goOn = [self, ip = *address] {
+  const auto goOn = [self, ip = address] {
     if (UIManager* manager = self.Get()) manager->ShowPrevacy();
     ConnectSocket(ip);
   };

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/EventSubscriptions.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
@@ -45,6 +46,9 @@ class UIManager : public Behaviour {
   static constexpr const char* kVersionPath = "/logServer/log/ai/IPV";
   static constexpr int kRecognitionPort = 10080;
   static constexpr const char* kPrivacyKey = "privacy";
+  // Said once a session on the bottom tip line when a save finds the disk full.
+  static constexpr const char* kTipDiskFull = "磁盘满了，这次游戏的进度保存不了";
+  static constexpr double kTipDiskFullSeconds = 8.0;
 
   // What the program fixes for the start flow before the first frame.
   struct StartSettings {
@@ -72,8 +76,9 @@ class UIManager : public Behaviour {
   Routine GetRequest(std::string uri);
   // The verdict: "10000" connects and passes on to the gate; "10001" asks first (update form),
   // then passes the gate and connects; "10002" leaves only the way out (too-old form). A failed
-  // request, a reply that is not a JSON object, a missing or unknown "updateCode", or an
-  // "ipAddress" that is not an IPv4 address text connect to the fallback and go on to the gate.
+  // request, a status other than 200, a reply that is not a JSON object, a missing or unknown
+  // "updateCode", or an "ipAddress" VersionReply refuses connect to the fallback and go on to the
+  // gate. The body reaches the log escaped and cut short.
   void OnVersionResult(const HttpResult& result);
   // The privacy gate: straight through when consent is stored, else the consent screen.
   void ShowPrevacy();
@@ -90,6 +95,8 @@ class UIManager : public Behaviour {
   static void ConnectSocket(const std::string& address);
   void Fallback(const std::string& why);
   void PassGate();
+  void OnDiskFull(const EventData& event);
+  Routine SayDiskFull();
 
   std::string tipsPath_;
   std::string failPath_;
@@ -100,6 +107,8 @@ class UIManager : public Behaviour {
   std::string loadingPath_;
   std::string updatePath_;
   StartSettings start_;
+  bool diskFullSaid_ = false;
+  EventSubscriptions events_;
 };
 
 }  // namespace tobbel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "app/ENUM_EVENT.h"
+#include "app/EventRegister.h"
 #include "app/LogUtils.h"
 #include "app/MusicManager.h"
 #include "flow/GameManager.h"
@@ -194,7 +196,10 @@ void ViewPrivacyProtocol::Agree() {
   PersistentStore& store = PersistentStore::Shared();
   store.SetInt(kStoreKey, 1);
   // Kept at once: the child who agreed is never asked again, even after a crash.
-  if (!store.Save()) LogUtils::LogError("ViewPrivacyProtocol: the consent could not be saved");
+  if (!store.Save()) {
+    LogUtils::LogError("ViewPrivacyProtocol: the consent could not be saved");
+    if (store.DiskFull()) EventRegister::Dispatch(ENUM_EVENT::PROGRESS_DISK_FULL);
+  }
   Engine::Current().GetScene().Destroy(&GetNode());
   // Taken off first, so that it runs once whatever it does.
   std::function<void()> next = std::move(OnPrivacyEnd);

@@ -3,6 +3,7 @@
 #include "app/LogUtils.h"
 #include "app/Singletons.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/resource/TextExcerpt.h"
 #include "platform/services/HttpClient.h"
 #include "usagelog/LogRecordBuilder.h"
 #include "usagelog/LogTime.h"
@@ -79,7 +80,8 @@ void DataLogManagerForCore::SendMsm(DATALOG_MSM_FOR_CORE msm, const LocalDateTim
 }
 
 void DataLogManagerForCore::OnComplete(const HttpResult& result) {
-  if (!result.success) LogUtils::Log("End Http Post Error: " + result.error);
+  // The error may quote the server's reply: short and escaped.
+  if (!result.success) LogUtils::Log("End Http Post Error: " + TextExcerpt::Of(result.error, 200));
 }
 
 void DataLogManagerForCore::UpdateServerInfo() {

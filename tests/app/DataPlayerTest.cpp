@@ -29,6 +29,13 @@ TEST(DataPlayerTest, RoundTrip) {
   EXPECT_EQ(DataPlayer::FromJson(player.ToJson()), player);
 }
 
+TEST(DataPlayerTest, MembersItDoesNotKnowAreWrittenBackAfterItsOwn) {
+  const std::optional<DataPlayer> read =
+      DataPlayer::FromJson(R"({"gems":[1,2],"starCount":1,"avatar":"fox","level":"000002"})");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->ToJson(), R"({"level":"000002","starCount":1,"avatar":"fox","gems":[1,2]})");
+}
+
 // What a win does to the progress: stars count up to the level's need; a complete level moves
 // on with no stars, the last one back to the first level.
 TEST(DataPlayerTest, WinStarsFollowTheLevelsNeedAndChain) {
@@ -73,7 +80,7 @@ TEST(DataPlayerTest, ReadsMembersByNameAndKeepsDefaultsForMissingOnes) {
       {R"({"level":"000002"})", {"000002", 0}},
       {R"({"starCount":4})", {"000001", 4}},
       {R"({})", {"000001", 0}},
-      {R"({"level":"000002","starCount":1,"extra":true})", {"000002", 1}},
+      {R"({"level":"000002","starCount":1,"extra":true})", {"000002", 1, {{"extra", true}}}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DataPlayer::FromJson(c.text), c.player) << c.text;

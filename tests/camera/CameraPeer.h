@@ -12,9 +12,12 @@
 namespace tobbel::test {
 
 // The recognition service's side of the link for the camera's tests: a real TCP peer on
-// 127.0.0.1 that the socket manager connects to, reading the frames and answering them.
+// 127.0.0.1 (or a loopback address of the test's own) that the socket manager connects to,
+// reading the frames and answering them.
 class CameraPeer {
  public:
+  explicit CameraPeer(const char* host = "127.0.0.1") : peer(host), host_(host) {}
+
   struct Frame {
     std::uint16_t code = 0;
     SocketBytes jpeg;
@@ -23,7 +26,7 @@ class CameraPeer {
   // Connects the socket manager and waits (frames of the scene) until the link is up.
   template <class Scene>
   bool Connect(Scene& scene) {
-    SocketManager::Ins().ConnectSocket("127.0.0.1", peer.Port());
+    SocketManager::Ins().ConnectSocket(host_, peer.Port());
     if (!peer.Accept()) return false;
     return scene.Until([] {
       const auto& s = SocketManager::Ins().socket;
@@ -49,6 +52,7 @@ class CameraPeer {
   TestPeer peer;
 
  private:
+  const char* host_;
   SocketDataConvertor convertor_;
 };
 

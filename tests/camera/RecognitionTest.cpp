@@ -1,5 +1,7 @@
 // The recognition replies: boxes on the preview, the lock with the child's column, the actions by
 // the camera's facing, the loss of the player and its return.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -38,6 +40,13 @@ class RecognitionTest : public ::testing::Test {
   static SocketValueList Action(float x1, float y1, float x2, float y2, int code) {
     return {x1, y1, x2, y2, code};
   }
+  // The guide's change to the lock phase, which a lock reply waits for.
+  void EnterLock() {
+    EventData lock(ENUM_EVENT::RECOGNITION_STATE_CHANGE);
+    lock.Data = CameraControl::kLock;
+    EventRegister::Dispatch(lock);
+    events.seen.clear();
+  }
   [[nodiscard]] std::vector<std::string> Seen() const {
     std::vector<std::string> out;
     for (const test::SeenEvent& e : events.seen)
@@ -75,6 +84,7 @@ TEST_F(RecognitionTest, AFindReplyDrawsOrangeBoxesAndWithNoneHidesThem) {
 }
 
 TEST_F(RecognitionTest, ALockPostsTheResultBeforeTheSideStartsTheLevelAndAsksForNoFrame) {
+  EnterLock();
   rec->OnLockPlayer(Lock(1, {Box(0.1F, 0.2F, 0.3F, 0.9F), Box(0.5F, 0.2F, 0.7F, 0.9F)}));
   EXPECT_THAT(Seen(), ElementsAre("VIEW_INFO_SHOW", "RECOGNITION_RESULT 2", "PLAYER_BIND_POS 1"));
   EXPECT_THAT(test::CameraScene::UsageEvents(), ElementsAre("LOGE_LOGIN  "));
@@ -85,16 +95,40 @@ TEST_F(RecognitionTest, ALockPostsTheResultBeforeTheSideStartsTheLevelAndAsksFor
 }
 
 TEST_F(RecognitionTest, ALockWithoutBoxesPostsNoSideAndDrawsNothing) {
+  EnterLock();
   rec->OnLockPlayer(Lock(1, {}));
   EXPECT_THAT(Seen(), ElementsAre("VIEW_INFO_SHOW", "RECOGNITION_RESULT 2"));
   EXPECT_EQ(Visible(), 0);
 }
 
 TEST_F(RecognitionTest, NotLockedYetDrawsOrangeAndAsksForTheNextFrame) {
+  EnterLock();
   rec->OnLockPlayer(Lock(0, {Box(0.1F, 0.2F, 0.3F, 0.9F)}));
   EXPECT_THAT(Seen(), ElementsAre("ASK_NEW_IMG"));
   EXPECT_EQ(Frame(0), "Screens/Camera/rect_big_orange");
   EXPECT_THAT(scene.Sounds(), IsEmpty());
+}
+
+// A service that keeps saying "locked" (one every few milliseconds in the probe) or sends lock
+// replies before the guide asked for one: the level starts once, and one line tells of it.
+TEST_F(RecognitionTest, LockRepliesOutsideTheLockPhaseAreLoggedOnceAndIgnored) {
+  const std::string stray = "lock reply outside the lock phase: ignored";
+  rec->OnLockPlayer(Lock(1, {Box(0.1F, 0.2F, 0.3F, 0.9F)}));
+  rec->OnLockPlayer(Lock(0, {Box(0.1F, 0.2F, 0.3F, 0.9F)}));
+  EXPECT_THAT(Seen(), IsEmpty()) << "before the lock phase";
+  EXPECT_EQ(std::count(logs.errors.begin(), logs.errors.end(), stray), 1);
+
+  EnterLock();
+  rec->OnLockPlayer(Lock(1, {Box(0.1F, 0.2F, 0.3F, 0.9F)}));
+  for (int i = 0; i < 200; ++i) {
+    rec->OnLockPlayer(Lock(i % 2, {Box(0.5F, 0.2F, 0.7F, 0.9F)}));
+  }
+  EXPECT_EQ(events.Named(ENUM_EVENT::VIEW_INFO_SHOW).size(), 1U) << "one level start";
+  EXPECT_EQ(events.Named(ENUM_EVENT::RECOGNITION_RESULT).size(), 1U);
+  EXPECT_THAT(events.Named(ENUM_EVENT::ASK_NEW_IMG), IsEmpty());
+  EXPECT_THAT(test::CameraScene::UsageEvents(), ElementsAre("LOGE_LOGIN  "));
+  EXPECT_EQ(std::count(logs.errors.begin(), logs.errors.end(), stray), 2)
+      << "once more for the play after the lock";
 }
 
 TEST_F(RecognitionTest, ActionsMapByTheCameraFacing) {
@@ -152,6 +186,7 @@ TEST_F(RecognitionTest, TheLostBoxGoesBackToTheLockPhaseThenMovesThenAsks) {
 }
 
 TEST_F(RecognitionTest, AfterALossChildrenSeenAgainGetOneTipAndTheLockResumesWithoutAStart) {
+  EnterLock();
   rec->OnLockPlayer(Lock(1, {Box(0.4F, 0.1F, 0.6F, 0.9F)}));
   ASSERT_EQ(events.Named(ENUM_EVENT::VIEW_INFO_SHOW).size(), 1U);
   rec->OnActionPlayer(Action(-1.0F, -1.0F, -1.0F, -1.0F, -1));
@@ -236,7 +271,7 @@ TEST_F(RecognitionTest, TheChildsThirdOfThePictureGivesTheHeroColumn) {
     EXPECT_EQ(LockReply::SideOf(centre), c.side) << "centre " << centre;
   }
   for (const Case& c : cases) {
-    events.seen.clear();
+    EnterLock();
     rec->isException = true;  // a resume, so no level is built for each case
     rec->OnLockPlayer(Lock(1, {Box(c.x1, 0.1F, c.x2, 0.9F)}));
     const std::vector<test::SeenEvent> side = events.Named(ENUM_EVENT::PLAYER_BIND_POS);
@@ -274,6 +309,35 @@ TEST(RecognitionPumpTest, RepliesFromThePeerReachTheHandlersInThePump) {
   peer.Reply(102, {SocketValue::Records{Box(0.2F, 0.2F, 0.4F, 0.9F)}});
   EXPECT_TRUE(scene.AfterReply([&] { return events.seen.size() == 2; }));
   EXPECT_EQ(events.seen[0].data, 1);
+}
+
+// A hostile service that keeps answering "locked" in play, over the link: the level starts once.
+TEST(RecognitionPumpTest, LockRepliesInPlayFromThePeerStartTheLevelOnce) {
+  test::CameraScene scene;
+  test::CameraPeer peer("127.22.5.1");
+  test::EventLog events{{ENUM_EVENT::VIEW_INFO_SHOW, ENUM_EVENT::RECOGNITION_RESULT}};
+  test::LogCapture logs;
+  scene.Show();
+  scene.fx.Frames(1);  // the view's start: its handlers and its ear for the phase
+  ASSERT_TRUE(peer.Connect(scene));
+  EventData lock(ENUM_EVENT::RECOGNITION_STATE_CHANGE);
+  lock.Data = CameraControl::kLock;
+  EventRegister::Dispatch(lock);
+  const SocketValueList locked{1, SocketValue::Records{Box(0.4F, 0.1F, 0.6F, 0.9F)}};
+  peer.Reply(104, locked);
+  ASSERT_TRUE(scene.Until([&] { return !events.Named(ENUM_EVENT::VIEW_INFO_SHOW).empty(); }));
+  // In play now; the service goes on saying "locked", a few replies a frame.
+  for (int burst = 0; burst < 60; ++burst) {
+    for (int i = 0; i < 5; ++i)
+      peer.Reply(104, locked);
+    scene.fx.Frames(1);
+  }
+  scene.fx.Frames(10);
+  EXPECT_EQ(events.Named(ENUM_EVENT::VIEW_INFO_SHOW).size(), 1U) << "one level start";
+  EXPECT_EQ(events.Named(ENUM_EVENT::RECOGNITION_RESULT).size(), 1U);
+  EXPECT_EQ(std::count(logs.errors.begin(), logs.errors.end(),
+                       std::string("lock reply outside the lock phase: ignored")),
+            1);
 }
 
 }  // namespace

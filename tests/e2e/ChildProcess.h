@@ -37,6 +37,8 @@ class ChildProcess {
   // guard passes first.
   bool WaitForStderr(std::string_view text, std::chrono::seconds guard = kGuard);
   void Signal(int signal);
+  // The child's process id, for a look at /proc while it runs.
+  [[nodiscard]] pid_t Pid() const { return pid_; }
   // Waits for the end, killing the child once the guard has passed.
   Result Wait(std::chrono::seconds guard = kGuard);
 

@@ -132,7 +132,7 @@ TEST_F(TobbelProgram, BadInputScriptLineExitsTwoBeforeStarting) {
 }
 
 TEST_F(TobbelProgram, QuitSignalEndsRunCleanly) {
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     ChildProcess child(kTobbel, Headless({}));
     ASSERT_TRUE(child.WaitForStderr("frame loop: running")) << "signal " << signal;
     child.Signal(signal);

@@ -44,6 +44,29 @@ TEST_F(GameManagerTest, SavedProgressIsReadAtNextStart) {
   EXPECT_EQ(GameManager::Instance().voPlayer.starCount, 2);
 }
 
+// A record a newer version wrote: the win's save keeps what this version does not know.
+TEST_F(GameManagerTest, AWinsSaveKeepsTheMembersItDoesNotKnow) {
+  {
+    PersistentStore newer(store_.Dir());
+    newer.SetString("playerdata",
+                    R"({"level":"000001","starCount":2,"gems":17,"avatar":{"hat":"red"}})");
+    ASSERT_TRUE(newer.Save());
+  }
+  Singletons::ResetForTests();
+  PersistentStore::Shared().Open(store_.Dir());
+  GameManager& game = GameManager::Instance();
+  ASSERT_EQ(game.voPlayer.starCount, 2);
+  ASSERT_TRUE(game.voPlayer.AddWinStars(1, 3, "000002").levelDone);
+  game.SaveData();
+
+  const std::optional<std::string> saved = PersistentStore(store_.Dir()).GetString("playerdata");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(nlohmann::json::parse(*saved),
+            nlohmann::json::parse(
+                R"({"level":"000002","starCount":0,"gems":17,"avatar":{"hat":"red"}})"));
+  EXPECT_TRUE(saved->starts_with(R"({"level":"000002","starCount":0,)")) << *saved;
+}
+
 TEST_F(GameManagerTest, StartPostsViewInfoShowAndLeavesProgressAlone) {
   const test::EventLog starts({ENUM_EVENT::VIEW_INFO_SHOW});
   test::LogCapture capture;

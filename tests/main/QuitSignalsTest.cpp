@@ -13,11 +13,12 @@ bool Blocked(int signal) {
 }
 
 TEST(QuitSignalsTest, SignalIsTakenAtPollAndMaskRestored) {
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     {
       QuitSignals signals;
       EXPECT_TRUE(Blocked(SIGINT));
       EXPECT_TRUE(Blocked(SIGTERM));
+      EXPECT_TRUE(Blocked(SIGHUP));
       EXPECT_FALSE(signals.Poll());
       // Blocked, so it waits for Poll instead of ending this test program.
       ASSERT_EQ(raise(signal), 0);
@@ -28,6 +29,7 @@ TEST(QuitSignalsTest, SignalIsTakenAtPollAndMaskRestored) {
     }
     EXPECT_FALSE(Blocked(SIGINT));
     EXPECT_FALSE(Blocked(SIGTERM));
+    EXPECT_FALSE(Blocked(SIGHUP));
   }
 }
 

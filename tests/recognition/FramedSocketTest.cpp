@@ -94,14 +94,14 @@ TEST(FramedSocketTest, AddressIsNeverLookedUpAsAHostName) {
   EXPECT_EQ(client.Errors(), std::vector<std::string>{"AddressNotAvailable"});
 }
 
-TEST(FramedSocketTest, PeerCloseGivesSuccessAndNoFurtherReceive) {
+TEST(FramedSocketTest, PeerCloseGivesEndOfFileAndNoFurtherReceive) {
   TestPeer peer;
   Client client;
   ASSERT_TRUE(client.Connect(peer));
   peer.CloseClient();
   ASSERT_TRUE(WaitFor([&] { return !client.Errors().empty(); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(client.Errors(), std::vector<std::string>{"Success"});
+  EXPECT_EQ(client.Errors(), std::vector<std::string>{"EndOfFile"});
 }
 
 TEST(FramedSocketTest, EleventhSendWhileTenAreInFlightSendsNothing) {

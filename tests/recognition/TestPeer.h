@@ -16,17 +16,18 @@
 
 namespace tobbel::test {
 
-// A small TCP peer on 127.0.0.1 with an ephemeral port, played from the test's thread with plain
-// blocking sockets. Every wait has a guard so a fault fails the test instead of hanging it.
+// A small TCP peer on 127.0.0.1 (or a loopback address of the test's own) with an ephemeral port,
+// played from the test's thread with plain blocking sockets. Every wait has a guard so a fault
+// fails the test instead of hanging it.
 class TestPeer {
  public:
   static constexpr std::chrono::milliseconds kGuard{10000};
 
-  TestPeer() {
+  explicit TestPeer(const char* address = "127.0.0.1") {
     listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::inet_pton(AF_INET, address, &addr.sin_addr);
     if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listen_, 8) != 0)
       throw std::runtime_error("TestPeer: cannot listen");
@@ -42,8 +43,8 @@ class TestPeer {
   TestPeer& operator=(const TestPeer&) = delete;
 
   // A port nobody listens on: bound, then closed.
-  static int RefusedPort() {
-    TestPeer peer;
+  static int RefusedPort(const char* address = "127.0.0.1") {
+    TestPeer peer(address);
     return peer.port_;
   }
 
@@ -53,6 +54,21 @@ class TestPeer {
   bool Accept() {
     pollfd p{listen_, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(kGuard.count())) != 1) return false;
+    CloseClient();
+    client_ = ::accept(listen_, nullptr, nullptr);
+    return client_ >= 0;
+  }
+  // Ends the connection with a reset rather than an orderly close.
+  void ResetClient() {
+    if (client_ < 0) return;
+    const linger abort{1, 0};
+    ::setsockopt(client_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    CloseClient();
+  }
+  // Accepts whatever connection is waiting, at once; false when none is.
+  bool AcceptWaiting() {
+    pollfd p{listen_, POLLIN, 0};
+    if (::poll(&p, 1, 0) != 1) return false;
     CloseClient();
     client_ = ::accept(listen_, nullptr, nullptr);
     return client_ >= 0;

@@ -58,6 +58,7 @@ class Service {
   Service& operator=(const Service&) = delete;
 
   [[nodiscard]] int Port() const { return port_; }
+  [[nodiscard]] pid_t Pid() const { return child_->Pid(); }
   std::string PortFile() const { return (dir_ / "port").string(); }
   std::string Summary() const { return (dir_ / "summary.json").string(); }
   std::string Script(const std::string& text) const {
@@ -215,6 +216,113 @@ TEST(RecognizerTest, FrameWhileAReplyIsDueIsCounted) {
   ASSERT_TRUE(client.ReadPacket());
   service.Stop();
   EXPECT_EQ(service.ReadSummary()["framesWhileReplyDue"], 1);
+}
+
+// The stand-in in --vision mode against hostile clients, on a loopback address of its own.
+constexpr const char* kHostileHost = "127.22.3.1";
+
+// The largest side --vision looks at.
+constexpr int kLargestSide = 4096;
+
+// The most memory the process has held (VmHWM), in kB.
+long PeakKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
+}
+
+// A small real JPEG whose header declares another size: the entropy data is the small one's.
+SocketBytes DeclaringJpeg(int width, int height) {
+  SocketBytes jpeg = Jpeg(64, 48);
+  for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+    // SOF0 or SOF2: FF C0/C2, length, precision, height, width (big-endian).
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+      jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+      jpeg[i + 6] = static_cast<std::uint8_t>(height & 0xFF);
+      jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+      jpeg[i + 8] = static_cast<std::uint8_t>(width & 0xFF);
+      break;
+    }
+  }
+  return jpeg;
+}
+
+// A picture declaring more than 4096 pixels a side is refused before it is decoded: answered at
+// once as showing nobody, with a line, and without the gigabytes its size would take.
+TEST(RecognizerTest, VisionRefusesAPictureBombBeforeDecodingIt) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+  };
+  const Case cases[] = {{"30000 a side", 30000, 30000},
+                        {"wide", 4097, 48},
+                        {"tall", 64, 4097},
+                        {"the largest the link can say", 65500, 65500}};
+  Service service({"--vision", "--listen", kHostileHost});
+  ASSERT_NE(service.Port(), 0);
+  TestClient client(service.Port(), kHostileHost);
+  ASSERT_TRUE(client.Connected());
+  for (const Case& c : cases) {
+    const auto reply = Ask(client, 101, DeclaringJpeg(c.width, c.height));
+    ASSERT_TRUE(reply) << c.name;
+    EXPECT_EQ(reply->code, 102) << c.name;
+    EXPECT_TRUE(reply->values[0].List()->empty()) << c.name << ": nobody";
+  }
+  // Still looking at pictures of a fitting size.
+  const auto fine = Ask(client, 101, Jpeg(320, 240));
+  ASSERT_TRUE(fine);
+  EXPECT_EQ(fine->code, 102);
+  const long peakKb = PeakKb(service.Pid());
+  EXPECT_GT(peakKb, 0);
+  EXPECT_LT(peakKb, 400 * 1024) << "peak " << peakKb << " kB";
+  RecordProperty("peak_kb", static_cast<int>(peakKb));
+  const ChildProcess::Result end = service.Stop();
+  EXPECT_NE(end.err.find("a picture of 30000x30000 is over 4096 pixels a side"), std::string::npos)
+      << end.err;
+}
+
+// A client that sends frames and never reads the replies is dropped once its unread replies
+// pass the bound, instead of growing the service; the next game is served. The bound is the
+// connection's, whatever answers the frames: --auto answers fastest.
+TEST(RecognizerTest, AClientThatNeverReadsItsRepliesIsDropped) {
+  Service service({"--auto", "--listen", kHostileHost});
+  ASSERT_NE(service.Port(), 0);
+  const SocketBytes frame = Frame(101, Jpeg(32, 24));
+  {
+    TestClient deaf(service.Port(), kHostileHost, 4096);
+    ASSERT_TRUE(deaf.Connected());
+    bool dropped = false;
+    for (int i = 0; i < 2000000 && !dropped; ++i)
+      dropped = !deaf.Send(frame);
+    EXPECT_TRUE(dropped) << "the service kept every reply";
+  }
+  const long peakKb = PeakKb(service.Pid());
+  EXPECT_LT(peakKb, 400 * 1024) << "peak " << peakKb << " kB";
+  RecordProperty("peak_kb", static_cast<int>(peakKb));
+  TestClient next(service.Port(), kHostileHost);
+  EXPECT_TRUE(Ask(next, 101, Jpeg(32, 24)));
+  const ChildProcess::Result end = service.Stop();
+  EXPECT_NE(end.err.find("replies unread; closing that connection"), std::string::npos) << end.err;
+}
+
+// One client's slow picture (the largest --vision takes) does not hold the network: a game that
+// connects meanwhile is taken at once, and the old connection closed before its picture is done.
+TEST(RecognizerTest, VisionTakesTheNextGameWhileAPictureIsLookedAt) {
+  Service service({"--vision", "--listen", kHostileHost});
+  ASSERT_NE(service.Port(), 0);
+  const SocketBytes slow = Frame(101, Jpeg(kLargestSide, kLargestSide));
+  TestClient first(service.Port(), kHostileHost);
+  ASSERT_TRUE(first.Send(slow));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  TestClient second(service.Port(), kHostileHost);
+  ASSERT_TRUE(second.Connected());
+  EXPECT_TRUE(first.SeesClose()) << "closed with no reply: the newcomer was taken first";
+  EXPECT_TRUE(Ask(second, 101, Jpeg(64, 48)));
+  service.Stop();
 }
 
 TEST(RecognizerTest, BadCommandLines) {

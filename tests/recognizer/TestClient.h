@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -14,18 +15,23 @@
 
 namespace tobbel::test {
 
-// The game's side in the stand-in service's tests: a blocking TCP client on 127.0.0.1 whose
-// waits are guarded, so a silent service fails the test instead of hanging it.
+// The game's side in the stand-in service's tests: a blocking TCP client on 127.0.0.1 (or the
+// service's own loopback address) whose waits are guarded, so a silent service fails the test
+// instead of hanging it.
 class TestClient {
  public:
   static constexpr int kGuardMs = 10000;
 
-  explicit TestClient(int port) {
+  // receiveBuffer: the socket's receive buffer when not 0 (a client that never reads fills a
+  // small one soon).
+  explicit TestClient(int port, const char* address = "127.0.0.1", int receiveBuffer = 0) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0)
+      ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::inet_pton(AF_INET, address, &addr.sin_addr);
     connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   }
   ~TestClient() { ::close(fd_); }
@@ -33,10 +39,15 @@ class TestClient {
   TestClient& operator=(const TestClient&) = delete;
 
   [[nodiscard]] bool Connected() const { return connected_; }
+  // Gives up (false) when the service has not taken the bytes within the guard.
   bool Send(std::span<const std::uint8_t> bytes) const {
     std::size_t at = 0;
     while (at < bytes.size()) {
-      const ssize_t n = ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+      pollfd p{fd_, POLLOUT, 0};
+      if (::poll(&p, 1, kGuardMs) != 1) return false;
+      const ssize_t n =
+          ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
       if (n <= 0) return false;
       at += static_cast<std::size_t>(n);
     }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
 #include "screens/ViewPrivacyProtocol.h"
+#include "screens/ViewTipsBottom.h"
 #include "support/LogCapture.h"
 #include "support/RoadScene.h"
 
@@ -110,6 +112,32 @@ TEST_F(ConsentTest, NothingIsSentBeforeAgreementThenTheQueueGoesInOrderAndLoadin
               ElementsAre("visite", "LOGE_START:", "LOGE_PREVACY:open", "LOGE_PREVACY:agree"));
   road.Frame();
   EXPECT_EQ(road.Find("Canvas/ViewPrivacyProtocol"), nullptr);
+}
+
+// A full disk (the store's temporary file on /dev/full) is said once on the bottom tip line: the
+// consent's save and a later win's both fail, the child is told once.
+TEST_F(ConsentTest, AFullDiskIsSaidOnceOnTheTipLine) {
+  ViewPrivacyProtocol* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  std::filesystem::create_symlink("/dev/full", road.store.Dir() / "store.json.tmp");
+  ViewTipsBottom* tips = road.screens->viewTipsBottom.Get();
+  ASSERT_NE(tips, nullptr);
+  Press(Key::Return);
+  EXPECT_TRUE(PersistentStore::Shared().DiskFull());
+  road.Frame();
+  EXPECT_TRUE(tips->GetNode().ActiveSelf());
+  EXPECT_EQ(tips->text->Value(), UIManager::kTipDiskFull);
+  EXPECT_THAT(logs.errors, ::testing::Contains(::testing::HasSubstr("No space left on device")));
+
+  const int frames = static_cast<int>(UIManager::kTipDiskFullSeconds * 60.0) + 30;
+  for (int i = 0; i < frames; ++i)
+    road.Frame();
+  EXPECT_FALSE(tips->GetNode().ActiveSelf()) << "the tip goes after a while";
+  std::filesystem::create_symlink("/dev/full", road.store.Dir() / "store.json.tmp");
+  GameManager::Instance().SaveData();
+  EXPECT_TRUE(PersistentStore::Shared().DiskFull());
+  road.Frame();
+  EXPECT_FALSE(tips->GetNode().ActiveSelf()) << "said once a session";
 }
 
 TEST_F(ConsentTest, WithConsentStoredTheScreenIsNeverShownAndTheQueueGoesAfterTheCheck) {

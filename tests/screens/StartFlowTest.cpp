@@ -147,8 +147,44 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"HostName", R"({"updateCode":"10000","ipAddress":"recognizer.local"})", 200,
                     "not an IPv4 address: recognizer.local"},
         FailureCase{"MissingAddress", R"({"updateCode":"10001"})", 200,
-                    "not an IPv4 address: (missing)"}),
+                    "not an IPv4 address: (missing)"},
+        // Only a 200's body is a verdict, however much a redirect's looks like one.
+        FailureCase{"Redirect", R"({"updateCode":"10000","ipAddress":"10.1.2.3"})", 302,
+                    "HTTP 302 is no verdict"},
+        FailureCase{"Unspecified", R"({"updateCode":"10000","ipAddress":"0.0.0.0"})", 200,
+                    "\"ipAddress\" is the unspecified address: 0.0.0.0"},
+        FailureCase{"Broadcast", R"({"updateCode":"10000","ipAddress":"255.255.255.255"})", 200,
+                    "\"ipAddress\" is the broadcast address: 255.255.255.255"},
+        FailureCase{"MulticastLowest", R"({"updateCode":"10000","ipAddress":"224.0.0.1"})", 200,
+                    "\"ipAddress\" is a multicast address: 224.0.0.1"},
+        FailureCase{"MulticastHighest", R"({"updateCode":"10001","ipAddress":"239.255.255.255"})",
+                    200, "\"ipAddress\" is a multicast address: 239.255.255.255"},
+        // The check once stopped at the NUL, and so did the log line.
+        FailureCase{"NulInside", R"({"updateCode":"10000","ipAddress":"127.0.0.66\u0000.evil"})",
+                    200, "\"ipAddress\" holds a control character: 127.0.0.66\\x00.evil"},
+        FailureCase{"TerminalEscape", R"({"updateCode":"10000","ipAddress":"\u001b[2J10.1.2.3"})",
+                    200, "\"ipAddress\" holds a control character: \\x1B[2J10.1.2.3"},
+        FailureCase{"NewlineAfter", R"({"updateCode":"10000","ipAddress":"10.1.2.3\n"})", 200,
+                    "\"ipAddress\" holds a control character: 10.1.2.3\\x0A"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The reply body is the peer's text: its log line holds no raw control byte and stays short,
+// whatever the body (terminal escapes, a 900 KB value).
+TEST_F(StartFlowTest, TheReplyIsLoggedEscapedAndCutShort) {
+  Answer("{\"updateCode\":\"10000\",\"ipAddress\":\"10.1.2.3\",\"x\":\"\x1b]0;owned\x07\x1b[2J" +
+         std::string(900 * 1024, 'v') + "\"}");
+  ASSERT_TRUE(UntilAnswered());
+  const int received = Line("received version: ");
+  ASSERT_GE(received, 0);
+  const std::string& line = logs.debug[static_cast<std::size_t>(received)];
+  EXPECT_LT(line.size(), 400U);
+  EXPECT_THAT(line, HasSubstr("\\x1B]0;owned\\x07\\x1B[2J"));
+  EXPECT_EQ(line.find('\x1b'), std::string::npos);
+  EXPECT_THAT(line, HasSubstr("bytes)"));
+  for (const std::string& l : logs.debug)
+    EXPECT_LT(l.size(), 2000U) << "the body went to the log whole: " << l.substr(0, 80);
+  EXPECT_TRUE(Connected("10.9.8.7")) << "raw control bytes make no JSON: the fallback";
+}
 
 TEST_F(StartFlowTest, AnUnreachableServerFallsBack) {
   test::RefusingPort refusing;

@@ -15,6 +15,18 @@ JpegProbe::~JpegProbe() {
   if (handle_ != nullptr) tjDestroy(handle_);
 }
 
+std::optional<JpegProbe::Size> JpegProbe::Header(std::span<const std::uint8_t> jpeg) {
+  if (handle_ == nullptr || jpeg.empty()) return std::nullopt;
+  int width = 0;
+  int height = 0;
+  int subsampling = 0;
+  int colorspace = 0;
+  if (tjDecompressHeader3(handle_, jpeg.data(), static_cast<unsigned long>(jpeg.size()), &width,
+                          &height, &subsampling, &colorspace) != 0)
+    return std::nullopt;
+  return Size{width, height};
+}
+
 std::optional<JpegProbe::Size> JpegProbe::Decode(std::span<const std::uint8_t> jpeg) {
   if (handle_ == nullptr || jpeg.empty()) return std::nullopt;
   int width = 0;

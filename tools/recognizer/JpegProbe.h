@@ -23,6 +23,8 @@ class JpegProbe {
 
   // The picture's size when it decodes whole; nothing otherwise.
   [[nodiscard]] std::optional<Size> Decode(std::span<const std::uint8_t> jpeg);
+  // The size its header declares, nothing decoded; nothing when there is no JPEG header.
+  [[nodiscard]] std::optional<Size> Header(std::span<const std::uint8_t> jpeg);
 
  private:
   void* handle_;

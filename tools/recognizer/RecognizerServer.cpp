@@ -1,15 +1,19 @@
 #include "RecognizerServer.h"
 
+#include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
+#include <asio/post.hpp>
 #include <asio/signal_set.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/write.hpp>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "JpegProbe.h"
 #include "recognition/PacketFramer.h"
@@ -23,7 +27,11 @@ struct RecognizerServer::State {
   Settings settings;
   ReplyPlan& plan;
   FrameSummary& summary;
-  asio::io_context io{1};
+  // Both are posted to from the other's thread: neither may take the single-thread hint (which
+  // drops the scheduler's locking).
+  asio::io_context io;
+  // The pictures' thread: decoding, the plan and the summary.
+  asio::io_context work;
   tcp::acceptor acceptor{io};
   JpegProbe probe;
   SocketDataConvertor codec;
@@ -44,6 +52,7 @@ class RecognizerServer::State::Session : public std::enable_shared_from_this<Ses
 
   void Start() { Read(); }
   void Close() {
+    closed_ = true;
     std::error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
@@ -69,32 +78,66 @@ class RecognizerServer::State::Session : public std::enable_shared_from_this<Ses
                                                                           : "too many packets")
                       << " from the game on connection " << self->number_
                       << "; closing that connection\n";
-            self->state_.summary.BadLength();
+            asio::post(self->state_.work, [&state = self->state_] { state.summary.BadLength(); });
             self->Close();
             return;
           }
-          if (self->socket_.is_open()) self->Read();
+          if (!self->socket_.is_open()) return;
+          // Frames pile up faster than they are looked at: reading waits for the worker.
+          if (self->waitingFrameBytes_ > kMaxWaitingFrameBytes) {
+            self->readPaused_ = true;
+            return;
+          }
+          self->Read();
         });
   }
 
+  // The I/O thread: the frame goes to the worker with what is known of it now.
   void OnPacket(std::vector<std::uint8_t>&& packet) override {
-    std::uint16_t code = 0;
-    const std::optional<SocketValueList> values = state_.codec.ByteToData(packet, code);
-    const SocketBytes* jpeg = values && !values->empty() ? (*values)[0].Bytes() : nullptr;
-    if (jpeg == nullptr) {
-      std::cerr << "recognizer: packet " << code << " is not a camera frame; ignored\n";
-      return;
+    const bool whileReplyDue = waitingFrames_ > 0 || repliesDue_ > 0;
+    ++waitingFrames_;
+    waitingFrameBytes_ += packet.size();
+    asio::post(state_.work, [self = shared_from_this(), packet = std::move(packet),
+                             whileReplyDue]() mutable { self->Look(packet, whileReplyDue); });
+  }
+
+  // The worker: the frame decoded, counted and answered by the plan; the steps go back to the
+  // I/O thread. A closed connection's waiting frames are skipped, so the next game is not kept
+  // behind them.
+  void Look(const std::vector<std::uint8_t>& packet, bool whileReplyDue) {
+    std::vector<ReplyPlan::Step> steps;
+    if (!closed_) {
+      std::uint16_t code = 0;
+      const std::optional<SocketValueList> values = state_.codec.ByteToData(packet, code);
+      const SocketBytes* jpeg = values && !values->empty() ? (*values)[0].Bytes() : nullptr;
+      if (jpeg == nullptr) {
+        std::cerr << "recognizer: packet " << code << " is not a camera frame; ignored\n";
+      } else {
+        const std::optional<JpegProbe::Size> size = state_.probe.Decode(*jpeg);
+        state_.summary.Frame(code, jpeg->size(), size.has_value(), size ? size->width : 0,
+                             size ? size->height : 0, whileReplyDue);
+        steps = state_.plan.Next(code, *jpeg);
+      }
     }
-    const std::optional<JpegProbe::Size> size = state_.probe.Decode(*jpeg);
-    state_.summary.Frame(code, jpeg->size(), size.has_value(), size ? size->width : 0,
-                         size ? size->height : 0, repliesDue_ > 0);
+    asio::post(state_.io, [self = shared_from_this(), steps = std::move(steps),
+                           bytes = packet.size()]() mutable { self->Answered(steps, bytes); });
+  }
+
+  // The I/O thread again.
+  void Answered(std::vector<ReplyPlan::Step>& steps, std::size_t bytes) {
     double delay = 0.0;
-    for (ReplyPlan::Step& step : state_.plan.Next(code, *jpeg)) {
+    for (ReplyPlan::Step& step : steps) {
       if (step.kind == ReplyPlan::Step::Kind::Delay) {
         delay += step.seconds;
       } else {
         Due(delay, std::move(step));
       }
+    }
+    --waitingFrames_;
+    waitingFrameBytes_ -= bytes;
+    if (readPaused_ && waitingFrameBytes_ <= kMaxWaitingFrameBytes / 2 && socket_.is_open()) {
+      readPaused_ = false;
+      Read();
     }
   }
 
@@ -124,6 +167,15 @@ class RecognizerServer::State::Session : public std::enable_shared_from_this<Ses
       Close();
       return;
     }
+    // A client that does not read its replies is not kept in memory without end.
+    if (writes_.size() >= kMaxWaitingReplies ||
+        writeBytes_ + step.packet.size() > kMaxWaitingReplyBytes) {
+      std::cerr << "recognizer: connection " << number_ << " leaves " << writes_.size()
+                << " replies unread; closing that connection\n";
+      Close();
+      return;
+    }
+    writeBytes_ += step.packet.size();
     writes_.push_back(std::move(step.packet));
     if (writes_.size() == 1) Write();
   }
@@ -131,6 +183,7 @@ class RecognizerServer::State::Session : public std::enable_shared_from_this<Ses
   void Write() {
     asio::async_write(socket_, asio::buffer(writes_.front()),
                       [self = shared_from_this()](const std::error_code& error, std::size_t) {
+                        self->writeBytes_ -= self->writes_.front().size();
                         self->writes_.pop_front();
                         if (!error && !self->writes_.empty()) self->Write();
                       });
@@ -142,8 +195,14 @@ class RecognizerServer::State::Session : public std::enable_shared_from_this<Ses
   PacketFramer framer_{kMaxFrameBytes};
   std::array<std::uint8_t, 64 * 1024> buffer_{};
   std::deque<std::vector<std::uint8_t>> writes_;
+  std::size_t writeBytes_ = 0;
   std::vector<std::shared_ptr<asio::steady_timer>> timers_;
   int repliesDue_ = 0;
+  // The I/O thread's count of frames handed to the worker and not yet answered.
+  int waitingFrames_ = 0;
+  std::size_t waitingFrameBytes_ = 0;
+  bool readPaused_ = false;
+  std::atomic<bool> closed_{false};  // read by the worker
 };
 
 void RecognizerServer::State::Accept() {
@@ -151,7 +210,7 @@ void RecognizerServer::State::Accept() {
     if (error) return;
     socket.set_option(tcp::no_delay(true));
     ++connections;
-    summary.Connection();
+    asio::post(work, [this] { summary.Connection(); });
     std::cerr << "recognizer: connection " << connections << " from "
               << socket.remote_endpoint().address().to_string() << "\n";
     // One game at a time: the newcomer replaces the old connection.
@@ -202,9 +261,15 @@ int RecognizerServer::Run() {
       if (!error) s.io.stop();
     });
   }
+  auto keepWorking = asio::make_work_guard(s.work);
+  std::thread worker([&s] { s.work.run(); });
   s.Accept();
   s.io.run();
   if (s.current) s.current->Close();
+  // The worker finishes what it has (a closed connection's frames are skipped), so the summary
+  // is whole when it is written.
+  keepWorking.reset();
+  worker.join();
   std::cerr << "recognizer: stopped after " << s.connections << " connection(s)\n";
   return 0;
 }

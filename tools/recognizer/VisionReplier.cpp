@@ -1,5 +1,6 @@
 #include "VisionReplier.h"
 
+#include <iostream>
 #include <opencv2/imgcodecs.hpp>
 
 #include "DebugPictures.h"
@@ -46,7 +47,13 @@ std::vector<std::uint8_t> VisionReplier::Answer(std::uint16_t code,
           ? static_cast<double>(frames_) / countedFps_
           : std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   cv::Mat picture;
-  if (!jpeg.empty()) {
+  const std::optional<JpegProbe::Size> declared = probe_.Header(jpeg);
+  const bool tooLarge = declared && (declared->width > kMaxSide || declared->height > kMaxSide);
+  if (tooLarge) {
+    std::cerr << "recognizer: a picture of " << declared->width << "x" << declared->height
+              << " is over " << kMaxSide << " pixels a side; answered as showing nobody\n";
+  }
+  if (!jpeg.empty() && !tooLarge) {
     const cv::Mat bytes(1, static_cast<int>(jpeg.size()), CV_8U,
                         const_cast<std::uint8_t*>(jpeg.data()));  // read only by imdecode
     picture = cv::imdecode(bytes, cv::IMREAD_COLOR);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "JpegProbe.h"
 #include "vision/BodyAnalyzer.h"
 
 namespace tobbel::recognizer {
@@ -16,11 +17,15 @@ class DebugPictures;
 // The stand-in service's answers when it looks at the pictures: each camera frame's JPEG is
 // decoded and analysed in the phase its code names (101 find, 103 lock, 105 and 107 action).
 // A picture that does not decode is answered as showing nobody and no action, so the game is
-// not left waiting. Frames are timed by their arrival, or, given pictures per second, by their
-// count: a game on a test clock that waits for every reply sends footage faster or slower than
-// it was taken, and the moves must keep their own timing.
+// not left waiting; so is one whose header declares more than kMaxSide pixels a side, refused
+// before it is decoded (a small file can declare a picture of gigabytes). Frames are timed by their
+// arrival, or, given pictures per second, by their count: a game on a test clock that waits for
+// every reply sends footage faster or slower than it was taken, and the moves must keep their own
+// timing.
 class VisionReplier {
  public:
+  static constexpr int kMaxSide = 4096;
+
   explicit VisionReplier(const std::string& debugFolder = {}, double countedFps = 0.0);
   ~VisionReplier();
   VisionReplier(const VisionReplier&) = delete;
@@ -32,6 +37,7 @@ class VisionReplier {
 
  private:
   vision::BodyAnalyzer analyzer_;
+  JpegProbe probe_;
   std::unique_ptr<DebugPictures> debug_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   double countedFps_ = 0.0;  // 0: by arrival

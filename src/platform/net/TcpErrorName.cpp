@@ -5,7 +5,9 @@
 namespace tobbel {
 
 std::string TcpErrorName(const std::error_code& error) {
-  if (!error || error == asio::error::eof) return "Success";
+  if (!error) return "Success";
+  // The peer's orderly close: named for what it is, not for the absent error.
+  if (error == asio::error::eof) return "EndOfFile";
   if (error == asio::error::connection_refused) return "ConnectionRefused";
   if (error == asio::error::timed_out) return "TimedOut";
   if (error == asio::error::connection_reset) return "ConnectionReset";

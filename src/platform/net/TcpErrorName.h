@@ -6,7 +6,7 @@
 namespace tobbel {
 
 // The name of a socket error as the recognition link reports it: "ConnectionRefused",
-// "TimedOut", "ConnectionReset", ... and "Success" for the end of the stream (the peer closed).
+// "TimedOut", "ConnectionReset", ... and "EndOfFile" for the end of the stream (the peer closed).
 [[nodiscard]] std::string TcpErrorName(const std::error_code& error);
 
 }  // namespace tobbel

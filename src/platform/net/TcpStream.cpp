@@ -79,7 +79,9 @@ class AsioTcpStream final : public TcpStream, public std::enable_shared_from_thi
               auto listener = self->listener_.lock();
               if (!listener) return;
               if (error || n == 0) {
-                listener->OnReceiveFailed(TcpErrorName(error));
+                const std::error_code why =
+                    error ? error : asio::error::make_error_code(asio::error::eof);
+                listener->OnReceiveFailed(TcpErrorName(why));
                 return;
               }
               if (listener->OnReceiveDone(std::span<const std::uint8_t>(self->receive_.data(), n)))

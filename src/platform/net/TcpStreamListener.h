@@ -8,7 +8,7 @@
 namespace tobbel {
 
 // What a TcpStream reports, on its I/O thread, one completion at a time (its strand). Error texts
-// are the socket error's name ("ConnectionRefused", "Success" for an orderly close by the peer).
+// are the socket error's name ("ConnectionRefused", "EndOfFile" for an orderly close by the peer).
 class TcpStreamListener {
  public:
   virtual ~TcpStreamListener() = default;

@@ -1,6 +1,7 @@
 #include "platform/services/PersistentStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +37,41 @@ void SyncDirectory(const std::filesystem::path& dir) {
   ::close(fd);
 }
 
+// Why the folder could not be made, from the nearest folder that exists: mkdir's own word for a
+// folder like /proc ("No such file or directory") would send the reader looking for the wrong
+// thing.
+std::string WhyNotMade(const std::filesystem::path& directory) {
+  std::error_code ec;
+  std::filesystem::path missing = directory;
+  while (missing.has_parent_path() && missing.parent_path() != missing &&
+         !std::filesystem::exists(missing.parent_path(), ec))
+    missing = missing.parent_path();
+  const std::filesystem::path parent = missing.parent_path();
+  if (!std::filesystem::is_directory(parent, ec)) return parent.string() + " is not a folder";
+  if (::mkdir(missing.c_str(), 0700) == 0) {
+    ::rmdir(missing.c_str());
+    return "it could not be made";
+  }
+  const int why = errno;
+  if (why == ENOENT || why == EPERM || why == EROFS) {
+    return parent.string() + " takes no new folders (" + std::strerror(why) + ")";
+  }
+  if (why == EACCES) return parent.string() + " cannot be written";
+  return "cannot make " + missing.string() + ": " + std::strerror(why);
+}
+
+// The uppermost folder of the path that does not exist yet; empty when it all exists.
+std::filesystem::path FirstMissing(const std::filesystem::path& directory) {
+  std::error_code ec;
+  std::filesystem::path missing;
+  for (std::filesystem::path p = directory; !p.empty() && !std::filesystem::exists(p, ec);
+       p = p.parent_path()) {
+    missing = p;
+    if (p.parent_path() == p) break;
+  }
+  return missing;
+}
+
 }  // namespace
 
 PersistentStore& PersistentStore::Shared() {
@@ -52,16 +88,21 @@ bool PersistentStore::Open(std::filesystem::path directory) {
   directory_ = std::move(directory);
   values_ = nlohmann::json::object();
   fault_.clear();
+  made_.clear();
+  diskFull_ = false;
   if (directory_.empty()) return true;  // no data directory: a store in memory only
 
   std::error_code ec;
+  made_ = FirstMissing(directory_);
   std::filesystem::create_directories(directory_, ec);
   if (!std::filesystem::is_directory(directory_, ec)) {
-    fault_ = "store: data directory " + directory_.string() + " is not a directory" +
-             (ec ? ": " + ec.message() : std::string());
+    fault_ = "store: data directory " + directory_.string() +
+             (made_.empty() ? " is not a directory" : " cannot be made: " + WhyNotMade(directory_));
+    made_.clear();
     Log::Error(fault_);
     return false;
   }
+  if (!made_.empty()) Log::Debug("store: made " + made_.string() + " for the data");
   if (::access(directory_.c_str(), W_OK | X_OK) != 0) {
     fault_ = "store: data directory " + directory_.string() +
              " cannot be written: " + std::strerror(errno);
@@ -181,6 +222,7 @@ bool PersistentStore::Save() {
   temp += ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
+    diskFull_ = errno == ENOSPC || errno == EDQUOT;
     Log::Error("store: cannot write " + temp.string() + ": " + std::strerror(errno));
     return false;
   }
@@ -190,12 +232,14 @@ bool PersistentStore::Save() {
   const int savedErrno = errno;
   ::close(fd);
   if (!written || ::rename(temp.c_str(), file.c_str()) != 0) {
-    Log::Error("store: cannot save " + file.string() + ": " +
-               std::strerror(written ? errno : savedErrno));
+    const int why = written ? errno : savedErrno;
+    diskFull_ = why == ENOSPC || why == EDQUOT;
+    Log::Error("store: cannot save " + file.string() + ": " + std::strerror(why));
     ::unlink(temp.c_str());
     return false;
   }
   SyncDirectory(directory_);
+  diskFull_ = false;
   return true;
 }
 

@@ -34,6 +34,10 @@ class PersistentStore {
   bool Open(std::filesystem::path directory);
   // Why the store is unusable; empty when it is fine.
   [[nodiscard]] const std::string& Fault() const { return fault_; }
+  // The uppermost folder Open had to make for the data directory; empty when it was there.
+  [[nodiscard]] const std::filesystem::path& MadeFolder() const { return made_; }
+  // The last Save failed for want of room on the disk (or of quota).
+  [[nodiscard]] bool DiskFull() const { return diskFull_; }
   [[nodiscard]] const std::filesystem::path& Directory() const { return directory_; }
   [[nodiscard]] std::filesystem::path FilePath() const { return directory_ / kFileName; }
 
@@ -61,6 +65,8 @@ class PersistentStore {
 
   nlohmann::json values_ = nlohmann::json::object();
   std::string fault_;
+  std::filesystem::path made_;
+  bool diskFull_ = false;
 };
 
 }  // namespace tobbel
