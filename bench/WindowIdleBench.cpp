@@ -26,6 +26,11 @@ namespace {
 
 constexpr double kIdleSeconds = 20.0;
 
+// TOBBEL_BENCH_BRIEF: a second, for checking that the benchmark runs at all.
+double IdleSeconds() {
+  return std::getenv("TOBBEL_BENCH_BRIEF") != nullptr ? 1.0 : kIdleSeconds;
+}
+
 double ProcessCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -65,6 +70,7 @@ void BM_IdleScreen(benchmark::State& state) {
               run.Until([] { return UIManager::Find()->viewWin->WaitsForJump(); }, 20.0);
     } else {
       run.Launch(open);
+      if (run.Launched()) run.Frames(2);
       UIManager* screens = window && run.Launched() ? UIManager::Find() : nullptr;
       if (screens != nullptr && screens->viewPrivacyProtocol.Get() != nullptr) {
         screens->viewPrivacyProtocol.Get()->GetNode().SetActive(true);
@@ -84,7 +90,8 @@ void BM_IdleScreen(benchmark::State& state) {
     auto next = start;
     std::uint64_t frames = 0;
     state.ResumeTiming();
-    while (Clock::now() - start < std::chrono::duration<double>(kIdleSeconds)) {
+    const std::chrono::duration<double> idle(IdleSeconds());
+    while (Clock::now() - start < idle) {
       run.Frames(1);
       ++frames;
       next += period;

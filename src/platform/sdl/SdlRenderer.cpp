@@ -189,7 +189,8 @@ void SdlRenderer::Keep(const DrawCommand& command, Drawn& drawn) {
   }
   drawn.shown = nullptr;
   drawn.scaled = false;
-  drawn.bounds = Bounds(command, drawn.shown, drawn.scaled);
+  drawn.opaque = {};
+  drawn.bounds = Bounds(command, drawn);
 }
 
 namespace {
@@ -224,7 +225,9 @@ constexpr int kMargin = 2;
 
 }  // namespace
 
-SDL_Rect SdlRenderer::Bounds(const DrawCommand& command, const void*& shown, bool& scaled) {
+SDL_Rect SdlRenderer::Bounds(const DrawCommand& command, Drawn& drawn) {
+  const void*& shown = drawn.shown;
+  bool& scaled = drawn.scaled;
   SDL_Rect bounds{};
   switch (command.kind) {
     case DrawCommand::Kind::Picture: {
@@ -234,6 +237,25 @@ SDL_Rect SdlRenderer::Bounds(const DrawCommand& command, const void*& shown, boo
       if (picture.texture == nullptr) return {};
       scaled = std::fabs(static_cast<float>(picture.width) - command.width) > 1.0F ||
                std::fabs(static_cast<float>(picture.height) - command.height) > 1.0F;
+      if (!scaled && command.angle == 0.0F && !command.flipX && !command.flipY &&
+          command.color[3] >= 1.0F && picture.bands != nullptr) {
+        // Copied at its own size, its opaque rows replace what is under them: the tallest run
+        // of them hides everything drawn before it there.
+        const auto w = static_cast<float>(picture.width);
+        const auto h = static_cast<float>(picture.height);
+        const int left = static_cast<int>(std::lround(command.centerX - (w * 0.5F)));
+        const int top = static_cast<int>(std::lround(command.centerY - (h * 0.5F)));
+        for (const PictureCache::Band& band : *picture.bands) {
+          if (band.kind != PictureCache::Band::Kind::Opaque) continue;
+          if (band.bottom - band.top > drawn.opaque.h) {
+            drawn.opaque = {left, top + band.top, picture.width, band.bottom - band.top};
+          }
+        }
+        if (command.clip.on) {
+          drawn.opaque = Cut(drawn.opaque, {command.clip.x, command.clip.y, command.clip.width,
+                                            command.clip.height});
+        }
+      }
       bounds = Around(command.centerX, command.centerY, command.width, command.height,
                       command.angle, kMargin);
       break;
@@ -395,16 +417,29 @@ void SdlRenderer::AddDamage(const SDL_Rect& rect) {
   if (rect.w > 0 && rect.h > 0) damage_.push_back(rect);
 }
 
-void SdlRenderer::DrawDamaged(const std::vector<DrawCommand>& commands, bool covered) {
+void SdlRenderer::DrawDamaged(const std::vector<DrawCommand>& commands, bool coveredWhole) {
   SDL_Renderer* renderer = window_.Renderer();
   const Camera::Color& sky = builder_.Background();
   for (const SDL_Rect& area : damage_) {
+    // The last picture whose opaque rows hold the whole rectangle hides all before it.
+    bool covered = coveredWhole;
+    std::size_t first = 0;
+    for (std::size_t i = commands.size(); i-- > 0;) {
+      SDL_Rect inside{};
+      if (next_[i].opaque.w > 0 &&
+          SDL_IntersectRect(&next_[i].opaque, &area, &inside) == SDL_TRUE && inside.w == area.w &&
+          inside.h == area.h) {
+        first = i;
+        covered = true;
+        break;
+      }
+    }
     SDL_RenderSetClipRect(renderer, &area);
     if (!covered) {
       SDL_SetRenderDrawColor(renderer, Channel(sky[0]), Channel(sky[1]), Channel(sky[2]), 255);
       SDL_RenderFillRect(renderer, &area);
     }
-    for (std::size_t i = 0; i < commands.size(); ++i) {
+    for (std::size_t i = first; i < commands.size(); ++i) {
       const SDL_Rect& bounds = next_[i].bounds;
       if (SDL_HasIntersection(&bounds, &area) == SDL_FALSE) continue;
       const DrawCommand& command = commands[i];

@@ -92,17 +92,20 @@ class SdlRenderer final : public FrameRenderer {
     const void* shown = nullptr;  // the raster or texture it was drawn from
     SDL_Rect bounds{};            // window pixels it may touch; empty: none
     bool scaled = false;          // drawn stretched: cut to a part, it samples differently
+    SDL_Rect opaque{};            // where it hides what was drawn before it; empty: nowhere
   };
 
   [[nodiscard]] static bool Same(const Drawn& a, const Drawn& b);
   void Keep(const DrawCommand& command, Drawn& drawn);
-  [[nodiscard]] SDL_Rect Bounds(const DrawCommand& command, const void*& shown, bool& scaled);
+  // The rectangle a command may touch; notes what it shows, whether stretched, and where it
+  // covers what is under it.
+  [[nodiscard]] SDL_Rect Bounds(const DrawCommand& command, Drawn& drawn);
   // The damaged rectangles of this frame against the last; false when nothing changed.
   bool Damage(int width, int height, bool whole);
   void AddDamage(const SDL_Rect& rect);
   void MergeDamage();
   void GrowOverStretched(int width, int height);
-  void DrawDamaged(const std::vector<DrawCommand>& commands, bool covered);
+  void DrawDamaged(const std::vector<DrawCommand>& commands, bool coveredWhole);
   static int WatchWindow(void* self, SDL_Event* event);
   void Draw(const DrawCommand& command);
   void DrawPicture(const DrawCommand& command);
