@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -15,6 +19,7 @@ using Mode = RendererChoice::Mode;
 struct Case {
   const char* name;  // the test's own name for the case
   Mode mode;
+  bool device;  // a graphics device node
   std::optional<std::string> gl;
   bool software;
 };
@@ -23,10 +28,10 @@ class RendererChoiceRule : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RendererChoiceRule, TakesTheSoftwareRendererOnlyWhereOpenGlIsNoBetter) {
   const Case& c = GetParam();
-  const RendererChoice::Choice choice = RendererChoice::Choose(c.mode, c.gl);
+  const RendererChoice::Choice choice = RendererChoice::Choose(c.mode, c.device, c.gl);
   EXPECT_EQ(choice.software, c.software);
   EXPECT_FALSE(choice.reason.empty());
-  if (c.mode == Mode::Auto && c.gl) {
+  if (c.mode == Mode::Auto && c.device && c.gl) {
     EXPECT_NE(choice.reason.find(*c.gl), std::string::npos);
   }
 }
@@ -34,21 +39,46 @@ TEST_P(RendererChoiceRule, TakesTheSoftwareRendererOnlyWhereOpenGlIsNoBetter) {
 INSTANTIATE_TEST_SUITE_P(
     Names, RendererChoiceRule,
     ::testing::Values(
-        Case{"Llvmpipe", Mode::Auto, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
-        Case{"Softpipe", Mode::Auto, "softpipe", true},
-        Case{"OldMesaSoftwareRasterizer", Mode::Auto, "Software Rasterizer", true},
-        Case{"LlvmpipeInOtherCase", Mode::Auto, "LLVMPIPE (LLVM 11.0.1, 128 bits)", true},
-        Case{"NoOpenGl", Mode::Auto, std::nullopt, true}, Case{"EmptyName", Mode::Auto, "", true},
-        Case{"IntelCard", Mode::Auto, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        Case{"AmdCard", Mode::Auto, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)",
-             false},
-        Case{"NvidiaCard", Mode::Auto, "NVIDIA GeForce GTX 1650/PCIe/SSE2", false},
-        Case{"RaspberryPi", Mode::Auto, "V3D 4.2", false},
-        Case{"VirtualMachineCard", Mode::Auto, "virgl (Intel(R) UHD Graphics 620)", false},
-        Case{"AskedForSoftwareOnACard", Mode::Software, "Mesa Intel(R) UHD Graphics 620", true},
-        Case{"AskedForGpuOnLlvmpipe", Mode::Gpu, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
-        Case{"AskedForGpuWithoutOpenGl", Mode::Gpu, std::nullopt, false}),
+        Case{"Llvmpipe", Mode::Auto, true, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        Case{"Softpipe", Mode::Auto, true, "softpipe", true},
+        Case{"OldMesaSoftwareRasterizer", Mode::Auto, true, "Software Rasterizer", true},
+        Case{"LlvmpipeInOtherCase", Mode::Auto, true, "LLVMPIPE (LLVM 11.0.1, 128 bits)", true},
+        Case{"NoOpenGl", Mode::Auto, true, std::nullopt, true},
+        Case{"EmptyName", Mode::Auto, true, "", true},
+        Case{"IntelCard", Mode::Auto, true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        Case{"AmdCard", Mode::Auto, true,
+             "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        Case{"NvidiaCard", Mode::Auto, true, "NVIDIA GeForce GTX 1650/PCIe/SSE2", false},
+        Case{"RaspberryPi", Mode::Auto, true, "V3D 4.2", false},
+        Case{"VirtualMachineCard", Mode::Auto, true, "virgl (Intel(R) UHD Graphics 620)", false},
+        Case{"AskedForSoftwareOnACard", Mode::Software, true, "Mesa Intel(R) UHD Graphics 620",
+             true},
+        Case{"AskedForGpuOnLlvmpipe", Mode::Gpu, true, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        Case{"AskedForGpuWithoutOpenGl", Mode::Gpu, true, std::nullopt, false},
+        Case{"NoGraphicsDevice", Mode::Auto, false, std::nullopt, true},
+        Case{"AskedForGpuWithoutDevice", Mode::Gpu, false, std::nullopt, false}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// A folder standing for /dev: the device nodes are looked for by name.
+TEST(RendererChoiceDevice, FindsDirectRenderingAndNvidiaNodesAndNothingElse) {
+  namespace fs = std::filesystem;
+  const fs::path dev = fs::temp_directory_path() / ("tobbel-dev-" + std::to_string(::getpid()));
+  fs::remove_all(dev);
+  fs::create_directories(dev);
+  EXPECT_FALSE(RendererChoice::HasGraphicsDevice(dev));
+  fs::create_directories(dev / "dri" / "by-path");
+  std::ofstream(dev / "video0") << "";
+  EXPECT_FALSE(RendererChoice::HasGraphicsDevice(dev));
+  std::ofstream(dev / "dri" / "renderD128") << "";
+  EXPECT_TRUE(RendererChoice::HasGraphicsDevice(dev));
+  fs::remove(dev / "dri" / "renderD128");
+  std::ofstream(dev / "dri" / "card0") << "";
+  EXPECT_TRUE(RendererChoice::HasGraphicsDevice(dev));
+  fs::remove_all(dev / "dri");
+  std::ofstream(dev / "nvidiactl") << "";
+  EXPECT_TRUE(RendererChoice::HasGraphicsDevice(dev));
+  fs::remove_all(dev);
+}
 
 TEST(RendererChoiceFlag, ReadsTheThreeNamesAndNothingElse) {
   EXPECT_EQ(RendererChoice::Parse("auto"), Mode::Auto);

@@ -27,7 +27,17 @@ bool RendererChoice::IsSoftwareGl(std::string_view glRenderer) {
   });
 }
 
-RendererChoice::Choice RendererChoice::Choose(Mode mode,
+bool RendererChoice::HasGraphicsDevice(const std::filesystem::path& dev) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dev / "dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) return true;
+  }
+  return std::filesystem::exists(dev / "nvidiactl", error) ||
+         std::filesystem::exists(dev / "nvidia0", error);
+}
+
+RendererChoice::Choice RendererChoice::Choose(Mode mode, bool graphicsDevice,
                                               const std::optional<std::string>& glRenderer) {
   switch (mode) {
     case Mode::Software:
@@ -37,6 +47,7 @@ RendererChoice::Choice RendererChoice::Choose(Mode mode,
     case Mode::Auto:
       break;
   }
+  if (!graphicsDevice) return {true, "no graphics device, so OpenGL could only be software"};
   if (!glRenderer || glRenderer->empty()) return {true, "no OpenGL on this display"};
   if (IsSoftwareGl(*glRenderer)) return {true, "OpenGL is " + *glRenderer + ", itself software"};
   return {false, "OpenGL is " + *glRenderer};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +20,15 @@ class RendererChoice {
     std::string reason;  // for the log line: why this one
   };
 
-  // mode as asked (--renderer); glRenderer: the OpenGL renderer's name (GL_RENDERER), nullopt
-  // when no OpenGL context could be made.
-  [[nodiscard]] static Choice Choose(Mode mode, const std::optional<std::string>& glRenderer);
+  // mode as asked (--renderer); graphicsDevice: whether the machine has a graphics card's device
+  // node at all (HasGraphicsDevice); glRenderer: the OpenGL renderer's name (GL_RENDERER),
+  // nullopt when no OpenGL context could be made or none was asked for.
+  [[nodiscard]] static Choice Choose(Mode mode, bool graphicsDevice,
+                                     const std::optional<std::string>& glRenderer);
+  // A direct-rendering or NVIDIA device node under dev ("/dev"). Without one, OpenGL can only be
+  // drawn by the processor, and auto takes the software renderer without loading OpenGL (whose
+  // processor driver alone would double the game's memory).
+  [[nodiscard]] static bool HasGraphicsDevice(const std::filesystem::path& dev = "/dev");
   // An OpenGL renderer that is itself drawn by the processor.
   [[nodiscard]] static bool IsSoftwareGl(std::string_view glRenderer);
   // "auto", "gpu", "software"; nullopt for anything else.

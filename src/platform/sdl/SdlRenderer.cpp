@@ -333,11 +333,27 @@ bool SdlRenderer::Damage(int width, int height, bool whole) {
   if (whole) return true;
   if (!differs()) return false;
   if (drawn_.size() == next_.size()) {
-    // Place by place: a command that differs damages where it was and where it is.
+    // Place by place: a command that differs damages where it was and where it is, unless an
+    // unchanged opaque picture after it hides that place in both frames.
+    std::vector<bool>& same = same_;
+    same.assign(next_.size(), false);
+    for (std::size_t i = 0; i < next_.size(); ++i)
+      same[i] = Same(drawn_[i], next_[i]);
+    const auto hidden = [&](std::size_t i, const SDL_Rect& place) {
+      for (std::size_t j = i + 1; j < next_.size(); ++j) {
+        SDL_Rect inside{};
+        if (same[j] && next_[j].opaque.w > 0 &&
+            SDL_IntersectRect(&next_[j].opaque, &place, &inside) == SDL_TRUE &&
+            inside.w == place.w && inside.h == place.h) {
+          return true;
+        }
+      }
+      return false;
+    };
     for (std::size_t i = 0; i < next_.size(); ++i) {
-      if (Same(drawn_[i], next_[i])) continue;
-      AddDamage(drawn_[i].bounds);
-      AddDamage(next_[i].bounds);
+      if (same[i]) continue;
+      if (!hidden(i, drawn_[i].bounds)) AddDamage(drawn_[i].bounds);
+      if (!hidden(i, next_[i].bounds)) AddDamage(next_[i].bounds);
     }
   } else {
     // Commands came or went: what the two lists share at their ends is alike, the rest between

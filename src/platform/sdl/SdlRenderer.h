@@ -133,6 +133,7 @@ class SdlRenderer final : public FrameRenderer {
   std::vector<Drawn> drawn_;  // the last frame's
   std::vector<Drawn> next_;   // this frame's, becoming drawn_
   std::vector<SDL_Rect> damage_;
+  std::vector<bool> same_;  // this frame's commands alike the last frame's, place by place
   Camera::Color lastBackground_{};
   int lastWidth_ = -1;
   int lastHeight_ = -1;

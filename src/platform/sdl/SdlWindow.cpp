@@ -36,6 +36,7 @@ std::optional<std::string> SdlWindow::ProbeOpenGl() {
     SDL_GL_DeleteContext(context);
   }
   SDL_DestroyWindow(probe);
+  SDL_GL_UnloadLibrary();
   return name;
 }
 
@@ -50,10 +51,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Settings& settings, std::string
     return nullptr;
   }
   // The probe loads OpenGL only when the choice depends on it.
-  const std::optional<std::string> gl = settings.renderer == RendererChoice::Mode::Auto
+  const bool device = RendererChoice::HasGraphicsDevice();
+  const std::optional<std::string> gl = settings.renderer == RendererChoice::Mode::Auto && device
                                             ? ProbeOpenGl()
                                             : std::optional<std::string>();
-  const RendererChoice::Choice choice = RendererChoice::Choose(settings.renderer, gl);
+  const RendererChoice::Choice choice = RendererChoice::Choose(settings.renderer, device, gl);
   window->choiceReason_ = choice.reason;
   if (!choice.software) {
     window->renderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_ACCELERATED);
