@@ -251,6 +251,12 @@ SDL_Rect SdlRenderer::Bounds(const DrawCommand& command, Drawn& drawn) {
             drawn.opaque = {left, top + band.top, picture.width, band.bottom - band.top};
           }
         }
+        // Within mixed rows, blending a wholly opaque pixel copies it as well.
+        const PictureCache::Area& inner = picture.inner;
+        if (static_cast<long long>(inner.width) * inner.height >
+            static_cast<long long>(drawn.opaque.w) * drawn.opaque.h) {
+          drawn.opaque = {left + inner.x, top + inner.y, inner.width, inner.height};
+        }
         if (command.clip.on) {
           drawn.opaque = Cut(drawn.opaque, {command.clip.x, command.clip.y, command.clip.width,
                                             command.clip.height});
