@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace tobbel {
@@ -23,6 +24,11 @@ struct Case {
   std::optional<std::string> gl;
   bool software;
 };
+
+// The case's name stands for it in test listings.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class RendererChoiceRule : public ::testing::TestWithParam<Case> {};
 
