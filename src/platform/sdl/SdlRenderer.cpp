@@ -535,13 +535,30 @@ void SdlRenderer::DrawPicture(const DrawCommand& command) {
     Copy(renderer, picture.texture, snapped, w, h);
     return;
   }
-  // Band by band: clear rows cost nothing, opaque rows are copied without blending.
+  // Band by band: clear rows cost nothing, opaque rows are copied without blending, and so is
+  // the opaque middle of mixed rows (blending a wholly opaque pixel copies it).
+  const auto copy = [&](int x, int y, int across, int down, bool opaque) {
+    if (across <= 0 || down <= 0) return;
+    SDL_SetTextureBlendMode(picture.texture, blend(opaque));
+    const SDL_Rect from = {x, y, across, down};
+    const SDL_Rect to = {left + x, top + y, across, down};
+    SDL_RenderCopy(renderer, picture.texture, &from, &to);
+  };
+  const PictureCache::Area& inner = picture.inner;
   for (const PictureCache::Band& band : *picture.bands) {
     if (band.kind == PictureCache::Band::Kind::Clear) continue;
-    SDL_SetTextureBlendMode(picture.texture, blend(band.kind == PictureCache::Band::Kind::Opaque));
-    const SDL_Rect from = {0, band.top, picture.width, band.bottom - band.top};
-    const SDL_Rect to = {left, top + band.top, picture.width, band.bottom - band.top};
-    SDL_RenderCopy(renderer, picture.texture, &from, &to);
+    const int rows = band.bottom - band.top;
+    if (band.kind == PictureCache::Band::Kind::Opaque || faded || inner.width <= 0) {
+      copy(0, band.top, picture.width, rows, band.kind == PictureCache::Band::Kind::Opaque);
+      continue;
+    }
+    const int from = std::clamp(inner.y, band.top, band.bottom);
+    const int to = std::clamp(inner.y + inner.height, band.top, band.bottom);
+    copy(0, band.top, picture.width, from - band.top, false);
+    copy(0, from, inner.x, to - from, false);
+    copy(inner.x, from, inner.width, to - from, true);
+    copy(inner.x + inner.width, from, picture.width - inner.x - inner.width, to - from, false);
+    copy(0, to, picture.width, band.bottom - to, false);
   }
 }
 
