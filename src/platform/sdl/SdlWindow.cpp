@@ -35,8 +35,7 @@ std::optional<std::string> SdlWindow::ProbeOpenGl() {
     if (text != nullptr) name = reinterpret_cast<const char*>(text);
     SDL_GL_DeleteContext(context);
   }
-  SDL_DestroyWindow(probe);
-  SDL_GL_UnloadLibrary();
+  SDL_DestroyWindow(probe);  // lets the OpenGL library go again
   return name;
 }
 
