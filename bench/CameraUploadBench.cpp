@@ -17,6 +17,7 @@
 #include "AllocationCounter.h"
 #include "app/Singletons.h"
 #include "camera/CameraControl.h"
+#include "flow/GameManager.h"
 #include "main/GameComponents.h"
 #include "main/MainScene.h"
 #include "platform/camera/CameraService.h"
@@ -165,6 +166,10 @@ void BM_ActionReplyToHeroMove(benchmark::State& state) {
     engine.Step();
   };
   engine.GetScene().FindPath("Canvas/CameraView")->SetActive(true);  // the reply handling
+  // The saved level started as the lock of a waving child starts it at the end of the road: in
+  // process nothing pumps the version check, so the start flow alone never gets that far.
+  frame();
+  GameManager::Instance().Start();
   StageManager& stage = StageManager::Instance();
   for (int i = 0; i < 60 * 30 && !stage.IsCanMove; ++i)
     frame();

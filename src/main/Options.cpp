@@ -86,7 +86,7 @@ const char* Options::SceneTemplate(Scene scene) {
 }
 
 std::span<const Options::Flag> Options::Flags() {
-  static const std::array<Flag, 17> flags = {{
+  static const std::array<Flag, 18> flags = {{
       {"--headless", "", "no window and no audio device; real-time 60 fps loop",
        [](Options& o, std::string_view, std::string&) {
          o.headless_ = true;
@@ -199,6 +199,15 @@ std::span<const Options::Flag> Options::Flags() {
            return false;
          }
          o.window_ = size;
+         return true;
+       }},
+      {"--renderer", "auto|gpu|software",
+       "how the window draws; auto takes software when OpenGL is itself software (default: auto)",
+       [](Options& o, std::string_view v, std::string& expected) {
+         expected = "auto, gpu or software";
+         const std::optional<RendererChoice::Mode> mode = RendererChoice::Parse(v);
+         if (!mode) return false;
+         o.renderer_ = *mode;
          return true;
        }},
       {"--screenshot-at", "SECONDS:FILE",

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/sdl/RendererChoice.h"
+
 namespace tobbel {
 
 // The program's command line. Every flag takes "--flag value" or "--flag=value"; a flag given
@@ -88,6 +90,7 @@ class Options {
   // With both --fullscreen and --window the window size is the one used on leaving fullscreen.
   [[nodiscard]] bool Fullscreen() const { return fullscreen_; }
   [[nodiscard]] WindowSize Window() const { return window_; }
+  [[nodiscard]] RendererChoice::Mode Renderer() const { return renderer_; }
   // Every --screenshot-at, in the order given (the flag adds one each time).
   [[nodiscard]] const std::vector<Screenshot>& Screenshots() const { return screenshots_; }
   [[nodiscard]] Scene GetScene() const { return scene_; }
@@ -114,6 +117,7 @@ class Options {
   std::optional<std::filesystem::path> logFile_;
   bool fullscreen_ = false;
   WindowSize window_;
+  RendererChoice::Mode renderer_ = RendererChoice::Mode::Auto;
   std::vector<Screenshot> screenshots_;
   Scene scene_ = Scene::Main;
 };

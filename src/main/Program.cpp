@@ -201,7 +201,8 @@ int Program::Run(const Options& options, std::ostream& err) {
     if (script) engine.GetInput().SetBackend(&*script);
   } else {
     SdlBackend::Settings settings;
-    settings.window = {options.Window().width, options.Window().height, options.Fullscreen()};
+    settings.window = {options.Window().width, options.Window().height, options.Fullscreen(),
+                       options.Renderer()};
     for (const Options::Screenshot& shot : options.Screenshots())
       settings.screenshots.push_back({shot.seconds, shot.file});
     std::string error;

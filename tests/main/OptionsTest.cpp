@@ -35,7 +35,7 @@ std::string Describe(const Options& o) {
   }
   s << " debug=" << o.Debug() << " log-file=" << (o.LogFile() ? o.LogFile()->string() : "none")
     << " fullscreen=" << o.Fullscreen() << " window=" << o.Window().width << "x"
-    << o.Window().height << " screenshots=";
+    << o.Window().height << " renderer=" << RendererChoice::Name(o.Renderer()) << " screenshots=";
   for (const Options::Screenshot& shot : o.Screenshots())
     s << shot.seconds << ":" << shot.file.string() << ",";
   s << " ";
@@ -56,7 +56,10 @@ TEST(OptionsTest, GoodCommandLines) {
        {"action=run ", "headless=0 ", "camera=auto: ", "server=127.0.0.1 ",
         "update-info-host=127.0.0.1 ", "fallback-recognition=127.0.0.1 ", "resources=default ",
         "input-script=none ", "quit-after=never ", "debug=0 ", "log-file=none ", "fullscreen=0 ",
-        "window=1280x720 ", "screenshots= "}},
+        "window=1280x720 ", "renderer=auto ", "screenshots= "}},
+      {{"--renderer", "software"}, {"renderer=software "}},
+      {{"--renderer=gpu"}, {"renderer=gpu "}},
+      {{"--renderer", "gpu", "--renderer", "auto"}, {"renderer=auto "}},
       {{"--headless"}, {"headless=1 "}},
       {{"--camera", "synthetic"}, {"camera=synthetic: "}},
       {{"--scene", "camera-test"}, {"scene=camera-test "}},
@@ -134,6 +137,9 @@ TEST(OptionsTest, BadCommandLinesExitWithUsageErrorNamingFlagAndValue) {
       {{"--fallback-recognition", "1.2.3.-4"}, "--fallback-recognition", "1.2.3.-4"},
       {{"--fallback-recognition", "localhost"}, "--fallback-recognition", "localhost"},
       {{"--fallback-recognition"}, "--fallback-recognition", ""},
+      {{"--renderer", "opengl"}, "--renderer", "opengl"},
+      {{"--renderer", "GPU"}, "--renderer", "GPU"},
+      {{"--renderer"}, "--renderer", ""},
       {{"--quit-after", "-1"}, "--quit-after", "-1"},
       {{"--quit-after", "+1"}, "--quit-after", "+1"},
       {{"--quit-after", "soon"}, "--quit-after", "soon"},
@@ -192,10 +198,10 @@ TEST(OptionsTest, HelpListsEveryFlagOnItsOwnLine) {
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(out.str(), Options::HelpText());
   const std::string help = out.str();
-  for (const char* flag :
-       {"--headless", "--camera", "--data-dir", "--server", "--update-info-host",
-        "--fallback-recognition", "--resources", "--input-script", "--quit-after", "--debug",
-        "--log-file", "--fullscreen", "--window", "--screenshot-at", "--version", "--help"}) {
+  for (const char* flag : {"--headless", "--camera", "--data-dir", "--server", "--update-info-host",
+                           "--fallback-recognition", "--resources", "--input-script",
+                           "--quit-after", "--debug", "--log-file", "--fullscreen", "--window",
+                           "--renderer", "--screenshot-at", "--version", "--help"}) {
     const std::string atLineStart = "\n  " + std::string(flag) + " ";
     const std::size_t at = help.find(atLineStart);
     ASSERT_NE(at, std::string::npos) << flag;

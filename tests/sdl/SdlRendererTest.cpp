@@ -288,6 +288,46 @@ TEST_F(SdlRendererTest, FadedOpaquePictureStillBlends) {
   EXPECT_TRUE(Near(mixed, {70, 227, 121}, 6)) << ToString(mixed);  // half green, half sky
 }
 
+// A frame like the last is neither drawn nor presented; a moved picture redraws the places it
+// left and took, and the window then shows what a whole frame of the scene shows.
+TEST_F(SdlRendererTest, AStillFrameIsNotDrawnAgainAndAMoveRedrawsOnlyItsPlaces) {
+  Node* moving = Sprite("Pic/half", {-2, 0, 0}, 1);
+  Sprite("Pic/green", {-1.5F, 0.2F, 0}, 2);  // over the moving one, where it goes
+  f.Add("label")->AddComponent<Text>()->SetValue("12:34");
+  const fs::path file = dir / "moved.png";
+  {
+    SdlRenderer renderer(*window, f.engine.GetScene(), f.engine.Time(), &toast, {});
+    f.engine.SetRenderer(&renderer);
+    f.Frames(10);  // the pictures' rasters settle
+    const SdlRenderer::Presents settled = renderer.PresentCounts();
+    EXPECT_EQ(settled.whole, 1U);
+    f.Frames(5);
+    EXPECT_EQ(renderer.PresentCounts().unchanged, settled.unchanged + 5);
+    EXPECT_EQ(renderer.PresentCounts().damaged, settled.damaged);
+
+    moving->SetLocalPosition({-1.2F, 0.3F, 0});
+    renderer.ScreenshotNextFrame(file);
+    f.Frames(1);
+    EXPECT_EQ(renderer.PresentCounts().damaged, settled.damaged + 1);
+    EXPECT_EQ(renderer.PresentCounts().whole, 1U);
+    f.engine.SetRenderer(nullptr);
+  }
+  std::string error;
+  const std::optional<PngPicture> byDamage = PngPicture::Load(file, error);
+  ASSERT_TRUE(byDamage) << error;
+  const PngPicture whole = Shoot(10);  // a fresh renderer's frames: the first one whole
+  ASSERT_EQ(whole.Width(), byDamage->Width());
+  int differing = 0;
+  for (int y = 0; y < whole.Height(); ++y) {
+    for (int x = 0; x < whole.Width(); ++x)
+      differing += whole.At(x, y) == byDamage->At(x, y) ? 0 : 1;
+  }
+  EXPECT_EQ(differing, 0);
+  // The moved picture is there and not where it was.
+  EXPECT_TRUE(Near(byDamage->At(470, 510), kBlue, 8)) << ToString(byDamage->At(470, 510));
+  EXPECT_TRUE(Near(byDamage->At(260, 540), kSky, 2)) << ToString(byDamage->At(260, 540));
+}
+
 TEST(PictureCache, RasterScaleNeverBelowTheDrawnScaleNorAQuarterOctaveAbove) {
   for (const float scale : {0.1F, 0.5F, 0.6F, 0.8F, 1.0F, 1.01F, 1.2F, 2.0F, 3.3F}) {
     const float raster = PictureCache::RasterScale(scale);

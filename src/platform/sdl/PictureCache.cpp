@@ -32,6 +32,65 @@ Band::Kind RowKind(const Uint32* row, int width, Uint32 mask) {
   return clear ? Band::Kind::Clear : Band::Kind::Mixed;
 }
 
+// The opaque run of each row through the middle column, then the rows about the middle row kept
+// while the runs' common span stays at least half as wide as the middle row's: the rectangle of
+// them with the largest area.
+PictureCache::Area InnerOpaque(SDL_Surface* surface) {
+  const int w = surface->w;
+  const int h = surface->h;
+  if (surface->format->Amask == 0) return {0, 0, w, h};
+  if (surface->format->BytesPerPixel != 4 || w < 1 || h < 1) return {};
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return {};
+  const Uint32 mask = surface->format->Amask;
+  const int middle = w / 2;
+  std::vector<int> left(static_cast<std::size_t>(h));
+  std::vector<int> right(static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      (y * surface->pitch));
+    int l = middle;
+    int r = middle;
+    if ((row[middle] & mask) == mask) {
+      while (l > 0 && (row[l - 1] & mask) == mask)
+        --l;
+      while (r < w && (row[r] & mask) == mask)
+        ++r;
+    }
+    left[static_cast<std::size_t>(y)] = l;
+    right[static_cast<std::size_t>(y)] = r;
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  const auto at = [](const std::vector<int>& v, int y) { return v[static_cast<std::size_t>(y)]; };
+  int top = h / 2;
+  int bottom = top + 1;
+  int l = at(left, top);
+  int r = at(right, top);
+  const int least = (r - l) / 2;
+  PictureCache::Area best{l, top, r - l, 1};
+  if (r - l <= 0) return {};
+  while (true) {
+    // Grow towards the side that narrows the span least.
+    const int upL = top > 0 ? std::max(l, at(left, top - 1)) : 0;
+    const int upR = top > 0 ? std::min(r, at(right, top - 1)) : 0;
+    const int downL = bottom < h ? std::max(l, at(left, bottom)) : 0;
+    const int downR = bottom < h ? std::min(r, at(right, bottom)) : 0;
+    const int up = top > 0 ? upR - upL : -1;
+    const int down = bottom < h ? downR - downL : -1;
+    if (std::max(up, down) < std::max(least, 1)) break;
+    if (up >= down) {
+      --top;
+      l = upL;
+      r = upR;
+    } else {
+      ++bottom;
+      l = downL;
+      r = downR;
+    }
+    if ((r - l) * (bottom - top) > best.width * best.height) best = {l, top, r - l, bottom - top};
+  }
+  return best;
+}
+
 // The surface's rows grouped by what they let through.
 std::vector<Band> RowBands(SDL_Surface* surface) {
   if (surface->format->Amask == 0) return {{0, surface->h, Band::Kind::Opaque}};
@@ -121,7 +180,8 @@ PictureCache::Drawable PictureCache::Texture(std::string_view path, float width,
   }
   if (raster == nullptr) return {};
   raster->lastUsed = frame_;
-  return {raster->texture, raster->opaque, raster->width, raster->height, &raster->bands};
+  return {raster->texture, raster->opaque, raster->width,
+          raster->height,  &raster->bands, raster->inner};
 }
 
 void PictureCache::EndFrame() {
@@ -260,6 +320,7 @@ PictureCache::Raster PictureCache::Load(Entry& entry, int width, int height, Siz
   raster.width = surface->w;
   raster.height = surface->h;
   raster.bands = RowBands(surface);
+  raster.inner = InnerOpaque(surface);
   raster.opaque = raster.bands.size() == 1 && raster.bands.front().kind == Band::Kind::Opaque;
   raster.lastUsed = frame_;
   if (natural != nullptr) *natural = {surface->w, surface->h};

@@ -47,6 +47,14 @@ class PictureCache final : public PictureSizes {
   // At most this many bands; a picture that would need more is one mixed band.
   static constexpr std::size_t kMaxBands = 12;
 
+  // A rectangle of a raster, in its own pixels.
+  struct Area {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+  };
+
   struct Drawable {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
@@ -55,6 +63,9 @@ class PictureCache final : public PictureSizes {
     // Top to bottom, covering every row; a copy at the raster's own size can skip the clear
     // rows and copy the opaque ones without blending.
     const std::vector<Band>* bands = nullptr;
+    // A large rectangle of wholly opaque pixels about the middle (a panel inside its rim):
+    // copied at the raster's own size it hides what is under it there. Empty: none.
+    Area inner;
   };
 
   explicit PictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -80,6 +91,7 @@ class PictureCache final : public PictureSizes {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
     std::vector<Band> bands;
+    Area inner;
     std::uint64_t lastUsed = 0;
   };
   // A drawn size on its way to its own raster.

@@ -67,14 +67,18 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(Engine& engine, const ToastOverlay*
   const std::string rendererName = backend->window_->RendererName();
   DeviceInfo::Shared().SetGraphicsDevice(rendererName, 0);
   Log::Debug("window: " + std::to_string(width) + "x" + std::to_string(height) + ", " +
-             SDL_GetCurrentVideoDriver() + " video, " + rendererName + " renderer");
+             SDL_GetCurrentVideoDriver() + " video, " + rendererName + " renderer (" +
+             backend->window_->ChoiceReason() + ")");
   return backend;
 }
 
 SdlBackend::~SdlBackend() {
   if (renderer_) {
     engine_.SetRenderer(nullptr);
-    Log::Debug("render: " + renderer_->Stats().Summary());
+    const SdlRenderer::Presents& presents = renderer_->PresentCounts();
+    Log::Debug("render: " + renderer_->Stats().Summary() + "; presented whole " +
+               std::to_string(presents.whole) + ", by damage " + std::to_string(presents.damaged) +
+               ", unchanged " + std::to_string(presents.unchanged));
     for (const ScreenshotSchedule::Shot& shot : renderer_->Screenshots().Remaining()) {
       Log::Error("screenshot " + shot.file.string() + " not taken: the run ended before " +
                  std::to_string(shot.seconds) + " s");

@@ -43,6 +43,7 @@ class SdlBackend {
 
   [[nodiscard]] const SdlRenderer& Renderer() const { return *renderer_; }
   [[nodiscard]] SdlRenderer& Renderer() { return *renderer_; }
+  [[nodiscard]] SdlWindow& Window() { return *window_; }
 
  private:
   explicit SdlBackend(Engine& engine);

@@ -56,11 +56,34 @@ SdlRenderer::SdlRenderer(SdlWindow& window, Scene& scene, const GameTime& time,
       fonts_(FontFile::Find().value_or(std::filesystem::path())),
       texts_(window.Renderer(), fonts_),
       glyphs_(window.Renderer(), fonts_),
-      builder_(pictures_) {}
+      builder_(pictures_) {
+  SDL_AddEventWatch(&SdlRenderer::WatchWindow, this);
+}
 
 SdlRenderer::~SdlRenderer() {
+  SDL_DelEventWatch(&SdlRenderer::WatchWindow, this);
   for (const auto& [id, pixels] : pixelTextures_)
     SDL_DestroyTexture(pixels.texture);
+}
+
+int SdlRenderer::WatchWindow(void* self, SDL_Event* event) {
+  auto* renderer = static_cast<SdlRenderer*>(self);
+  if (event->type != SDL_WINDOWEVENT ||
+      event->window.windowID != SDL_GetWindowID(renderer->window_.Window())) {
+    return 0;
+  }
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      renderer->exposed_ = true;
+      break;
+    default:
+      break;
+  }
+  return 0;
 }
 
 void SdlRenderer::Render() {
@@ -72,29 +95,386 @@ void SdlRenderer::Render() {
   builder_.Build(scene_, width, height, toast_ != nullptr ? toast_->Visible() : std::string_view());
 
   const std::vector<DrawCommand>& commands = builder_.Commands();
-  // A first picture that hides the whole window (the sky) makes clearing it wasted work.
-  if (commands.empty() || !CoversWindow(commands.front(), width, height)) {
-    const Camera::Color& sky = builder_.Background();
-    SDL_SetRenderDrawColor(renderer, Channel(sky[0]), Channel(sky[1]), Channel(sky[2]), 255);
-    SDL_RenderClear(renderer);
-  }
-  DrawCommand::Clip clip;
-  for (const DrawCommand& command : commands) {
-    if (command.clip != clip) {
-      clip = command.clip;
-      const SDL_Rect rect = {clip.x, clip.y, clip.width, clip.height};
-      SDL_RenderSetClipRect(renderer, clip.on ? &rect : nullptr);
+  next_.resize(commands.size());
+  for (std::size_t i = 0; i < commands.size(); ++i)
+    Keep(commands[i], next_[i]);
+  const Camera::Color& sky = builder_.Background();
+  // The window's pixels stay between frames only in the software renderer; a screenshot of an
+  // accelerated one reads a back buffer that is undefined after the last present.
+  const bool damageDrawing = window_.Software() && !drawWhole_;
+  bool whole = drawWhole_ || exposed_ || width != lastWidth_ || height != lastHeight_ ||
+               sky != lastBackground_ ||
+               (!damageDrawing && !screenshots_.Empty() &&
+                screenshots_.Remaining().front().seconds <= time_.Time());
+  const bool changed = Damage(width, height, whole);
+  if (changed && !damageDrawing) whole = true;
+  if (whole) {
+    damage_.assign(1, SDL_Rect{0, 0, width, height});
+  } else {
+    // Much of the window damaged: one rectangle presents it sooner than many.
+    long long area = 0;
+    for (const SDL_Rect& r : damage_)
+      area += static_cast<long long>(r.w) * r.h;
+    if (area * 10 > static_cast<long long>(width) * height * 6) {
+      whole = true;
+      damage_.assign(1, SDL_Rect{0, 0, width, height});
     }
-    // Wholly cut away: nothing to draw (an empty clip rect would mean no clip to SDL).
-    if (clip.on && (clip.width == 0 || clip.height == 0)) continue;
-    Draw(command);
   }
-  if (clip.on) SDL_RenderSetClipRect(renderer, nullptr);
+  // A first picture that hides the whole window (the sky) makes clearing it wasted work.
+  const bool covered = !commands.empty() && CoversWindow(commands.front(), width, height);
+  if (whole) {
+    if (!covered) {
+      SDL_SetRenderDrawColor(renderer, Channel(sky[0]), Channel(sky[1]), Channel(sky[2]), 255);
+      SDL_RenderClear(renderer);
+    }
+    DrawCommand::Clip clip;
+    for (const DrawCommand& command : commands) {
+      if (command.clip != clip) {
+        clip = command.clip;
+        const SDL_Rect rect = {clip.x, clip.y, clip.width, clip.height};
+        SDL_RenderSetClipRect(renderer, clip.on ? &rect : nullptr);
+      }
+      // Wholly cut away: nothing to draw (an empty clip rect would mean no clip to SDL).
+      if (clip.on && (clip.width == 0 || clip.height == 0)) continue;
+      Draw(command);
+    }
+    if (clip.on) SDL_RenderSetClipRect(renderer, nullptr);
+  } else if (changed) {
+    DrawDamaged(commands, covered);
+  }
   TakeDueScreenshots();
-  SDL_RenderPresent(renderer);
+  if (whole) {
+    SDL_RenderPresent(renderer);
+    ++presents_.whole;
+  } else if (changed) {
+    SDL_RenderFlush(renderer);
+    SDL_UpdateWindowSurfaceRects(window_.Window(), damage_.data(),
+                                 static_cast<int>(damage_.size()));
+    ++presents_.damaged;
+  } else {
+    ++presents_.unchanged;
+  }
+  exposed_ = false;
+  lastWidth_ = width;
+  lastHeight_ = height;
+  lastBackground_ = sky;
+  drawn_.swap(next_);
   EndFrame();
   stats_.Add(
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+}
+
+bool SdlRenderer::Same(const Drawn& a, const Drawn& b) {
+  const DrawCommand& x = a.command;
+  const DrawCommand& y = b.command;
+  return x.kind == y.kind && a.source == b.source && a.pixelsId == b.pixelsId &&
+         a.pixelsVersion == b.pixelsVersion && a.shown == b.shown && x.centerX == y.centerX &&
+         x.centerY == y.centerY && x.width == y.width && x.height == y.height &&
+         x.angle == y.angle && x.flipX == y.flipX && x.flipY == y.flipY && x.color == y.color &&
+         x.fontPixels == y.fontPixels && x.alignLeft == y.alignLeft && x.clip == y.clip;
+}
+
+void SdlRenderer::Keep(const DrawCommand& command, Drawn& drawn) {
+  drawn.command = command;
+  drawn.command.source = {};
+  drawn.command.pixels = nullptr;
+  drawn.source.assign(command.source);
+  drawn.pixelsId = 0;
+  drawn.pixelsVersion = 0;
+  if (command.kind == DrawCommand::Kind::Pixels && command.pixels != nullptr) {
+    const CameraTexture* camera = command.pixels->GetCameraTexture();
+    drawn.pixelsId = command.pixels->Id();
+    drawn.pixelsVersion =
+        camera != nullptr ? camera->PictureVersion() : command.pixels->PixelsVersion();
+  }
+  drawn.shown = nullptr;
+  drawn.scaled = false;
+  drawn.opaque = {};
+  drawn.bounds = Bounds(command, drawn);
+}
+
+namespace {
+
+// The window pixels a w x h rectangle centred at (cx, cy) and turned by angle degrees may touch,
+// with a margin for rounding and smoothing.
+SDL_Rect Around(float cx, float cy, float w, float h, float angle, int margin) {
+  float halfW = w * 0.5F;
+  float halfH = h * 0.5F;
+  if (angle != 0.0F) {
+    const float radians = angle * std::numbers::pi_v<float> / 180.0F;
+    const float c = std::fabs(std::cos(radians));
+    const float s = std::fabs(std::sin(radians));
+    const float turnedW = (c * halfW) + (s * halfH);
+    halfH = (s * halfW) + (c * halfH);
+    halfW = turnedW;
+  }
+  const int left = static_cast<int>(std::floor(cx - halfW)) - margin;
+  const int top = static_cast<int>(std::floor(cy - halfH)) - margin;
+  const int right = static_cast<int>(std::ceil(cx + halfW)) + margin;
+  const int bottom = static_cast<int>(std::ceil(cy + halfH)) + margin;
+  return {left, top, right - left, bottom - top};
+}
+
+SDL_Rect Cut(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect cut{};
+  if (SDL_IntersectRect(&a, &b, &cut) == SDL_FALSE) return {};
+  return cut;
+}
+
+constexpr int kMargin = 2;
+
+}  // namespace
+
+SDL_Rect SdlRenderer::Bounds(const DrawCommand& command, Drawn& drawn) {
+  const void*& shown = drawn.shown;
+  bool& scaled = drawn.scaled;
+  SDL_Rect bounds{};
+  switch (command.kind) {
+    case DrawCommand::Kind::Picture: {
+      const PictureCache::Drawable picture =
+          pictures_.Texture(command.source, command.width, command.height);
+      shown = picture.texture;
+      if (picture.texture == nullptr) return {};
+      scaled = std::fabs(static_cast<float>(picture.width) - command.width) > 1.0F ||
+               std::fabs(static_cast<float>(picture.height) - command.height) > 1.0F;
+      if (!scaled && command.angle == 0.0F && !command.flipX && !command.flipY &&
+          command.color[3] >= 1.0F && picture.bands != nullptr) {
+        // Copied at its own size, its opaque rows replace what is under them: the tallest run
+        // of them hides everything drawn before it there.
+        const auto w = static_cast<float>(picture.width);
+        const auto h = static_cast<float>(picture.height);
+        const int left = static_cast<int>(std::lround(command.centerX - (w * 0.5F)));
+        const int top = static_cast<int>(std::lround(command.centerY - (h * 0.5F)));
+        for (const PictureCache::Band& band : *picture.bands) {
+          if (band.kind != PictureCache::Band::Kind::Opaque) continue;
+          if (band.bottom - band.top > drawn.opaque.h) {
+            drawn.opaque = {left, top + band.top, picture.width, band.bottom - band.top};
+          }
+        }
+        // Within mixed rows, blending a wholly opaque pixel copies it as well.
+        const PictureCache::Area& inner = picture.inner;
+        if (static_cast<long long>(inner.width) * inner.height >
+            static_cast<long long>(drawn.opaque.w) * drawn.opaque.h) {
+          drawn.opaque = {left + inner.x, top + inner.y, inner.width, inner.height};
+        }
+        if (command.clip.on) {
+          drawn.opaque = Cut(drawn.opaque, {command.clip.x, command.clip.y, command.clip.width,
+                                            command.clip.height});
+        }
+      }
+      bounds = Around(command.centerX, command.centerY, command.width, command.height,
+                      command.angle, kMargin);
+      break;
+    }
+    case DrawCommand::Kind::Pixels:
+      scaled = true;
+      if (command.pixels != nullptr) {
+        // Kept while shown, also in frames that draw nothing.
+        if (const auto it = pixelTextures_.find(command.pixels->Id()); it != pixelTextures_.end()) {
+          it->second.lastUsed = frame_;
+        }
+      }
+      bounds = Around(command.centerX, command.centerY, command.width, command.height,
+                      command.angle, kMargin);
+      break;
+    case DrawCommand::Kind::Text: {
+      const int wrap = static_cast<int>(command.width);
+      const int margin = kMargin + (command.fontPixels / 4);
+      if (command.angle == 0.0F) {
+        const GlyphCache::Run* run = glyphs_.Layout(command.source, command.fontPixels);
+        const int border = 2 * TextCache::OutlinePixels(command.fontPixels);
+        if (run != nullptr && (wrap <= 0 || run->width - border <= wrap)) {
+          const auto w = static_cast<float>(run->width);
+          float centerX = command.centerX;
+          if (command.alignLeft && wrap > 0) centerX += (w - command.width) * 0.5F;
+          bounds =
+              Around(centerX, command.centerY, w, static_cast<float>(run->height), 0.0F, margin);
+          break;
+        }
+      }
+      const TextCache::Rendered* text =
+          texts_.Get(command.source, command.fontPixels, wrap, command.alignLeft);
+      if (text == nullptr) return {};
+      shown = text->texture;
+      const auto w = static_cast<float>(text->width);
+      float centerX = command.centerX;
+      float centerY = command.centerY;
+      if (command.alignLeft && wrap > 0) {
+        const float shift = (w - command.width) * 0.5F;
+        const float radians = command.angle * std::numbers::pi_v<float> / 180.0F;
+        centerX += shift * std::cos(radians);
+        centerY += shift * std::sin(radians);
+      }
+      bounds = Around(centerX, centerY, w, static_cast<float>(text->height), command.angle, margin);
+      break;
+    }
+    case DrawCommand::Kind::Toast: {
+      const TextCache::Rendered* text =
+          texts_.Get(command.source, command.fontPixels, static_cast<int>(command.width));
+      if (text == nullptr) return {};
+      shown = text->texture;
+      const auto padX = static_cast<float>(command.fontPixels) * 0.8F;
+      const auto padY = static_cast<float>(command.fontPixels) * 0.4F;
+      bounds =
+          Around(command.centerX, command.centerY, static_cast<float>(text->width) + (2.0F * padX),
+                 static_cast<float>(text->height) + (2.0F * padY), 0.0F, kMargin);
+      break;
+    }
+  }
+  if (command.clip.on) {
+    bounds = Cut(bounds, {command.clip.x, command.clip.y, command.clip.width, command.clip.height});
+  }
+  return bounds;
+}
+
+bool SdlRenderer::Damage(int width, int height, bool whole) {
+  damage_.clear();
+  const auto differs = [this] {
+    if (drawn_.size() != next_.size()) return true;
+    for (std::size_t i = 0; i < next_.size(); ++i) {
+      if (!Same(drawn_[i], next_[i])) return true;
+    }
+    return false;
+  };
+  if (whole) return true;
+  if (!differs()) return false;
+  if (drawn_.size() == next_.size()) {
+    // Place by place: a command that differs damages where it was and where it is, unless an
+    // unchanged opaque picture after it hides that place in both frames.
+    std::vector<bool>& same = same_;
+    same.assign(next_.size(), false);
+    for (std::size_t i = 0; i < next_.size(); ++i)
+      same[i] = Same(drawn_[i], next_[i]);
+    const auto hidden = [&](std::size_t i, const SDL_Rect& place) {
+      for (std::size_t j = i + 1; j < next_.size(); ++j) {
+        SDL_Rect inside{};
+        if (same[j] && next_[j].opaque.w > 0 &&
+            SDL_IntersectRect(&next_[j].opaque, &place, &inside) == SDL_TRUE &&
+            inside.w == place.w && inside.h == place.h) {
+          return true;
+        }
+      }
+      return false;
+    };
+    for (std::size_t i = 0; i < next_.size(); ++i) {
+      if (same[i]) continue;
+      if (!hidden(i, drawn_[i].bounds)) AddDamage(drawn_[i].bounds);
+      if (!hidden(i, next_[i].bounds)) AddDamage(next_[i].bounds);
+    }
+  } else {
+    // Commands came or went: what the two lists share at their ends is alike, the rest between
+    // is damaged on both sides.
+    std::size_t head = 0;
+    while (head < drawn_.size() && head < next_.size() && Same(drawn_[head], next_[head]))
+      ++head;
+    std::size_t tail = 0;
+    while (tail < drawn_.size() - head && tail < next_.size() - head &&
+           Same(drawn_[drawn_.size() - 1 - tail], next_[next_.size() - 1 - tail])) {
+      ++tail;
+    }
+    for (std::size_t i = head; i < drawn_.size() - tail; ++i)
+      AddDamage(drawn_[i].bounds);
+    for (std::size_t i = head; i < next_.size() - tail; ++i)
+      AddDamage(next_[i].bounds);
+  }
+  const SDL_Rect window = {0, 0, width, height};
+  for (SDL_Rect& r : damage_)
+    r = Cut(r, window);
+  std::erase_if(damage_, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+  MergeDamage();
+  GrowOverStretched(width, height);
+  // Changed but nothing of it on the window (a picture that went off screen): nothing to draw.
+  return !damage_.empty();
+}
+
+void SdlRenderer::MergeDamage() {
+  // Rectangles that overlap become one, so no pixel is drawn twice; past a handful, one around
+  // them all.
+  constexpr std::size_t kMostRects = 8;
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < damage_.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < damage_.size(); ++j) {
+        if (SDL_HasIntersection(&damage_[i], &damage_[j]) == SDL_TRUE) {
+          SDL_UnionRect(&damage_[i], &damage_[j], &damage_[i]);
+          damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+          break;
+        }
+      }
+    }
+  }
+  if (damage_.size() > kMostRects) {
+    SDL_Rect all = damage_.front();
+    for (const SDL_Rect& r : damage_)
+      SDL_UnionRect(&all, &r, &all);
+    damage_.assign(1, all);
+  }
+}
+
+// SDL stretches a picture cut to a rectangle from a rounded part of its source, so a stretched
+// picture drawn again in part would not meet its undrawn rest: a damaged rectangle that touches
+// one grows to hold it whole.
+void SdlRenderer::GrowOverStretched(int width, int height) {
+  const SDL_Rect window = {0, 0, width, height};
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const Drawn& drawn : next_) {
+      if (!drawn.scaled) continue;
+      const SDL_Rect bounds = Cut(drawn.bounds, window);
+      if (bounds.w <= 0 || bounds.h <= 0) continue;
+      for (SDL_Rect& area : damage_) {
+        SDL_Rect both{};
+        if (SDL_IntersectRect(&area, &bounds, &both) == SDL_FALSE) continue;
+        if (both.w == bounds.w && both.h == bounds.h) continue;  // already inside
+        SDL_UnionRect(&area, &bounds, &area);
+        grown = true;
+      }
+    }
+    if (grown) MergeDamage();
+  }
+}
+
+void SdlRenderer::AddDamage(const SDL_Rect& rect) {
+  if (rect.w > 0 && rect.h > 0) damage_.push_back(rect);
+}
+
+void SdlRenderer::DrawDamaged(const std::vector<DrawCommand>& commands, bool coveredWhole) {
+  SDL_Renderer* renderer = window_.Renderer();
+  const Camera::Color& sky = builder_.Background();
+  for (const SDL_Rect& area : damage_) {
+    // The last picture whose opaque rows hold the whole rectangle hides all before it.
+    bool covered = coveredWhole;
+    std::size_t first = 0;
+    for (std::size_t i = commands.size(); i-- > 0;) {
+      SDL_Rect inside{};
+      if (next_[i].opaque.w > 0 &&
+          SDL_IntersectRect(&next_[i].opaque, &area, &inside) == SDL_TRUE && inside.w == area.w &&
+          inside.h == area.h) {
+        first = i;
+        covered = true;
+        break;
+      }
+    }
+    SDL_RenderSetClipRect(renderer, &area);
+    if (!covered) {
+      SDL_SetRenderDrawColor(renderer, Channel(sky[0]), Channel(sky[1]), Channel(sky[2]), 255);
+      SDL_RenderFillRect(renderer, &area);
+    }
+    for (std::size_t i = first; i < commands.size(); ++i) {
+      const SDL_Rect& bounds = next_[i].bounds;
+      if (SDL_HasIntersection(&bounds, &area) == SDL_FALSE) continue;
+      const DrawCommand& command = commands[i];
+      SDL_Rect clip = area;
+      if (command.clip.on) {
+        clip = Cut(area, {command.clip.x, command.clip.y, command.clip.width, command.clip.height});
+        if (clip.w <= 0 || clip.h <= 0) continue;
+      }
+      SDL_RenderSetClipRect(renderer, &clip);
+      Draw(command);
+    }
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
 }
 
 void SdlRenderer::Draw(const DrawCommand& command) {
@@ -155,13 +535,30 @@ void SdlRenderer::DrawPicture(const DrawCommand& command) {
     Copy(renderer, picture.texture, snapped, w, h);
     return;
   }
-  // Band by band: clear rows cost nothing, opaque rows are copied without blending.
+  // Band by band: clear rows cost nothing, opaque rows are copied without blending, and so is
+  // the opaque middle of mixed rows (blending a wholly opaque pixel copies it).
+  const auto copy = [&](int x, int y, int across, int down, bool opaque) {
+    if (across <= 0 || down <= 0) return;
+    SDL_SetTextureBlendMode(picture.texture, blend(opaque));
+    const SDL_Rect from = {x, y, across, down};
+    const SDL_Rect to = {left + x, top + y, across, down};
+    SDL_RenderCopy(renderer, picture.texture, &from, &to);
+  };
+  const PictureCache::Area& inner = picture.inner;
   for (const PictureCache::Band& band : *picture.bands) {
     if (band.kind == PictureCache::Band::Kind::Clear) continue;
-    SDL_SetTextureBlendMode(picture.texture, blend(band.kind == PictureCache::Band::Kind::Opaque));
-    const SDL_Rect from = {0, band.top, picture.width, band.bottom - band.top};
-    const SDL_Rect to = {left, top + band.top, picture.width, band.bottom - band.top};
-    SDL_RenderCopy(renderer, picture.texture, &from, &to);
+    const int rows = band.bottom - band.top;
+    if (band.kind == PictureCache::Band::Kind::Opaque || faded || inner.width <= 0) {
+      copy(0, band.top, picture.width, rows, band.kind == PictureCache::Band::Kind::Opaque);
+      continue;
+    }
+    const int from = std::clamp(inner.y, band.top, band.bottom);
+    const int to = std::clamp(inner.y + inner.height, band.top, band.bottom);
+    copy(0, band.top, picture.width, from - band.top, false);
+    copy(0, from, inner.x, to - from, false);
+    copy(inner.x, from, inner.width, to - from, true);
+    copy(inner.x + inner.width, from, picture.width - inner.x - inner.width, to - from, false);
+    copy(0, to, picture.width, band.bottom - to, false);
   }
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/frame/FrameRenderer.h"
 #include "platform/sdl/DrawListBuilder.h"
@@ -13,6 +17,7 @@
 #include "platform/sdl/TextCache.h"
 
 struct SDL_Texture;
+union SDL_Event;
 
 namespace tobbel {
 
@@ -25,6 +30,17 @@ class ToastOverlay;
 // Frame step 6 on the desktop: draws the scene's draw list (DrawListBuilder) on the window,
 // takes the screenshots that are due, and presents. Times every frame from the start of drawing
 // to the end of presenting.
+//
+// Only what changed is drawn. Each frame's list is kept (texts copied, with the raster and the
+// pixels' version each command showed, and the window rectangle it may touch) and compared with
+// the next: an equal list draws and presents nothing; otherwise the rectangles of the commands
+// that differ (where they were and where they are) are damaged, and every command that touches
+// a damaged rectangle is drawn again cut to it, over the background. SDL's software renderer
+// draws into the window's own pixels, which stay from frame to frame, so it draws and presents
+// only those rectangles (SDL_UpdateWindowSurfaceRects). An accelerated renderer's back buffer
+// is undefined after a present, so there a changed frame is drawn whole (cheap on a graphics
+// card) and an unchanged one is still not presented. A new size, a new background and the
+// window being exposed again draw the whole frame.
 class SdlRenderer final : public FrameRenderer {
  public:
   // toast may be null. Everything passed in must outlive the renderer.
@@ -41,6 +57,15 @@ class SdlRenderer final : public FrameRenderer {
   // Textures made for raw images' pixels since the start (a live preview makes one).
   [[nodiscard]] std::uint64_t PixelTexturesMade() const { return pixelTexturesMade_; }
   [[nodiscard]] const TextCache& Texts() const { return texts_; }
+  // How the frames went out: whole, by damaged rectangles, or not at all (nothing changed).
+  struct Presents {
+    std::uint64_t whole = 0;
+    std::uint64_t damaged = 0;
+    std::uint64_t unchanged = 0;
+  };
+  [[nodiscard]] const Presents& PresentCounts() const { return presents_; }
+  // Draws every frame whole, changed or not (the measure the drawing by damage is held to).
+  void SetDrawWhole(bool whole) { drawWhole_ = whole; }
   // Saves the window's next frame as a PNG file (for tools that pick their moment in play).
   void ScreenshotNextFrame(std::filesystem::path file) { screenshots_.Add({0.0, std::move(file)}); }
 
@@ -58,6 +83,30 @@ class SdlRenderer final : public FrameRenderer {
     bool mirrored = false;  // uploaded left to right turned (a camera drawn mirrored)
   };
 
+  // What a command showed, kept for comparing with the next frame's.
+  struct Drawn {
+    DrawCommand command;  // its source left empty: the text lives in source
+    std::string source;
+    std::uint64_t pixelsId = 0;
+    std::uint64_t pixelsVersion = 0;
+    const void* shown = nullptr;  // the raster or texture it was drawn from
+    SDL_Rect bounds{};            // window pixels it may touch; empty: none
+    bool scaled = false;          // drawn stretched: cut to a part, it samples differently
+    SDL_Rect opaque{};            // where it hides what was drawn before it; empty: nowhere
+  };
+
+  [[nodiscard]] static bool Same(const Drawn& a, const Drawn& b);
+  void Keep(const DrawCommand& command, Drawn& drawn);
+  // The rectangle a command may touch; notes what it shows, whether stretched, and where it
+  // covers what is under it.
+  [[nodiscard]] SDL_Rect Bounds(const DrawCommand& command, Drawn& drawn);
+  // The damaged rectangles of this frame against the last; false when nothing changed.
+  bool Damage(int width, int height, bool whole);
+  void AddDamage(const SDL_Rect& rect);
+  void MergeDamage();
+  void GrowOverStretched(int width, int height);
+  void DrawDamaged(const std::vector<DrawCommand>& commands, bool coveredWhole);
+  static int WatchWindow(void* self, SDL_Event* event);
   void Draw(const DrawCommand& command);
   void DrawPicture(const DrawCommand& command);
   [[nodiscard]] bool CoversWindow(const DrawCommand& command, int width, int height);
@@ -81,6 +130,16 @@ class SdlRenderer final : public FrameRenderer {
   FrameStats stats_;
   std::uint64_t frame_ = 0;
   std::uint64_t pixelTexturesMade_ = 0;
+  std::vector<Drawn> drawn_;  // the last frame's
+  std::vector<Drawn> next_;   // this frame's, becoming drawn_
+  std::vector<SDL_Rect> damage_;
+  std::vector<bool> same_;  // this frame's commands alike the last frame's, place by place
+  Camera::Color lastBackground_{};
+  int lastWidth_ = -1;
+  int lastHeight_ = -1;
+  bool exposed_ = true;  // the window's pixels are lost or not yet drawn
+  bool drawWhole_ = false;
+  Presents presents_;
 };
 
 }  // namespace tobbel

@@ -3,7 +3,41 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <string_view>
+
 namespace tobbel {
+namespace {
+
+constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+
+int SoftwareDriverIndex() {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name != nullptr &&
+        std::string_view(info.name) == "software") {
+      return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> SdlWindow::ProbeOpenGl() {
+  SDL_Window* probe = SDL_CreateWindow("Tobbel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (probe == nullptr) return std::nullopt;
+  std::optional<std::string> name;
+  if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (text != nullptr) name = reinterpret_cast<const char*>(text);
+    SDL_GL_DeleteContext(context);
+  }
+  SDL_DestroyWindow(probe);  // lets the OpenGL library go again
+  return name;
+}
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Settings& settings, std::string& error) {
   std::unique_ptr<SdlWindow> window(new SdlWindow());
@@ -15,15 +49,32 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Settings& settings, std::string
     error = SDL_GetError();
     return nullptr;
   }
-  window->renderer_ = SDL_CreateRenderer(window->window_, -1, 0);
+  // The probe loads OpenGL only when the choice depends on it.
+  const bool device = RendererChoice::HasGraphicsDevice();
+  const std::optional<std::string> gl = settings.renderer == RendererChoice::Mode::Auto && device
+                                            ? ProbeOpenGl()
+                                            : std::optional<std::string>();
+  const RendererChoice::Choice choice = RendererChoice::Choose(settings.renderer, device, gl);
+  window->choiceReason_ = choice.reason;
+  if (!choice.software) {
+    window->renderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (window->renderer_ == nullptr) {
+      window->choiceReason_ += "; no accelerated renderer: " + std::string(SDL_GetError());
+    }
+  }
+  if (window->renderer_ == nullptr) {
+    window->renderer_ =
+        SDL_CreateRenderer(window->window_, SoftwareDriverIndex(), SDL_RENDERER_SOFTWARE);
+  }
   if (window->renderer_ == nullptr) {
     error = SDL_GetError();
     return nullptr;
   }
   SDL_SetRenderDrawBlendMode(window->renderer_, SDL_BLENDMODE_BLEND);
+  window->software_ = window->RendererName() == "software";
   // Without a graphics card the smoothing of scaled and turned pictures costs more than a
   // frame can spare; most pictures are drawn at their raster's own size anyway.
-  if (window->RendererName() == "software") SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (window->software_) SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   return window;
 }
 
