@@ -1,6 +1,7 @@
 #include "screens/ViewPrivacyProtocol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/LogUtils.h"
@@ -13,6 +14,7 @@
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
 #include "platform/services/PersistentStore.h"
+#include "screens/PointerPick.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 
@@ -85,6 +87,7 @@ void ViewPrivacyProtocol::FirstShown() {
   ItemTitle = Find<Text>(root, "Scroll View/Title");
   ContentTrans = FindNode(root, "Scroll View/Viewport/Content");
   Audio = root.GetComponent<AudioSource>();
+  Mask = FindNode(root, "Scroll View/mask");
   menu_ = {Item0Tog.Get(), Item1Tog.Get(), AgreeTog.Get(), NotAgreeTog.Get()};
   dialog_ = {OKTog.Get(), QuitTog.Get()};
 
@@ -117,6 +120,7 @@ void ViewPrivacyProtocol::Update() {
     takingKeys_ = true;
     LogUtils::Log("privacy: taking keys");
   }
+  UpdatePointer();
   switch (CurrentMode()) {
     case Mode::Dialog:
       UpdateDialog();
@@ -176,6 +180,82 @@ void ViewPrivacyProtocol::UpdateMenu() {
   if (ConfirmPressed(input)) ConfirmItem();
 }
 
+void ViewPrivacyProtocol::UpdatePointer() {
+  const PointerPick pick = PointerPick::ThisFrame(Engine::Current());
+  switch (CurrentMode()) {
+    case Mode::Menu:
+      if (Toggle* t = PointerPick::ToggleOf(pick.hovered)) SelectMenu(t);
+      if (Toggle* t = PointerPick::ToggleOf(pick.pressed)) {
+        SelectMenu(t);
+        OnBtnPointClick(t);
+      }
+      break;
+    case Mode::Dialog:
+      if (Toggle* t = PointerPick::ToggleOf(pick.hovered)) SelectDialog(t);
+      if (Toggle* t = PointerPick::ToggleOf(pick.pressed)) {
+        SelectDialog(t);
+        OnBtnPointClick(t);
+      }
+      break;
+    case Mode::Document:
+      if (pick.pressed != nullptr && pick.pressed == Mask.Get()) {
+        MusicManager::Ins().PlayEffect("yx_click");
+        OnMaskClick();
+      } else if (pick.wheel != 0) {
+        ScrollBy(static_cast<float>(pick.wheel) * StepY);
+      }
+      break;
+    case Mode::None:
+      break;
+  }
+}
+
+void ViewPrivacyProtocol::SelectMenu(Toggle* target) {
+  if (target == nullptr || menu_.IsSelected(target)) return;
+  Vector3 hand;
+  if (target == Item0Tog.Get()) {
+    SetFonts(kFontSelected, kFontPlain);
+    hand = kHandItem0;
+  } else if (target == Item1Tog.Get()) {
+    SetFonts(kFontPlain, kFontSelected);
+    hand = kHandItem1;
+  } else if (target == AgreeTog.Get() || target == NotAgreeTog.Get()) {
+    SetFonts(kFontPlain, kFontPlain);
+    hand = target == AgreeTog.Get() ? kHandAgree : kHandDecline;
+  } else {
+    return;  // not one of the menu's
+  }
+  MusicManager::Ins().PlayEffect("yx_click");
+  menu_.Select(target);
+  PutHand(hand);
+}
+
+void ViewPrivacyProtocol::SelectDialog(Toggle* target) {
+  if (target == nullptr || dialog_.IsSelected(target)) return;
+  if (target != OKTog.Get() && target != QuitTog.Get()) return;
+  MusicManager::Ins().PlayEffect("yx_click");
+  dialog_.Select(target);
+}
+
+void ViewPrivacyProtocol::ScrollBy(float step) {
+  // The arrow keys' rule: the target moves by a step and is clamped; the content follows it at
+  // PerStepY a frame, here until it gets there.
+  const float max = FirstDocumentShown() ? Item0MaxY : Item1MaxY;
+  TarY = Clamp(TarY + step, max);
+  gliding_ = true;
+}
+
+void ViewPrivacyProtocol::GlideTowardTarget() {
+  const float max = FirstDocumentShown() ? Item0MaxY : Item1MaxY;
+  const float y = ContentY();
+  if (std::fabs(TarY - y) <= PerStepY) {
+    SetContentY(Clamp(TarY, max));
+    gliding_ = false;
+    return;
+  }
+  SetContentY(Clamp(y + (TarY > y ? PerStepY : -PerStepY), max));
+}
+
 void ViewPrivacyProtocol::ConfirmItem() {
   const Toggle* selected = menu_.Selected();
   if (selected == nullptr) return;
@@ -220,6 +300,7 @@ void ViewPrivacyProtocol::OpenDocument(bool first) {
   SetActive(CanContain, true);
   SetContentY(0.0F);
   TarY = 0.0F;
+  gliding_ = false;
   GameManager::Instance().IsLockBackBtn = true;
 }
 
@@ -235,11 +316,14 @@ void ViewPrivacyProtocol::UpdateDocument() {
     held = false;
   }
   if (held) {
+    gliding_ = false;
     const float max = FirstDocumentShown() ? Item0MaxY : Item1MaxY;
     TarY = Clamp(TarY + step, max);
     float y = ContentY();
     y += TarY > y ? PerStepY : -PerStepY;
     SetContentY(Clamp(y, max));
+  } else if (gliding_) {
+    GlideTowardTarget();
   }
   if (ConfirmPressed(input) || input.GetKeyDown(Key::Escape)) {
     MusicManager::Ins().PlayEffect("yx_click");

@@ -41,6 +41,8 @@ class SdlRenderer final : public FrameRenderer {
   // Textures made for raw images' pixels since the start (a live preview makes one).
   [[nodiscard]] std::uint64_t PixelTexturesMade() const { return pixelTexturesMade_; }
   [[nodiscard]] const TextCache& Texts() const { return texts_; }
+  // The natural sizes of the pictures drawn (what a click is hit-tested against).
+  [[nodiscard]] PictureSizes& Pictures() { return pictures_; }
   // Saves the window's next frame as a PNG file (for tools that pick their moment in play).
   void ScreenshotNextFrame(std::filesystem::path file) { screenshots_.Add({0.0, std::move(file)}); }
 
