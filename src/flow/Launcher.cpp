@@ -7,10 +7,12 @@
 #include "app/LogUtils.h"
 #include "app/MusicManager.h"
 #include "app/NativeAndroidAPI.h"
+#include "app/SoundVolumes.h"
 #include "flow/GameManager.h"
 #include "platform/device/Screen.h"
 #include "platform/frame/Engine.h"
 #include "platform/resource/ResourceLoader.h"
+#include "platform/services/PersistentStore.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 
@@ -21,6 +23,7 @@ void Launcher::Start() {
   log.SendMsm(DATALOG_MSM_FOR_CORE::APP_VISIT, {});
   log.SendMsm(DATALOG_MSM_FOR_CORE::EVENT, {std::string(LOG_EVENT_ID_FOR_CORE::LOGE_START)});
   Screen::SetSleepTimeout(Screen::kNeverSleep);
+  MusicManager::Ins().SetVolumes(SoundVolumes::Load(PersistentStore::Shared()));
   MusicManager::Ins().PlayBgm("yx_bg");
 }
 

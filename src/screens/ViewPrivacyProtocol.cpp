@@ -411,7 +411,10 @@ bool ViewPrivacyProtocol::FirstDocumentShown() const {
 Routine ViewPrivacyProtocol::SpokenPrompt() {
   for (;;) {
     co_await WaitForSeconds(kPromptSeconds);
-    if (AudioSource* audio = Audio.Get()) audio->Play();
+    if (AudioSource* audio = Audio.Get()) {
+      audio->SetVolume(MusicManager::Ins().VoiceVolume());
+      audio->Play();
+    }
   }
 }
 

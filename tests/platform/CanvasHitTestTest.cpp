@@ -128,12 +128,14 @@ TEST_P(CanvasHitTestWindows, EveryPointHitsWhatIsDrawnThere) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, CanvasHitTestWindows,
-    ::testing::Values(Window{"Reference", 1920, 1080}, Window{"Small", 1280, 720},
-                      Window{"Square", 1000, 1000}, Window{"Tall", 720, 1280},
-                      Window{"HighDensity", 3840, 2160}),
-    [](const ::testing::TestParamInfo<Window>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, CanvasHitTestWindows,
+                         ::testing::Values(Window{"Reference", 1920, 1080},
+                                           Window{"Small", 1280, 720}, Window{"Square", 1000, 1000},
+                                           Window{"Tall", 720, 1280},
+                                           Window{"HighDensity", 3840, 2160}),
+                         [](const ::testing::TestParamInfo<Window>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(CanvasHitTestTest, AToggleThatIsOnShowsItsGraphicWhichThenLiesOnTop) {
   scene.FindPath("Canvas/button")->GetComponent<Toggle>()->SetIsOn(true);

@@ -25,7 +25,8 @@ class ClickPointer {
   static CanvasHitTest::PictureSizes SvgSizes(std::string root) {
     return [root = std::move(root)](std::string_view path) -> std::optional<Canvas::Vec2> {
       std::ifstream in(root + "/" + std::string(path) + ".svg");
-      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
       static const std::regex size(R"re(<svg[^>]*\swidth="([0-9.]+)"[^>]*\sheight="([0-9.]+)")re");
       std::smatch m;
       if (!std::regex_search(text, m, size)) return std::nullopt;

@@ -130,8 +130,10 @@ void CanvasHitTest::Walk(Node& node, const Frame& parent, float x, float y, Node
       for (const float cy : {frame.rect.min.y, frame.rect.max.y}) {
         const float sx = cx * frame.scaleX;
         const float sy = cy * frame.scaleY;
-        const float wx = frame.originX + (std::cos(frame.angle) * sx) - (std::sin(frame.angle) * sy);
-        const float wy = frame.originY + (std::sin(frame.angle) * sx) + (std::cos(frame.angle) * sy);
+        const float wx =
+            frame.originX + (std::cos(frame.angle) * sx) - (std::sin(frame.angle) * sy);
+        const float wy =
+            frame.originY + (std::sin(frame.angle) * sx) + (std::cos(frame.angle) * sy);
         minX = first ? wx : std::min(minX, wx);
         maxX = first ? wx : std::max(maxX, wx);
         minY = first ? wy : std::min(minY, wy);
