@@ -181,7 +181,7 @@ bool SdlRenderer::CoversWindow(const DrawCommand& command, int width, int height
 
 void SdlRenderer::DrawText(const DrawCommand& command) {
   const int wrap = static_cast<int>(command.width);
-  if (command.angle == 0.0F) {
+  if (command.angle == 0.0F && command.outline) {
     // A number that changes every frame: drawn from glyphs, no texture made for it.
     const GlyphCache::Run* run = glyphs_.Layout(command.source, command.fontPixels);
     const int border = 2 * TextCache::OutlinePixels(command.fontPixels);
@@ -195,7 +195,7 @@ void SdlRenderer::DrawText(const DrawCommand& command) {
     }
   }
   const TextCache::Rendered* text =
-      texts_.Get(command.source, command.fontPixels, wrap, command.alignLeft);
+      texts_.Get(command.source, command.fontPixels, wrap, command.alignLeft, command.outline);
   if (text == nullptr) return;
   Tint(text->texture, command.color);
   const auto w = static_cast<float>(text->width);
