@@ -88,6 +88,8 @@ void ViewPrivacyProtocol::FirstShown() {
   ContentTrans = FindNode(root, "Scroll View/Viewport/Content");
   Audio = root.GetComponent<AudioSource>();
   Mask = FindNode(root, "Scroll View/mask");
+  Bar = FindNode(root, "Scroll View/bar");
+  Thumb = FindNode(root, "Scroll View/bar/thumb");
   menu_ = {Item0Tog.Get(), Item1Tog.Get(), AgreeTog.Get(), NotAgreeTog.Get()};
   dialog_ = {OKTog.Get(), QuitTog.Get()};
 
@@ -396,6 +398,29 @@ void ViewPrivacyProtocol::SetContentY(float y) const {
   content->SetLocalPosition({0.0F, y, 0.0F});
   // The layout rect places the node on the screen: it follows the scroll position.
   if (auto* rect = content->GetComponent<LayoutRect>()) rect->SetAnchoredPosition({0.0F, y});
+  UpdateScrollBar();
+}
+
+void ViewPrivacyProtocol::UpdateScrollBar() const {
+  Node* bar = Bar.Get();
+  const Node* thumb = Thumb.Get();
+  const LayoutRect* track = bar != nullptr ? bar->GetComponent<LayoutRect>() : nullptr;
+  auto* rect = thumb != nullptr ? thumb->GetComponent<LayoutRect>() : nullptr;
+  if (track == nullptr || rect == nullptr) return;
+  const bool first = FirstDocumentShown();
+  const float max = first ? Item0MaxY : Item1MaxY;
+  const float body = first ? Item0Hight : Item1Hight;
+  // A document that fits its view has nothing to scroll: no bar.
+  bar->SetActive(max > 0.0F && body > 0.0F);
+  if (max <= 0.0F || body <= 0.0F) return;
+  const float height = track->Size().y;
+  // The thumb is as long as the share of the document in view, never too short to see.
+  constexpr float kShortest = 60.0F;
+  const float length =
+      std::clamp(height * (body - max) / body, std::min(kShortest, height), height);
+  const float at = std::clamp(ContentY() / max, 0.0F, 1.0F);
+  rect->SetSize({rect->Size().x, length});
+  rect->SetAnchoredPosition({0.0F, -(height - length) * at});
 }
 
 float ViewPrivacyProtocol::ContentY() const {

@@ -47,6 +47,9 @@ class ViewPrivacyProtocol : public Behaviour {
   // Not a field of the remote's screen: the node behind the open document that takes the tap
   // back to the menu ("Scroll View/mask").
   Handle<Node> Mask;
+  // The scroll bar beside the document ("Scroll View/bar" and its "thumb"): where one is in it.
+  Handle<Node> Bar;
+  Handle<Node> Thumb;
 
   float TarY = 150.0F;
   float StepY = 150.0F;
@@ -98,6 +101,7 @@ class ViewPrivacyProtocol : public Behaviour {
   void SelectDialog(Toggle* target);
   void ScrollBy(float step);
   void GlideTowardTarget();
+  void UpdateScrollBar() const;
   void OpenDocument(bool first);
   void Agree();
   void PutHand(Vector3 at) const;

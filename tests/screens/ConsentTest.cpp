@@ -360,10 +360,16 @@ TEST_F(ConsentTest, TheWheelScrollsADocumentByTheArrowKeysRule) {
   for (int i = 0; i < 40; ++i)
     road.Frame();
   EXPECT_FLOAT_EQ(content->LocalPosition().y, 0.0F);
+  const auto thumbAt = [&] { return s->Thumb->GetComponent<LayoutRect>()->AnchoredPosition().y; };
+  EXPECT_FLOAT_EQ(thumbAt(), 0.0F) << "the scroll bar's thumb at the top";
   Wheel(1000);
   for (int i = 0; i < 1000; ++i)
     road.Frame();
   EXPECT_FLOAT_EQ(content->LocalPosition().y, s->Item0MaxY) << "stops at the end";
+  const float track = s->Bar->GetComponent<LayoutRect>()->Size().y;
+  const float thumb = s->Thumb->GetComponent<LayoutRect>()->Size().y;
+  EXPECT_LT(thumb, track * 0.5F) << "the document is more than twice its view";
+  EXPECT_FLOAT_EQ(thumbAt(), thumb - track) << "and the thumb at the bottom of its track";
 }
 
 }  // namespace

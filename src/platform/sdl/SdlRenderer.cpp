@@ -203,13 +203,16 @@ void SdlRenderer::DrawText(const DrawCommand& command) {
     Copy(window_.Renderer(), text->texture, command, w, static_cast<float>(text->height));
     return;
   }
-  // Against the left edge of the width, along the text's own (turned) x axis.
+  // Against the left edge of the width, along the text's own (turned) x axis; a text taller
+  // than its rectangle starts at the rectangle's top, so its beginning is never cut off.
   DrawCommand placed = command;
   const float shift = (w - command.width) * 0.5F;
+  const auto h = static_cast<float>(text->height);
+  const float down = h > command.height ? (h - command.height) * 0.5F : 0.0F;
   const float radians = command.angle * std::numbers::pi_v<float> / 180.0F;
-  placed.centerX += shift * std::cos(radians);
-  placed.centerY += shift * std::sin(radians);
-  Copy(window_.Renderer(), text->texture, placed, w, static_cast<float>(text->height));
+  placed.centerX += (shift * std::cos(radians)) - (down * std::sin(radians));
+  placed.centerY += (shift * std::sin(radians)) + (down * std::cos(radians));
+  Copy(window_.Renderer(), text->texture, placed, w, h);
 }
 
 void SdlRenderer::DrawToast(const DrawCommand& command) {

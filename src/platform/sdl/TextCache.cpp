@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,34 +18,51 @@ namespace {
 constexpr SDL_Color kFill = {255, 255, 255, 255};
 constexpr SDL_Color kOutline = {30, 30, 40, 255};
 
-// The text broken into lines of at most wrap pixels, one line a '\n'.
-std::string BrokenLines(TTF_Font* font, const std::string& text, int wrap) {
-  const std::vector<std::string> lines =
-      LineBreaker::Break(text, wrap, [font](std::string_view piece) {
+// The text in lines: broken at its own breaks, and to fit wrap pixels when wrap is above 0.
+std::vector<std::string> Lines(TTF_Font* font, const std::string& text, int wrap) {
+  return LineBreaker::Break(
+      text, wrap > 0 ? wrap : std::numeric_limits<int>::max(), [font](std::string_view piece) {
         const std::string part(piece);
         int width = 0;
         int height = 0;
         return TTF_SizeUTF8(font, part.c_str(), &width, &height) == 0 ? width : 0;
       });
-  std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) out += '\n';
-    // An empty line still takes its height.
-    out += lines[i].empty() ? std::string(" ") : lines[i];
+}
+
+// The lines one under the other, each a line skip of the font, centred or against the left; as
+// wide as the widest. Each line is drawn by itself, so no other rule breaks them again.
+SDL_Surface* RenderLines(TTF_Font* font, const std::vector<std::string>& lines, SDL_Color color,
+                         bool alignLeft) {
+  std::vector<SDL_Surface*> drawn;
+  int width = 1;
+  for (const std::string& line : lines) {
+    SDL_Surface* surface =
+        line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, line.c_str(), color);
+    if (surface != nullptr) width = std::max(width, surface->w);
+    drawn.push_back(surface);
   }
-  return out;
+  const int skip = std::max(TTF_FontLineSkip(font), 1);
+  const int height = std::max(static_cast<int>(lines.size()), 1) * skip;
+  SDL_Surface* block =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (block != nullptr) SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 0, 0, 0, 0));
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    SDL_Surface* surface = drawn[i];
+    if (surface == nullptr) continue;
+    if (block != nullptr) {
+      // Copied as they are: the lines never overlap.
+      SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+      SDL_Rect at = {alignLeft ? 0 : (width - surface->w) / 2, static_cast<int>(i) * skip,
+                     surface->w, surface->h};
+      SDL_BlitSurface(surface, nullptr, block, &at);
+    }
+    SDL_FreeSurface(surface);
+  }
+  return block;
 }
 
-SDL_Surface* RenderLines(TTF_Font* font, const std::string& text, SDL_Color color, int wrap) {
-  // The lines are already broken to fit: the slack keeps the font's own wrapping out of them.
-  constexpr int kSlack = 2;
-  return wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color,
-                                                   static_cast<Uint32>(wrap + kSlack))
-                  : TTF_RenderUTF8_Blended(font, text.c_str(), color);
-}
-
-// A wrapped surface is as wide as the wrap width; a text that fits on one line keeps its own
-// width instead, so it centres where it is placed.
+// A text that fits on one line is not wrapped: it keeps its own width, so it centres where it is
+// placed.
 int WrapFor(TTF_Font* font, const std::string& text, int wrap) {
   if (wrap <= 0 || text.find('\n') != std::string::npos) return wrap;
   int width = 0;
@@ -94,14 +112,11 @@ TextCache::Rendered TextCache::Render(std::string_view text, int fontPixels, int
                                       bool alignLeft, bool outline) {
   TTF_Font* font = fonts_.Font(fontPixels);
   if (font == nullptr) return {};
-  std::string value(text);
-  wrapWidth = WrapFor(font, value, wrapWidth);
-  if (wrapWidth > 0) value = BrokenLines(font, value, wrapWidth);
-  // The font is shared by every text of its size: each render sets the alignment it needs.
-  TTF_SetFontWrappedAlign(font, alignLeft ? TTF_WRAPPED_ALIGN_LEFT : TTF_WRAPPED_ALIGN_CENTER);
-  SDL_Surface* fill = RenderLines(font, value, kFill, wrapWidth);
+  const std::string value(text);
+  const std::vector<std::string> lines = Lines(font, value, WrapFor(font, value, wrapWidth));
+  SDL_Surface* fill = RenderLines(font, lines, kFill, alignLeft);
   SDL_Surface* shade =
-      fill != nullptr && outline ? RenderLines(font, value, kOutline, wrapWidth) : nullptr;
+      fill != nullptr && outline ? RenderLines(font, lines, kOutline, alignLeft) : nullptr;
   if (fill == nullptr) return {};
   const int border = outline ? OutlinePixels(fontPixels) : 0;
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(
