@@ -10,6 +10,7 @@
 #include "platform/input/InputBackend.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/CanvasHitTest.h"
+#include "platform/scene/LayoutRect.h"
 #include "platform/scene/Node.h"
 
 namespace tobbel::test {
@@ -34,15 +35,20 @@ class ClickPointer {
     };
   }
 
-  // Where a node of plain positions (no layout rectangle, turn or scale on the way up to the
-  // canvas) lies on the window, moved by offset reference units.
+  // Where a node lies on the window, moved by offset reference units: for plain positions and
+  // layout rectangles anchored at their parents' centres, with no turn or scale on the way up.
   static PointerFrame At(const Node& node, Canvas::Vec2 offset = {}) {
     float x = offset.x;
     float y = offset.y;
     for (const Node* n = &node; n != nullptr && n->GetComponent<Canvas>() == nullptr;
          n = n->Parent()) {
-      x += n->LocalPosition().x;
-      y += n->LocalPosition().y;
+      // A layout rectangle anchored at its parent's centre sits at its anchored position.
+      const auto* rect = n->GetComponent<LayoutRect>();
+      const Canvas::Vec2 at = rect != nullptr
+                                  ? rect->AnchoredPosition()
+                                  : Canvas::Vec2{n->LocalPosition().x, n->LocalPosition().y};
+      x += at.x;
+      y += at.y;
     }
     return AtReference(x, y);
   }

@@ -53,6 +53,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(Engine& engine, const ToastOverlay*
     return Canvas::Vec2{static_cast<float>(size->width), static_cast<float>(size->height)};
   });
   Screen::SetSleepHook(ApplySleepTimeout);
+  SDL_Window* sdlWindow = backend->window_->Window();
+  Screen::NoteFullscreen((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0);
+  Screen::SetFullscreenHook([sdlWindow](bool fullscreen) {
+    if (SDL_SetWindowFullscreen(sdlWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      Log::Error(std::string("window: full screen not changed: ") + SDL_GetError());
+    }
+    Screen::NoteFullscreen((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0);
+  });
   ApplySleepTimeout(Screen::SleepTimeout());
 
   int width = 0;
@@ -96,7 +104,10 @@ SdlBackend::~SdlBackend() {
     AudioBackend::Install(previousAudio_);
     audio_.reset();  // before SDL goes
   }
-  if (library_) Screen::SetSleepHook(nullptr);
+  if (library_) {
+    Screen::SetSleepHook(nullptr);
+    Screen::SetFullscreenHook(nullptr);
+  }
   // Members go in reverse: renderer (its textures) before the window, SDL last.
   renderer_.reset();
   input_.reset();
