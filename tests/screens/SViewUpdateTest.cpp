@@ -104,7 +104,7 @@ TEST_F(SViewUpdateTest, TheShippedPromptResolvesItsFormsAndChoicesAndStartsHidde
   EXPECT_EQ(textAt("board/update/banner/title"), "发现新版本");
   EXPECT_EQ(textAt("board/update/btn_go/label"), "继续游戏");
   EXPECT_EQ(textAt("board/update/btn_quit/label"), "退出");
-  EXPECT_EQ(textAt("board/low/message"), "版本太旧了, 请更新后再玩");
+  EXPECT_EQ(textAt("board/low/message"), "版本太旧了，请更新后再玩");
   EXPECT_EQ(textAt("board/low/quit/label"), "退出");
 
   scene.view->Show(false, nullptr);
