@@ -331,7 +331,7 @@ void SViewParents::Refresh() {
   SetValue(Row::Fullscreen, Screen::Fullscreen() ? "开" : "关");
   SetValue(Row::Level, levels_.empty() ? std::string("—")
                                        : "第" + std::to_string(levelChoice_ + 1) + "关（共" +
-                                             std::to_string(levels_.size()) + "关可选）");
+                                             std::to_string(levels_.size()) + "关）");
   static constexpr std::array<const char*, 3> kAsk = {
       "清除进度，从第一关玩起", "再按一次确认：真的要重新开始吗？", "最后一次确认：进度会全部清除"};
   SetValue(Row::StartOver, kAsk[static_cast<std::size_t>(std::clamp(startOverAsked_, 0, 2))]);
