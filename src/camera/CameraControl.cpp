@@ -180,14 +180,23 @@ Routine CameraControl::StartCamera() {
     node.SetLocalScale(
         {IsFontface ? -1.0F : 1.0F, webCamTexture->VideoVerticallyMirrored() ? -1.0F : 1.0F, 1.0F});
     node.SetLocalEulerAngles({0.0F, 0.0F, static_cast<float>(webCamTexture->VideoRotationAngle())});
+    ShowPreviewFrame(false);
   }
   ResizeRawImg();
   webCamTexture->Play();
 }
 
+void CameraControl::ShowPreviewFrame(bool shown) const {
+  // The preview's frame is an empty panel until there is a picture in it.
+  const RawImage* image = rawImage.Get();
+  Node* can = image != nullptr ? image->GetNode().Parent() : nullptr;
+  if (Node* frame = can != nullptr ? can->Find("frame") : nullptr) frame->SetActive(shown);
+}
+
 void CameraControl::LateUpdate() {
   CameraTexture* camera = webCamTexture.get();
   if (camera == nullptr || !camera->DidUpdateThisFrame()) return;
+  ShowPreviewFrame(true);
   const double now = Now();
   if (!isSentImageToServer || !isAskImg) {
     // A reply that never comes must not stop the stream for good.

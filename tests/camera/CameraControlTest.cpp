@@ -263,6 +263,15 @@ TEST_F(CameraUploadTest, WithoutAReplyTenSecondsReopenTheWayForTheNextPicture) {
   EXPECT_EQ(NextFrame().code, 101) << "the next picture went";
 }
 
+TEST_F(CameraUploadTest, ThePreviewFrameShowsOnlyOnceAPictureIsInIt) {
+  const Node* frame = scene.view->Find("can/frame");
+  ASSERT_NE(frame, nullptr);
+  Open();
+  EXPECT_FALSE(frame->ActiveSelf()) << "no empty panel while the camera starts";
+  ASSERT_TRUE(scene.Until([&] { return scene.Camera().webCamTexture->DidUpdateThisFrame(); }));
+  EXPECT_TRUE(frame->ActiveSelf());
+}
+
 TEST_F(CameraUploadTest, CameraOkComesOnceWithTheFirstFrameAndTheRateIsShown) {
   Open();
   Frames(2);
