@@ -25,6 +25,7 @@
 #include "e2e/ChildProcess.h"
 #include "platform/camera/CameraService.h"
 #include "platform/camera/SyntheticCameraSource.h"
+#include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -204,6 +205,16 @@ TEST_F(DISABLED_ScreenShots, TheRoadToTheFirstLevel) {
   run.Seconds(0.3);
   Shot("privacy-document.png");
   privacy->BackPage();
+  // The second entry chosen: the hand beside its label, not over it.
+  privacy->Item0Tog->SetIsOn(false);
+  privacy->Item1Tog->SetIsOn(true);
+  privacy->Hand->SetLocalPosition(ViewPrivacyProtocol::kHandItem1);
+  privacy->Item1Label->SetFontSize(ViewPrivacyProtocol::kFontSelected);
+  run.Seconds(0.3);
+  Shot("privacy-entry.png");
+  privacy->Item1Tog->SetIsOn(false);
+  privacy->Item1Label->SetFontSize(ViewPrivacyProtocol::kFontPlain);
+  privacy->Item0Tog->SetIsOn(true);
   privacy->Item0Tog->SetIsOn(false);
   privacy->NotAgreeTog->SetIsOn(true);
   privacy->ConfirmItem();
