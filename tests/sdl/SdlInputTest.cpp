@@ -63,6 +63,9 @@ TEST(SdlKeyMap, KeyboardKeysTheGameReads) {
       {SDLK_b, Key::B},
       {SDLK_SPACE, Key::Space},
       {SDLK_F1, Key::F1},
+      {SDLK_p, Key::P},
+      {SDLK_MENU, Key::P},
+      {SDLK_APPLICATION, Key::P},
   };
   for (const auto& [code, key] : cases) {
     EXPECT_EQ(SdlKeyMap::FromKeycode(code), key) << SDL_GetKeyName(code);
@@ -77,7 +80,7 @@ TEST(SdlKeyMap, ControllerButtons) {
       {SDL_CONTROLLER_BUTTON_A, Key::Joystick0},    {SDL_CONTROLLER_BUTTON_B, Key::Escape},
       {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
-      {SDL_CONTROLLER_BUTTON_X, std::nullopt},      {SDL_CONTROLLER_BUTTON_START, std::nullopt},
+      {SDL_CONTROLLER_BUTTON_X, std::nullopt},      {SDL_CONTROLLER_BUTTON_START, Key::P},
   };
   for (const auto& [button, key] : cases) {
     EXPECT_EQ(SdlKeyMap::FromControllerButton(button), key) << button;
