@@ -1,5 +1,7 @@
 #include "camera/CameraControl.h"
 
+#include "camera/Recognition.h"
+
 #include <exception>
 #include <string>
 #include <utility>
@@ -291,6 +293,11 @@ void CameraControl::Shrink() {
   LayoutRect* can = rawImageCan.Get();
   const LayoutRect* small = rawImageRect.Get();
   if (can == nullptr || small == nullptr) return;
+  // The lock's large frame belongs to the large preview: it goes with it, and the next action
+  // reply draws the small one (until then the small preview shows no stale frame).
+  if (Recognition* recognition = can->GetNode().GetComponent<Recognition>()) {
+    recognition->ShowRect(nullptr, "green", false);
+  }
   // The small frame is a sibling of the container, so its anchored position is where the
   // container goes.
   MoveCan(small->Size(), small->AnchoredPosition(), kShrinkSeconds);
