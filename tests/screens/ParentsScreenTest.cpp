@@ -11,6 +11,7 @@
 #include "app/SoundVolumes.h"
 #include "flow/GameManager.h"
 #include "flow/LevelsReached.h"
+#include "platform/device/Screen.h"
 #include "platform/resource/TemplateLoader.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
@@ -97,6 +98,24 @@ TEST_F(ParentsScreenTest, TheVolumesChangeByTensAndAreKeptInTheStoreAcrossAResta
   for (int i = 0; i < 12; ++i)
     Press(Key::Left);
   EXPECT_EQ(Value("effects"), "0%") << "not below silence";
+}
+
+TEST_F(ParentsScreenTest, FullScreenGoesOnAndOffAndTheWindowIsAsked) {
+  ASSERT_NE(parents, nullptr);
+  std::vector<bool> asked;
+  Screen::SetFullscreenHook([&](bool on) {
+    asked.push_back(on);
+    Screen::NoteFullscreen(on);
+  });
+  Press(Key::P);
+  SelectRow(Row::Fullscreen);
+  EXPECT_EQ(Value("fullscreen"), "关");
+  Press(Key::Return);
+  EXPECT_EQ(Value("fullscreen"), "开");
+  Click("panel/rows/fullscreen");
+  EXPECT_EQ(Value("fullscreen"), "关");
+  EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+  Screen::SetFullscreenHook(nullptr);
 }
 
 TEST_F(ParentsScreenTest, TheLevelChooserOffersOnlyTheLevelsReached) {
