@@ -31,7 +31,28 @@ Node* MusicManager::MusicNode() {
     effect = node->AddComponent<AudioSource>();
   ASDialog = node->AddComponent<AudioSource>();
   CurEffectIndex = 0;
+  ApplyVolumes();
   return node;
+}
+
+void MusicManager::SetVolumes(const SoundVolumes& volumes) {
+  volumes_ = volumes;
+  ApplyVolumes();
+}
+
+float MusicManager::VoiceVolume() const {
+  return kVoiceGain * static_cast<float>(volumes_.effects) / SoundVolumes::kFull;
+}
+
+void MusicManager::ApplyVolumes() {
+  if (!node_) return;
+  const float music = static_cast<float>(volumes_.music) / SoundVolumes::kFull;
+  const float effects = static_cast<float>(volumes_.effects) / SoundVolumes::kFull;
+  if (AudioSource* bgm = ASBgm.Get()) bgm->SetVolume(kMusicGain * music);
+  for (const Handle<AudioSource>& effect : ASEffect) {
+    if (AudioSource* source = effect.Get()) source->SetVolume(kEffectGain * effects);
+  }
+  if (AudioSource* dialog = ASDialog.Get()) dialog->SetVolume(VoiceVolume());
 }
 
 AudioSource* MusicManager::Source(const Handle<AudioSource>& source) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/SoundVolumes.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Object.h"
@@ -23,9 +24,17 @@ class Node;
 //
 // Sounds are "Music/bg/", "Music/effect/" and "Music/dialog/" plus the name; a missing one
 // plays silent (see AudioClipLookup). Main thread only; made at first use, never destroyed.
+//
+// Levels: every clip is made equally loud, so the channels' gains decide the mix. The music sits
+// well below the effects and the voice, and all of them together leave the mixed output room
+// below full scale; a parent's volumes (SoundVolumes) scale the music, and the effects with the
+// voice, on top of that.
 class MusicManager {
  public:
   static constexpr int kEffectChannels = 10;
+  static constexpr float kMusicGain = 0.3F;
+  static constexpr float kEffectGain = 0.5F;
+  static constexpr float kVoiceGain = 0.6F;
   static constexpr const char* kBgmFolder = "Music/bg/";
   static constexpr const char* kEffectFolder = "Music/effect/";
   static constexpr const char* kDialogFolder = "Music/dialog/";
@@ -49,6 +58,11 @@ class MusicManager {
   void PlayDialog(const std::string& name);
   void PlayDialog(const AudioClip& clip);
   void StopDialog();
+  // A parent's volumes, at once for what plays.
+  void SetVolumes(const SoundVolumes& volumes);
+  [[nodiscard]] const SoundVolumes& Volumes() const { return volumes_; }
+  // The volume a voice line of another source (a screen's own prompt) plays at.
+  [[nodiscard]] float VoiceVolume() const;
 
   // The node carrying the sources, made in the current scene when missing; nullptr without an
   // engine.
@@ -60,7 +74,10 @@ class MusicManager {
   // The source once the node is there; nullptr without an engine.
   [[nodiscard]] AudioSource* Source(const Handle<AudioSource>& source);
 
+  void ApplyVolumes();
+
   Handle<Node> node_;
+  SoundVolumes volumes_;
 };
 
 }  // namespace tobbel

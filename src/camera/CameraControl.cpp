@@ -1,5 +1,7 @@
 #include "camera/CameraControl.h"
 
+#include "camera/Recognition.h"
+
 #include <exception>
 #include <string>
 #include <utility>
@@ -170,14 +172,23 @@ Routine CameraControl::StartCamera() {
     node.SetLocalScale(
         {IsFontface ? -1.0F : 1.0F, webCamTexture->VideoVerticallyMirrored() ? -1.0F : 1.0F, 1.0F});
     node.SetLocalEulerAngles({0.0F, 0.0F, static_cast<float>(webCamTexture->VideoRotationAngle())});
+    ShowPreviewFrame(false);
   }
   ResizeRawImg();
   webCamTexture->Play();
 }
 
+void CameraControl::ShowPreviewFrame(bool shown) const {
+  // The preview's frame is an empty panel until there is a picture in it.
+  const RawImage* image = rawImage.Get();
+  Node* can = image != nullptr ? image->GetNode().Parent() : nullptr;
+  if (Node* frame = can != nullptr ? can->Find("frame") : nullptr) frame->SetActive(shown);
+}
+
 void CameraControl::LateUpdate() {
   CameraTexture* camera = webCamTexture.get();
   if (camera == nullptr || !camera->DidUpdateThisFrame()) return;
+  ShowPreviewFrame(true);
   const double now = Now();
   if (!isSentImageToServer || !isAskImg) {
     // A reply that never comes must not stop the stream for good.
@@ -272,6 +283,11 @@ void CameraControl::Shrink() {
   LayoutRect* can = rawImageCan.Get();
   const LayoutRect* small = rawImageRect.Get();
   if (can == nullptr || small == nullptr) return;
+  // The lock's large frame belongs to the large preview: it goes with it, and the next action
+  // reply draws the small one (until then the small preview shows no stale frame).
+  if (Recognition* recognition = can->GetNode().GetComponent<Recognition>()) {
+    recognition->ShowRect(nullptr, "green", false);
+  }
   // The small frame is a sibling of the container, so its anchored position is where the
   // container goes.
   MoveCan(small->Size(), small->AnchoredPosition(), kShrinkSeconds);

@@ -73,6 +73,8 @@ class CameraControl : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void LateUpdate() override;
+  // The preview frame around the camera picture, shown once a picture has come.
+  void ShowPreviewFrame(bool shown) const;
 
   // The permission flow; the camera routine follows a grant.
   void OpenCamera();

@@ -5,6 +5,7 @@
 
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
+#include "app/GamePause.h"
 #include "app/LogUtils.h"
 #include "app/MusicManager.h"
 #include "camera/ActionMoves.h"
@@ -139,7 +140,8 @@ void Recognition::OnActionPlayer(const SocketValueList& values) {
   // Also when the player is lost: the service's last word on the move still counts.
   if (const std::optional<std::string_view> move =
           ActionMoves::EventOf(reply.Action(), CameraControl::IsFontface)) {
-    EventRegister::Dispatch(*move);
+    // A parent's screen holds play: the child's moves wait for it to close.
+    if (!GamePause::On()) EventRegister::Dispatch(*move);
   }
   EventRegister::Dispatch(ENUM_EVENT::ASK_NEW_IMG);
 }

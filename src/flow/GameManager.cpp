@@ -1,5 +1,7 @@
 #include "flow/GameManager.h"
 
+#include "flow/LevelsReached.h"
+
 #include <memory>
 #include <utility>
 
@@ -33,6 +35,7 @@ void GameManager::Start(std::string_view mapid) {
 void GameManager::SaveData() {
   PersistentStore& store = PersistentStore::Shared();
   store.SetString(DataPlayer::kStoreKey, voPlayer.ToJson());
+  LevelsReached::Note(store, voPlayer.level);
   if (!store.Save() && store.DiskFull()) EventRegister::Dispatch(ENUM_EVENT::PROGRESS_DISK_FULL);
 }
 

@@ -8,11 +8,13 @@
 #include "app/MusicManager.h"
 #include "app/NativeAndroidAPI.h"
 #include "app/Singletons.h"
+#include "app/SoundVolumes.h"
 #include "flow/GameManager.h"
 #include "platform/device/Screen.h"
 #include "platform/frame/Engine.h"
 #include "platform/resource/ResourceLoader.h"
 #include "recognition/SocketManager.h"
+#include "platform/services/PersistentStore.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
@@ -24,6 +26,7 @@ void Launcher::Start() {
   log.SendMsm(DATALOG_MSM_FOR_CORE::APP_VISIT, {});
   UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_START});
   Screen::SetSleepTimeout(Screen::kNeverSleep);
+  MusicManager::Ins().SetVolumes(SoundVolumes::Load(PersistentStore::Shared()));
   MusicManager::Ins().PlayBgm("yx_bg");
 }
 

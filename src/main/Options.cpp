@@ -328,6 +328,16 @@ std::string Options::HelpText() {
     text += flag.help;
     text += '\n';
   }
+  text +=
+      "\nkeys (they also stand in for the body):\n"
+      "  Left, Right (A, D)  step left or right; in menus, move the selection or change a value\n"
+      "  Up (W)              jump; in menus, the entry above\n"
+      "  Down (S)            squat; in menus, the entry below\n"
+      "  Return              confirm (a controller's A button)\n"
+      "  Escape, Backspace   back; twice quits (a controller's B button)\n"
+      "  P                   the parents' screen: volumes, full screen, the privacy documents,\n"
+      "                      the levels reached, start over (the menu key, a controller's Start)\n"
+      "  mouse               click or tap the menus' buttons; the wheel scrolls a document\n";
   return text;
 }
 

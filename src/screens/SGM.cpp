@@ -6,6 +6,7 @@
 #include "app/Diagnostics.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
+#include "app/GamePause.h"
 #include "app/LEVEL_PARAM_KEY.h"
 #include "app/NAME_CONFIG.h"
 #include "flow/GameManager.h"
@@ -35,6 +36,8 @@ void SGM::Start() {
 
 void SGM::Update() {
   ReadTimings();
+  // A parent's screen holds play and takes the arrow keys itself.
+  if (GamePause::On()) return;
   const Input& input = Engine::Current().GetInput();
   // Each row is tested on its own, in this order; both keys of a row pressed together count once.
   if (input.GetKeyDown(Key::W) || input.GetKeyDown(Key::Up)) OnD(0);

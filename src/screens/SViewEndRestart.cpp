@@ -12,6 +12,7 @@
 #include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/AnimationPlayer.h"
+#include "screens/PointerPick.h"
 #include "screens/ScreenSettings.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
@@ -63,6 +64,20 @@ void SViewEndRestart::OnDisable() {
   events_.Stop(ENUM_EVENT::ACTION_UP, listener);
   events_.Stop(ENUM_EVENT::ACTION_LEFT, listener);
   events_.Stop(ENUM_EVENT::ACTION_RIGHT, listener);
+}
+
+void SViewEndRestart::Update() {
+  const PointerPick pick = PointerPick::ThisFrame(Engine::Current());
+  if (pick.pressed == nullptr) return;
+  const Node* stands = GetNode().Find("stands");
+  if (stands == nullptr || pick.pressed->Parent() != stands) return;
+  const std::string& name = pick.pressed->Name();
+  const int side = name == "left" ? -1 : name == "right" ? 1 : 0;
+  if (side == PlayerSide) {
+    if (side == 1) OnActionMove(EventData(ENUM_EVENT::ACTION_UP));
+    return;
+  }
+  OnActionMove(EventData(side < PlayerSide ? ENUM_EVENT::ACTION_LEFT : ENUM_EVENT::ACTION_RIGHT));
 }
 
 void SViewEndRestart::OnActionMove(const EventData& event) {

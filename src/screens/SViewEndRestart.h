@@ -45,6 +45,9 @@ class SViewEndRestart : public Behaviour {
   void Init();
   void OnEnable() override;
   void OnDisable() override;
+  // A click or a tap on a stand: the hero walks one stand towards it, as the movements would;
+  // on the right-hand one, where the hero stands, it jumps and starts again.
+  void Update() override;
 
  private:
   void OnGameOverAll(const EventData& event);

@@ -165,6 +165,7 @@ void SViewInfo::OnGameOverFail(const EventData& /*event*/) {
 }
 
 void SViewInfo::OnHeartChange(const EventData& event) {
+  ShowPills(true);
   SetBarScale(1.0F);
   SetTimeText(kZeroTime);
   if (!event.Data) {
@@ -178,6 +179,14 @@ void SViewInfo::OnWinFlyLight(const EventData& /*event*/) {
   SetBarScale(kBarPopScale);
   SetTimeText("");
   ShowHeart(0);
+  // Over the level map the two pills would stand empty: they go until the next level's hearts.
+  ShowPills(false);
+}
+
+void SViewInfo::ShowPills(bool shown) const {
+  for (const char* corner : {"heartCorner", "timeCorner"}) {
+    if (Node* n = GetNode().Find(corner)) n->SetActive(shown);
+  }
 }
 
 }  // namespace tobbel

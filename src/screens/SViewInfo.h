@@ -48,6 +48,8 @@ class SViewInfo : public Behaviour {
   // Settings: "heartPref" (template path), "heartTrans" and "txtTime" (child paths of this
   // node), "heartGap" (number). A path that names no node is logged and left unset.
   void Configure(const nlohmann::json& settings) override;
+  // The heart and timer pills ("heartCorner", "timeCorner"), hidden while they would be empty.
+  void ShowPills(bool shown) const;
 
   // Hides the HUD, registers the listeners and writes kZeroTime. A second call only hides.
   void Init();

@@ -8,6 +8,7 @@
 #include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Toggle.h"
+#include "screens/PointerPick.h"
 #include "screens/ScreenSettings.h"
 
 namespace tobbel {
@@ -35,6 +36,26 @@ void SViewUpdate::Show(bool isTooLow, std::function<void()> callback) {
 
 void SViewUpdate::Update() {
   const Input& input = Engine::Current().GetInput();
+  // The mouse: hovering a choice selects it as the arrow keys do, a click on it confirms it.
+  const PointerPick pick = PointerPick::ThisFrame(Engine::Current());
+  // The too-old form's one button is no toggle: a click on it ends the app.
+  if (const Node* form = low.Get();
+      isTooLow_ && pick.pressed != nullptr && form != nullptr && pick.pressed->Parent() == form) {
+    Confirm();
+    return;
+  }
+  for (Node* node : {pick.hovered, pick.pressed}) {
+    const Toggle* target = PointerPick::ToggleOf(node);
+    if (target == nullptr || (target != btn_go.Get() && target != btn_quit.Get())) continue;
+    if (!target->IsOn()) {
+      MusicManager::Ins().PlayEffect("yx_click");
+      Select(target == btn_go.Get());
+    }
+    if (node == pick.pressed) {
+      Confirm();
+      return;
+    }
+  }
   if (input.GetKeyDown(Key::Right)) {
     MusicManager::Ins().PlayEffect("yx_click");
     Select(false);

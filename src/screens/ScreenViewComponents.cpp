@@ -9,6 +9,7 @@
 #include "screens/SViewLoading.h"
 #include "screens/SViewMapLevelPoint.h"
 #include "screens/SViewMapLevelStar.h"
+#include "screens/SViewParents.h"
 #include "screens/SViewUpdate.h"
 #include "screens/SViewWin.h"
 #include "screens/UIManager.h"
@@ -31,6 +32,7 @@ void ScreenViewComponents::Register(ComponentRegistry& registry) {
   registry.Register<ViewTipsBottom>("ViewTipsBottom");
   registry.Register<ViewLogLines>("ViewLogLines");
   registry.Register<ViewPrivacyProtocol>("ViewPrivacyProtocol");
+  registry.Register<SViewParents>("SViewParents");
   registry.Register<SViewLoading>("SViewLoading");
   registry.Register<SGuideVideo>("SGuideVideo");
 }

@@ -1,6 +1,7 @@
 #include "screens/ViewPrivacyProtocol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/ENUM_EVENT.h"
@@ -15,6 +16,7 @@
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
 #include "platform/services/PersistentStore.h"
+#include "screens/PointerPick.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
@@ -83,6 +85,9 @@ void ViewPrivacyProtocol::FirstShown() {
   ItemTitle = Find<Text>(root, "Scroll View/Title");
   ContentTrans = FindNode(root, "Scroll View/Viewport/Content");
   Audio = root.GetComponent<AudioSource>();
+  Mask = FindNode(root, "Scroll View/mask");
+  Bar = FindNode(root, "Scroll View/bar");
+  Thumb = FindNode(root, "Scroll View/bar/thumb");
   menu_ = {Item0Tog.Get(), Item1Tog.Get(), AgreeTog.Get(), NotAgreeTog.Get()};
   dialog_ = {OKTog.Get(), QuitTog.Get()};
 
@@ -115,6 +120,7 @@ void ViewPrivacyProtocol::Update() {
     takingKeys_ = true;
     LogUtils::Log("privacy: taking keys");
   }
+  UpdatePointer();
   switch (CurrentMode()) {
     case Mode::Dialog:
       UpdateDialog();
@@ -174,6 +180,82 @@ void ViewPrivacyProtocol::UpdateMenu() {
   if (ConfirmPressed(input)) ConfirmItem();
 }
 
+void ViewPrivacyProtocol::UpdatePointer() {
+  const PointerPick pick = PointerPick::ThisFrame(Engine::Current());
+  switch (CurrentMode()) {
+    case Mode::Menu:
+      if (Toggle* t = PointerPick::ToggleOf(pick.hovered)) SelectMenu(t);
+      if (Toggle* t = PointerPick::ToggleOf(pick.pressed)) {
+        SelectMenu(t);
+        OnBtnPointClick(t);
+      }
+      break;
+    case Mode::Dialog:
+      if (Toggle* t = PointerPick::ToggleOf(pick.hovered)) SelectDialog(t);
+      if (Toggle* t = PointerPick::ToggleOf(pick.pressed)) {
+        SelectDialog(t);
+        OnBtnPointClick(t);
+      }
+      break;
+    case Mode::Document:
+      if (pick.pressed != nullptr && pick.pressed == Mask.Get()) {
+        MusicManager::Ins().PlayEffect("yx_click");
+        OnMaskClick();
+      } else if (pick.wheel != 0) {
+        ScrollBy(static_cast<float>(pick.wheel) * StepY);
+      }
+      break;
+    case Mode::None:
+      break;
+  }
+}
+
+void ViewPrivacyProtocol::SelectMenu(Toggle* target) {
+  if (target == nullptr || menu_.IsSelected(target)) return;
+  Vector3 hand;
+  if (target == Item0Tog.Get()) {
+    SetFonts(kFontSelected, kFontPlain);
+    hand = kHandItem0;
+  } else if (target == Item1Tog.Get()) {
+    SetFonts(kFontPlain, kFontSelected);
+    hand = kHandItem1;
+  } else if (target == AgreeTog.Get() || target == NotAgreeTog.Get()) {
+    SetFonts(kFontPlain, kFontPlain);
+    hand = target == AgreeTog.Get() ? kHandAgree : kHandDecline;
+  } else {
+    return;  // not one of the menu's
+  }
+  MusicManager::Ins().PlayEffect("yx_click");
+  menu_.Select(target);
+  PutHand(hand);
+}
+
+void ViewPrivacyProtocol::SelectDialog(Toggle* target) {
+  if (target == nullptr || dialog_.IsSelected(target)) return;
+  if (target != OKTog.Get() && target != QuitTog.Get()) return;
+  MusicManager::Ins().PlayEffect("yx_click");
+  dialog_.Select(target);
+}
+
+void ViewPrivacyProtocol::ScrollBy(float step) {
+  // The arrow keys' rule: the target moves by a step and is clamped; the content follows it at
+  // PerStepY a frame, here until it gets there.
+  const float max = FirstDocumentShown() ? Item0MaxY : Item1MaxY;
+  TarY = Clamp(TarY + step, max);
+  gliding_ = true;
+}
+
+void ViewPrivacyProtocol::GlideTowardTarget() {
+  const float max = FirstDocumentShown() ? Item0MaxY : Item1MaxY;
+  const float y = ContentY();
+  if (std::fabs(TarY - y) <= PerStepY) {
+    SetContentY(Clamp(TarY, max));
+    gliding_ = false;
+    return;
+  }
+  SetContentY(Clamp(y + (TarY > y ? PerStepY : -PerStepY), max));
+}
+
 void ViewPrivacyProtocol::ConfirmItem() {
   const Toggle* selected = menu_.Selected();
   if (selected == nullptr) return;
@@ -221,6 +303,7 @@ void ViewPrivacyProtocol::OpenDocument(bool first) {
   SetActive(CanContain, true);
   SetContentY(0.0F);
   TarY = 0.0F;
+  gliding_ = false;
   GameManager::Instance().IsLockBackBtn = true;
 }
 
@@ -236,11 +319,14 @@ void ViewPrivacyProtocol::UpdateDocument() {
     held = false;
   }
   if (held) {
+    gliding_ = false;
     const float max = FirstDocumentShown() ? Item0MaxY : Item1MaxY;
     TarY = Clamp(TarY + step, max);
     float y = ContentY();
     y += TarY > y ? PerStepY : -PerStepY;
     SetContentY(Clamp(y, max));
+  } else if (gliding_) {
+    GlideTowardTarget();
   }
   if (ConfirmPressed(input) || input.GetKeyDown(Key::Escape)) {
     MusicManager::Ins().PlayEffect("yx_click");
@@ -313,6 +399,29 @@ void ViewPrivacyProtocol::SetContentY(float y) const {
   content->SetLocalPosition({0.0F, y, 0.0F});
   // The layout rect places the node on the screen: it follows the scroll position.
   if (auto* rect = content->GetComponent<LayoutRect>()) rect->SetAnchoredPosition({0.0F, y});
+  UpdateScrollBar();
+}
+
+void ViewPrivacyProtocol::UpdateScrollBar() const {
+  Node* bar = Bar.Get();
+  const Node* thumb = Thumb.Get();
+  const LayoutRect* track = bar != nullptr ? bar->GetComponent<LayoutRect>() : nullptr;
+  auto* rect = thumb != nullptr ? thumb->GetComponent<LayoutRect>() : nullptr;
+  if (track == nullptr || rect == nullptr) return;
+  const bool first = FirstDocumentShown();
+  const float max = first ? Item0MaxY : Item1MaxY;
+  const float body = first ? Item0Hight : Item1Hight;
+  // A document that fits its view has nothing to scroll: no bar.
+  bar->SetActive(max > 0.0F && body > 0.0F);
+  if (max <= 0.0F || body <= 0.0F) return;
+  const float height = track->Size().y;
+  // The thumb is as long as the share of the document in view, never too short to see.
+  constexpr float kShortest = 60.0F;
+  const float length =
+      std::clamp(height * (body - max) / body, std::min(kShortest, height), height);
+  const float at = std::clamp(ContentY() / max, 0.0F, 1.0F);
+  rect->SetSize({rect->Size().x, length});
+  rect->SetAnchoredPosition({0.0F, -(height - length) * at});
 }
 
 float ViewPrivacyProtocol::ContentY() const {
@@ -328,7 +437,10 @@ bool ViewPrivacyProtocol::FirstDocumentShown() const {
 Routine ViewPrivacyProtocol::SpokenPrompt() {
   for (;;) {
     co_await WaitForSeconds(kPromptSeconds);
-    if (AudioSource* audio = Audio.Get()) audio->Play();
+    if (AudioSource* audio = Audio.Get()) {
+      audio->SetVolume(MusicManager::Ins().VoiceVolume());
+      audio->Play();
+    }
   }
 }
 

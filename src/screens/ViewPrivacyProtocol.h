@@ -44,6 +44,12 @@ class ViewPrivacyProtocol : public Behaviour {
   Handle<Text> ItemTitle;
   Handle<Node> ContentTrans;
   Handle<AudioSource> Audio;
+  // Not a field of the remote's screen: the node behind the open document that takes the tap
+  // back to the menu ("Scroll View/mask").
+  Handle<Node> Mask;
+  // The scroll bar beside the document ("Scroll View/bar" and its "thumb"): where one is in it.
+  Handle<Node> Bar;
+  Handle<Node> Thumb;
 
   float TarY = 150.0F;
   float StepY = 150.0F;
@@ -88,6 +94,14 @@ class ViewPrivacyProtocol : public Behaviour {
   void UpdateMenu();
   void UpdateDocument();
   void UpdateDialog();
+  // The mouse and taps: hovering selects as the arrow keys do, a press taps the entry (menu and
+  // dialog) or the mask, the wheel scrolls the open document.
+  void UpdatePointer();
+  void SelectMenu(Toggle* target);
+  void SelectDialog(Toggle* target);
+  void ScrollBy(float step);
+  void GlideTowardTarget();
+  void UpdateScrollBar() const;
   void OpenDocument(bool first);
   void Agree();
   void PutHand(Vector3 at) const;
@@ -105,6 +119,7 @@ class ViewPrivacyProtocol : public Behaviour {
   ExclusiveToggles dialog_;
   bool looked_up_ = false;
   bool takingKeys_ = false;  // the first frame of a showing has read the keys
+  bool gliding_ = false;     // the wheel set TarY: the content moves there without a key held
 };
 
 }  // namespace tobbel

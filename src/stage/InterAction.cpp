@@ -105,7 +105,9 @@ Routine InterAction::Fight(std::shared_ptr<DataStage> stage, std::shared_ptr<Pla
       boss->MoveX(isleft ? p.x + kFaceOffDistance : p.x - kFaceOffDistance, isleft);
     const float aside = isleft ? kEffectAside : -kEffectAside;
     effectPos = {p.x + aside, p.y + kEffectHeight, 0.0F};
-    textPos = {p.x + aside, p.y + kTextHeight, 0.0F};
+    // The boss stands taller: its comparison goes above its crown, not over its face.
+    const bool bigBoss = cell && cell->Type == TYPE_GRID::BOSS;
+    textPos = {p.x + aside, p.y + (bigBoss ? kBossTextHeight : kTextHeight), 0.0F};
   }
 
   co_await WaitForSeconds(kDecideDelay);

@@ -38,6 +38,7 @@ class InterAction {
   static constexpr float kEffectAside = 0.75F;
   static constexpr float kEffectHeight = 1.0F;
   static constexpr float kTextHeight = 1.8F;
+  static constexpr float kBossTextHeight = 3.3F;
 
   // The hero has landed on the cell: its operation is applied to CurHp, the hero's number rolls
   // there (which posts DOEFFECT_OVER at once), the cell blooms and the rest of its row drops

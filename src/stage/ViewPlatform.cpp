@@ -14,6 +14,7 @@
 #include "platform/frame/Engine.h"
 #include "platform/resource/TemplateLoader.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/SpriteRenderer.h"
 #include "platform/scene/Text.h"
 #include "platform/tween/AnimationPlayer.h"
 #include "stage/SBoss.h"
@@ -80,6 +81,25 @@ ViewPlatform::~ViewPlatform() {
   if (SBoss* boss = sboss.Get()) boss->OnMoveChange = nullptr;
 }
 
+void ViewPlatform::AddSideGround(Node& can, float gap) {
+  // The hero fights from its own column of the creature's row and stays there after a win: that
+  // column gets ground too, the theme's plain platform (the boss's own is the wide one).
+  const Node* platform = can.Find("platform");
+  const SpriteRenderer* sprite =
+      platform != nullptr ? platform->GetComponent<SpriteRenderer>() : nullptr;
+  if (sprite == nullptr || sprite->Sprite().empty()) return;
+  std::string picture = sprite->Sprite();
+  if (picture.ends_with("_boss")) picture.resize(picture.size() - 5);
+  for (const int side : {-1, 1}) {
+    Node* ground = can.CreateChild(side < 0 ? "ground_l" : "ground_r");
+    const Vector3 at = platform->LocalPosition();
+    ground->SetLocalPosition({at.x + (gap * static_cast<float>(side)), at.y, at.z});
+    auto* drawn = ground->AddComponent<SpriteRenderer>();
+    drawn->SetSprite(picture);
+    drawn->SetSortingOrder(sprite->SortingOrder());
+  }
+}
+
 void ViewPlatform::BuildObj() {
   const DicForm& themes = DataManager::Instance().GetForm(NAME_CONFIG::THEME);
   const auto rowIt = themes.find(Theme);
@@ -127,6 +147,7 @@ void ViewPlatform::BuildObj() {
       DecimalOr0(Column(row, Theme, THEME_PARAM_KEY::GRID_H), Theme, THEME_PARAM_KEY::GRID_H);
   can->SetLocalPosition(
       {gap * static_cast<float>(Vo.Col - 1), gridH * static_cast<float>(Vo.Row + 1), 0.0F});
+  if (Vo.Type == TYPE_GRID::MONSTER || Vo.Type == TYPE_GRID::BOSS) AddSideGround(*can, gap);
 
   if (Node* text = can->Find(kTextPath)) Text = text->GetComponent<tobbel::Text>();
   if (tobbel::Text* t = Text.Get()) {

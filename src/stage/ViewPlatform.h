@@ -45,6 +45,8 @@ class ViewPlatform : public Object {
   // Instantiates the cell's template under Parents, names and places it and takes its parts.
   // A theme row or template that cannot be had is logged and leaves the view without nodes.
   virtual void BuildObj();
+  // Ground under the two other columns of a creature's row.
+  static void AddSideGround(Node& can, float gap);
 
   // Creature: attack twice, then stand.
   void DoAttack();

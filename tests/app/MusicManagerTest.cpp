@@ -178,6 +178,30 @@ TEST_F(MusicManagerTest, ASecondVoiceLineCutsTheFirst) {
   EXPECT_EQ(recorder.Records().back().action, AudioRecord::Action::Stop);
 }
 
+TEST_F(MusicManagerTest, MusicPlaysBelowTheEffectsAndTheVoiceAndAParentsVolumesScaleThem) {
+  MusicManager& m = MusicManager::Ins();
+  const auto volumeOf = [&](const char* clip) {
+    for (auto it = recorder.Records().rbegin(); it != recorder.Records().rend(); ++it) {
+      if (it->clip.ends_with(clip)) return it->volume;
+    }
+    return -1.0F;
+  };
+  m.PlayBgm("yx_bg");
+  m.PlayEffect("yx_click");
+  m.PlayDialog("yy_playerlogin");
+  EXPECT_LT(volumeOf("yx_bg"), volumeOf("yx_click"));
+  EXPECT_LE(volumeOf("yx_click"), volumeOf("yy_playerlogin"));
+
+  m.SetVolumes({50, 20});
+  EXPECT_FLOAT_EQ(m.ASBgm->Volume(), MusicManager::kMusicGain * 0.5F) << "at once, while playing";
+  m.PlayEffect("yx_click");
+  m.PlayDialog("yy_playerlogin");
+  EXPECT_FLOAT_EQ(volumeOf("yx_click"), MusicManager::kEffectGain * 0.2F);
+  EXPECT_FLOAT_EQ(volumeOf("yy_playerlogin"), MusicManager::kVoiceGain * 0.2F);
+  m.SetVolumes({0, 100});
+  EXPECT_FLOAT_EQ(m.ASBgm->Volume(), 0.0F);
+}
+
 TEST_F(MusicManagerTest, LoadedClipsPlayOnTheirChannels) {
   MusicManager& m = MusicManager::Ins();
   const AudioClip clip{"Music/effect/yx_click", dir.Path() / "Music/effect/yx_click.wav"};

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/EventRegister.h"
 #include "camera/CameraDeviceWait.h"
 #include "camera/CameraPeer.h"
 #include "camera/CameraScene.h"
+#include "camera/Recognition.h"
 #include "platform/camera/CameraTexture.h"
 #include "platform/camera/ImageFolderSource.h"
 #include "platform/camera/JpegEncoder.h"
@@ -262,6 +264,33 @@ TEST_F(CameraUploadTest, WithoutAReplyTenSecondsReopenTheWayForTheNextPicture) {
   EXPECT_TRUE(peer.Quiet(std::chrono::milliseconds(50)));
   Frames(3);
   EXPECT_EQ(NextFrame().code, 101) << "the next picture went";
+}
+
+TEST_F(CameraUploadTest, TheLocksLargeFrameGoesWhenThePreviewShrinks) {
+  Open();
+  EventData lock(ENUM_EVENT::RECOGNITION_STATE_CHANGE);
+  lock.Data = CameraControl::kLock;
+  EventRegister::Dispatch(lock);
+  Recognition* recognition = scene.view->Find("can")->GetComponent<Recognition>();
+  ASSERT_NE(recognition, nullptr);
+  const SocketValue::Records child{{0.36F, 0.16F, 0.64F, 0.96F}};
+  recognition->ShowRect(&child, "green", true);
+  ASSERT_FALSE(recognition->RectList.empty());
+  EXPECT_TRUE(recognition->RectList[0]->ActiveSelf());
+  EventData locked(ENUM_EVENT::RECOGNITION_RESULT);
+  locked.Data = CameraControl::kLock;
+  EventRegister::Dispatch(locked);
+  scene.fx.Seconds(CameraControl::kLockEffectWait + 0.1);
+  EXPECT_FALSE(recognition->RectList[0]->ActiveSelf()) << "no large frame on the small preview";
+}
+
+TEST_F(CameraUploadTest, ThePreviewFrameShowsOnlyOnceAPictureIsInIt) {
+  const Node* frame = scene.view->Find("can/frame");
+  ASSERT_NE(frame, nullptr);
+  Open();
+  EXPECT_FALSE(frame->ActiveSelf()) << "no empty panel while the camera starts";
+  ASSERT_TRUE(scene.Until([&] { return scene.Camera().webCamTexture->DidUpdateThisFrame(); }));
+  EXPECT_TRUE(frame->ActiveSelf());
 }
 
 TEST_F(CameraUploadTest, CameraOkComesOnceWithTheFirstFrameAndTheRateIsShown) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
 #include "screens/ViewPrivacyProtocol.h"
+#include "support/ClickPointer.h"
 #include "screens/ViewTipsBottom.h"
 #include "support/LogCapture.h"
 #include "support/RoadScene.h"
@@ -30,12 +33,18 @@ class HeldKeys : public InputBackend {
   std::vector<Key> down;
   std::vector<Key> held;
   int touches = 0;
+  std::optional<PointerFrame> pointer;  // for one frame; a press is a finger down in it
   void Poll(double, InputFrame& frame) override {
     for (Key k : down)
       frame.pressed.set(static_cast<size_t>(k));
     for (Key k : held)
       frame.held.set(static_cast<size_t>(k));
     frame.touchCount = touches;
+    if (pointer) {
+      frame.pointer = *pointer;
+      if (pointer->pressed) frame.touchCount = std::max(frame.touchCount, 1);
+    }
+    pointer.reset();
     down.clear();
   }
 };
@@ -44,6 +53,7 @@ class ConsentTest : public ::testing::Test {
  protected:
   ConsentTest() {
     road.fx.engine.GetInput().SetBackend(&input);
+    road.fx.engine.HitTest().SetPictureSizes(test::ClickPointer::SvgSizes(TOBBEL_RESOURCES_DIR));
     road.versionServer.Respond(UIManager::kVersionPath, 200,
                                R"({"updateCode":"10000","ipAddress":"10.1.2.3"})");
   }
@@ -52,6 +62,17 @@ class ConsentTest : public ::testing::Test {
   void Press(Key key) {
     input.down.push_back(key);
     road.Frame();
+  }
+  void Point(const PointerFrame& pointer) {
+    input.pointer = pointer;
+    road.Frame();
+  }
+  void Hover(const Toggle* toggle) { Point(test::ClickPointer::Hover(toggle->GetNode())); }
+  void Click(const Toggle* toggle) { Point(test::ClickPointer::Click(toggle->GetNode())); }
+  void Wheel(int notches) {
+    PointerFrame p = test::ClickPointer::AtReference(0.0F, 0.0F);
+    p.wheel = notches;
+    Point(p);
   }
   ViewPrivacyProtocol* Screen() {
     if (!road.Until([&] { return road.Active("Canvas/ViewPrivacyProtocol"); })) return nullptr;
@@ -265,6 +286,118 @@ TEST_F(ConsentTest, TapsActOnlyWithAFingerDownOnAToggleThatIsOn) {
   ASSERT_EQ(s->CurrentMode(), Mode::Document);
   s->OnMaskClick();
   EXPECT_EQ(s->CurrentMode(), Mode::Menu);
+}
+
+TEST_F(ConsentTest, AClickAloneGivesTheConsent) {
+  ViewPrivacyProtocol* s = Screen();
+  ASSERT_NE(s, nullptr);
+  Click(s->AgreeTog.Get());
+  EXPECT_EQ(PersistentStore(road.store.Dir()).GetInt("privacy"), 1);
+  EXPECT_TRUE(road.Active("Canvas/ViewLoading"));
+  ASSERT_TRUE(road.Until([&] { return road.logServer.RequestCount() >= 4; }));
+  EXPECT_THAT(Posted(),
+              ElementsAre("visite", "LOGE_START:", "LOGE_PREVACY:open", "LOGE_PREVACY:agree"));
+}
+
+TEST_F(ConsentTest, HoveringSelectsAsTheArrowKeysDoWithTheHandAndTheLabelSizes) {
+  ViewPrivacyProtocol* s = Screen();
+  ASSERT_NE(s, nullptr);
+  const auto hand = [&] { return s->Hand->LocalPosition(); };
+  struct Step {
+    const Toggle* hovered;
+    const char* selected;
+    Vector3 hand;
+    int firstLabel;
+    int secondLabel;
+  };
+  const Step steps[] = {
+      {s->Item0Tog.Get(), "item0", ViewPrivacyProtocol::kHandItem0, 40, 32},
+      {s->Item1Tog.Get(), "item1", ViewPrivacyProtocol::kHandItem1, 32, 40},
+      {s->NotAgreeTog.Get(), "notagree", ViewPrivacyProtocol::kHandDecline, 32, 32},
+      {s->AgreeTog.Get(), "agree", ViewPrivacyProtocol::kHandAgree, 32, 32},
+      {s->Item1Tog.Get(), "item1", ViewPrivacyProtocol::kHandItem1, 32, 40},
+  };
+  for (const Step& step : steps) {
+    Hover(step.hovered);
+    EXPECT_EQ(Selected(*s), step.selected);
+    EXPECT_EQ(hand(), step.hand) << step.selected;
+    EXPECT_EQ(s->Item0Label->FontSize(), step.firstLabel) << step.selected;
+    EXPECT_EQ(s->Item1Label->FontSize(), step.secondLabel) << step.selected;
+  }
+  EXPECT_EQ(s->CurrentMode(), Mode::Menu) << "hovering opens nothing";
+  // The arrow keys go on from where the mouse left the selection.
+  Press(Key::Down);
+  EXPECT_EQ(Selected(*s), "agree");
+}
+
+TEST_F(ConsentTest, TheDialogAnswersClicksAndAClickBehindItIsHeldOff) {
+  ViewPrivacyProtocol* s = Screen();
+  ASSERT_NE(s, nullptr);
+  Click(s->NotAgreeTog.Get());
+  ASSERT_EQ(s->CurrentMode(), Mode::Dialog);
+  Point(test::ClickPointer::Click(s->Item0Tog->GetNode()));  // under the dialog's dim
+  EXPECT_EQ(s->CurrentMode(), Mode::Dialog);
+  EXPECT_EQ(Selected(*s), "notagree");
+  Hover(s->QuitTog.Get());
+  EXPECT_TRUE(s->QuitTog->IsOn());
+  EXPECT_FALSE(road.Quit()) << "hovering only selects";
+  Click(s->OKTog.Get());
+  EXPECT_EQ(s->CurrentMode(), Mode::Menu);
+  Click(s->NotAgreeTog.Get());
+  ASSERT_EQ(s->CurrentMode(), Mode::Dialog);
+  Click(s->QuitTog.Get());
+  EXPECT_TRUE(road.Quit());
+  EXPECT_FALSE(PersistentStore::Shared().HasKey("privacy"));
+}
+
+TEST_F(ConsentTest, ADocumentOpensByClickTheMaskClosesItAndTheDocumentItselfDoesNot) {
+  ViewPrivacyProtocol* s = Screen();
+  ASSERT_NE(s, nullptr);
+  Click(s->Item1Tog.Get());
+  ASSERT_EQ(s->CurrentMode(), Mode::Document);
+  EXPECT_EQ(s->ItemTitle->Value(), ViewPrivacyProtocol::kTitle1);
+  Point(test::ClickPointer::AtReference(0.0F, 0.0F));  // hovering the page
+  PointerFrame onPage = test::ClickPointer::AtReference(0.0F, 0.0F);
+  onPage.pressed = true;
+  Point(onPage);
+  EXPECT_EQ(s->CurrentMode(), Mode::Document) << "a click on the page itself";
+  PointerFrame corner = test::ClickPointer::AtReference(-940.0F, 520.0F);
+  corner.pressed = true;
+  Point(corner);
+  EXPECT_EQ(s->CurrentMode(), Mode::Menu);
+  EXPECT_EQ(Selected(*s), "item1");
+}
+
+TEST_F(ConsentTest, TheWheelScrollsADocumentByTheArrowKeysRule) {
+  ViewPrivacyProtocol* s = Screen();
+  ASSERT_NE(s, nullptr);
+  Click(s->Item0Tog.Get());
+  ASSERT_EQ(s->CurrentMode(), Mode::Document);
+  const Node* content = s->ContentTrans.Get();
+  Wheel(2);  // two notches down: the target two steps on, the content after it
+  EXPECT_FLOAT_EQ(s->TarY, 2.0F * s->StepY);
+  EXPECT_FLOAT_EQ(content->LocalPosition().y, s->PerStepY) << "moving from the wheel's frame on";
+  for (int i = 0; i < 9; ++i)
+    road.Frame();
+  EXPECT_FLOAT_EQ(content->LocalPosition().y, 10.0F * s->PerStepY) << "10 units a frame";
+  for (int i = 0; i < 40; ++i)
+    road.Frame();
+  EXPECT_FLOAT_EQ(content->LocalPosition().y, 2.0F * s->StepY) << "and stops there";
+  Wheel(-5);  // back past the top: clamped to it
+  EXPECT_FLOAT_EQ(s->TarY, 0.0F);
+  for (int i = 0; i < 40; ++i)
+    road.Frame();
+  EXPECT_FLOAT_EQ(content->LocalPosition().y, 0.0F);
+  const auto thumbAt = [&] { return s->Thumb->GetComponent<LayoutRect>()->AnchoredPosition().y; };
+  EXPECT_FLOAT_EQ(thumbAt(), 0.0F) << "the scroll bar's thumb at the top";
+  Wheel(1000);
+  for (int i = 0; i < 1000; ++i)
+    road.Frame();
+  EXPECT_FLOAT_EQ(content->LocalPosition().y, s->Item0MaxY) << "stops at the end";
+  const float track = s->Bar->GetComponent<LayoutRect>()->Size().y;
+  const float thumb = s->Thumb->GetComponent<LayoutRect>()->Size().y;
+  EXPECT_LT(thumb, track * 0.5F) << "the document is more than twice its view";
+  EXPECT_FLOAT_EQ(thumbAt(), thumb - track) << "and the thumb at the bottom of its track";
 }
 
 }  // namespace

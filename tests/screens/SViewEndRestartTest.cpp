@@ -18,7 +18,9 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/PersistentStore.h"
 #include "platform/tween/AnimationPlayer.h"
+#include "support/ClickPointer.h"
 #include "support/GameComponents.h"
+#include "support/PressedKeys.h"
 #include "support/StageScene.h"
 #include "support/TempStore.h"
 
@@ -259,6 +261,31 @@ TEST_F(SViewEndRestartTest, JumpAtTheRightStandRestartsTheGameASecondLater) {
   EXPECT_FALSE(ListensTo(ENUM_EVENT::ACTION_UP));
   EXPECT_FALSE(ListensTo(ENUM_EVENT::ACTION_LEFT));
   EXPECT_FALSE(ListensTo(ENUM_EVENT::ACTION_RIGHT));
+}
+
+TEST_F(SViewEndRestartTest, AClickOnAStandWalksTheHeroThereAndOnTheRightOneItRestarts) {
+  test::PressedKeys pointer;
+  engine.GetInput().SetBackend(&pointer);
+  engine.HitTest().SetPictureSizes(test::ClickPointer::SvgSizes(TOBBEL_RESOURCES_DIR));
+  const auto click = [&](const char* stand) {
+    pointer.pointer = test::ClickPointer::Click(*Screen().Find(stand));
+    Frames(1);
+    Seconds(0.6);
+  };
+  Show();
+  click("stands/right");  // from the left: one stand on, as a step would
+  EXPECT_EQ(end->PlayerSide, 0);
+  click("stands/middle");
+  EXPECT_EQ(end->PlayerSide, 0) << "already there";
+  click("stands/left");
+  EXPECT_EQ(end->PlayerSide, -1);
+  click("stands/right");
+  click("stands/right");
+  EXPECT_EQ(end->PlayerSide, 1);
+  EXPECT_THAT(LogRecords(), IsEmpty());
+  click("stands/right");
+  EXPECT_EQ(LogRecords(), Records({{"LOGE_RESTART"}}));
+  engine.GetInput().SetBackend(nullptr);
 }
 
 TEST_F(SViewEndRestartTest, SpokenLineFourSecondsAfterShowingUnlessHiddenFirst) {

@@ -217,11 +217,17 @@ TEST_F(SViewInfoTest, WinLightClearsTheTimerAndTheHearts) {
   EXPECT_THAT(HeartsShown(), ElementsAre(false, false, false));
   EXPECT_EQ(hud->CurHeartIndex, 0);
   EXPECT_EQ(Bar()->LocalScale(), Vector3::One() * SViewInfo::kBarPopScale);
+  const auto pillsShown = [&] {
+    return Screen().Find("heartCorner")->ActiveSelf() && Screen().Find("timeCorner")->ActiveSelf();
+  };
+  EXPECT_FALSE(Screen().Find("heartCorner")->ActiveSelf()) << "no empty pill over the map";
+  EXPECT_FALSE(Screen().Find("timeCorner")->ActiveSelf());
   Seconds(2.0);
   EXPECT_EQ(TimeText(), "");
   Post(ENUM_EVENT::HEART_CHANGE, 3);
   EXPECT_EQ(Bar()->LocalScale(), Vector3::One()) << "the next level's hearts";
   EXPECT_THAT(HeartsShown(), ElementsAre(true, true, true));
+  EXPECT_TRUE(pillsShown()) << "and the pills again";
 }
 
 TEST_F(SViewInfoTest, HeartsStandInARowUnderTheirParentInTheirSetupPose) {

@@ -15,6 +15,7 @@
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
 #include "screens/UpdateTipsPanelComponents.h"
+#include "support/ClickPointer.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/PressedKeys.h"
@@ -35,6 +36,7 @@ struct PromptScene {
     Node* canvas = fx.Add("Canvas");
     canvas->AddComponent<Canvas>();
     root = TemplateLoader::Shared().Instantiate("Screens/ViewUpdate", canvas);
+    fx.engine.HitTest().SetPictureSizes(test::ClickPointer::SvgSizes(TOBBEL_RESOURCES_DIR));
     view = root != nullptr ? root->GetComponent<SViewUpdate>() : nullptr;
   }
   ~PromptScene() { fx.engine.GetInput().SetBackend(nullptr); }
@@ -43,6 +45,13 @@ struct PromptScene {
 
   void Press(std::vector<Key> k) {
     keys.down = std::move(k);
+    fx.Frames(1);
+  }
+  void Point(const char* path, bool press) {
+    PointerFrame p = test::ClickPointer::At(*root->Find(path));
+    p.moved = true;
+    p.pressed = press;
+    keys.pointer = p;
     fx.Frames(1);
   }
   [[nodiscard]] bool GoOn() const { return view->btn_go.Get()->IsOn(); }
@@ -95,7 +104,7 @@ TEST_F(SViewUpdateTest, TheShippedPromptResolvesItsFormsAndChoicesAndStartsHidde
   EXPECT_EQ(textAt("board/update/banner/title"), "发现新版本");
   EXPECT_EQ(textAt("board/update/btn_go/label"), "继续游戏");
   EXPECT_EQ(textAt("board/update/btn_quit/label"), "退出");
-  EXPECT_EQ(textAt("board/low/message"), "版本太旧了, 请更新后再玩");
+  EXPECT_EQ(textAt("board/low/message"), "版本太旧了，请更新后再玩");
   EXPECT_EQ(textAt("board/low/quit/label"), "退出");
 
   scene.view->Show(false, nullptr);
@@ -217,6 +226,42 @@ TEST_F(SViewUpdateTest, InTheUpdateFormQuitSelectedEndsTheApp) {
       scene.Press(frame);
     EXPECT_EQ(scene.Quit(), c.quits) << c.what;
     EXPECT_EQ(ran, c.quits ? 0 : 1) << c.what;
+  }
+}
+
+TEST_F(SViewUpdateTest, TheMouseSelectsByHoveringAndConfirmsByClicking) {
+  struct Case {
+    const char* what;
+    bool tooOld;
+    std::vector<std::pair<const char*, bool>> points;  // (node, pressed) per frame
+    bool quits;
+    int clicks;
+  };
+  const std::vector<Case> cases = {
+      {"a click on going on", false, {{"board/update/btn_go", true}}, false, 0},
+      {"hovering quit selects it only", false, {{"board/update/btn_quit", false}}, false, 1},
+      {"a click on quit", false, {{"board/update/btn_quit", true}}, true, 1},
+      {"hover quit, then click going on",
+       false,
+       {{"board/update/btn_quit", false}, {"board/update/btn_go", true}},
+       false,
+       2},
+      {"the too-old form's button", true, {{"board/low/quit", true}}, true, 0},
+      {"a click beside the buttons", false, {{"board/update/rocket", true}}, false, 0},
+  };
+  for (const Case& c : cases) {
+    audio.ClearRecords();
+    PromptScene scene;
+    ASSERT_NE(scene.view, nullptr);
+    int ran = 0;
+    scene.view->Show(c.tooOld, [&ran] { ++ran; });
+    for (const auto& [path, press] : c.points)
+      scene.Point(path, press);
+    EXPECT_EQ(scene.Quit(), c.quits) << c.what;
+    const bool wentOn = !c.quits && c.points.back().second &&
+                        std::string(c.points.back().first).ends_with("btn_go");
+    EXPECT_EQ(ran, wentOn ? 1 : 0) << c.what;
+    EXPECT_EQ(Clicks(), c.clicks) << c.what;
   }
 }
 

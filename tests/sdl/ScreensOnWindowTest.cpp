@@ -25,13 +25,16 @@
 #include "e2e/ChildProcess.h"
 #include "platform/camera/CameraService.h"
 #include "platform/camera/SyntheticCameraSource.h"
+#include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "screens/SViewParents.h"
 #include "screens/SViewUpdate.h"
 #include "screens/SViewWin.h"
 #include "screens/UIManager.h"
 #include "screens/ViewPrivacyProtocol.h"
+#include "stage/StageManager.h"
 #include "support/LogCapture.h"
 #include "support/MainSceneRun.h"
 #include "support/StageScene.h"
@@ -125,12 +128,34 @@ TEST_F(DISABLED_ScreenShots, HudDuringPlayAndTheWinMap) {
     run.Seconds(0.9);
   }
   Shot("hud.png");
+  // On to the first fight, and the moment after it, when the hero may move again.
+  StageManager& stage = run.Stage();
+  bool fought = false;
+  for (int moves = 0; moves < 60 && !fought; ++moves) {
+    ASSERT_TRUE(run.Until([&] { return stage.IsCanMove; }, 10.0));
+    const std::int32_t row = stage.PlayerRow;
+    bot.Act();
+    run.Frames(1);
+    fought = stage.PlayerRow != row && stage.IsBossRow(stage.PlayerRow);
+  }
+  ASSERT_TRUE(fought) << "no fight on the way";
+  ASSERT_TRUE(
+      run.Until([&] { return stage.IsCanMove || Count(ENUM_EVENT::GAME_OVER_WIN) > 0; }, 10.0));
+  run.Seconds(0.4);
+  Shot("fight-end.png");
   ASSERT_TRUE(run.PlayLevel(LevelBot::Choice::Best));
   ASSERT_EQ(Count(ENUM_EVENT::GAME_OVER_WIN), 1U);
   ASSERT_TRUE(UntilSaved({}));
   ASSERT_TRUE(run.Until([] { return UIManager::Find()->viewWin->WaitsForJump(); }, 20.0));
   run.Seconds(0.5);
   Shot("win-map.png");
+  // The parents' screen over the map, as its key opens it there.
+  Node* parents = run.GetEngine().GetScene().FindPath("Canvas/ViewParents");
+  ASSERT_NE(parents, nullptr);
+  parents->GetComponent<SViewParents>()->Open();
+  run.Frames(10);
+  Shot("parents.png");
+  parents->GetComponent<SViewParents>()->Close();
 }
 
 TEST_F(DISABLED_ScreenShots, TheFailScreen) {
@@ -180,6 +205,16 @@ TEST_F(DISABLED_ScreenShots, TheRoadToTheFirstLevel) {
   run.Seconds(0.3);
   Shot("privacy-document.png");
   privacy->BackPage();
+  // The second entry chosen: the hand beside its label, not over it.
+  privacy->Item0Tog->SetIsOn(false);
+  privacy->Item1Tog->SetIsOn(true);
+  privacy->Hand->SetLocalPosition(ViewPrivacyProtocol::kHandItem1);
+  privacy->Item1Label->SetFontSize(ViewPrivacyProtocol::kFontSelected);
+  run.Seconds(0.3);
+  Shot("privacy-entry.png");
+  privacy->Item1Tog->SetIsOn(false);
+  privacy->Item1Label->SetFontSize(ViewPrivacyProtocol::kFontPlain);
+  privacy->Item0Tog->SetIsOn(true);
   privacy->Item0Tog->SetIsOn(false);
   privacy->NotAgreeTog->SetIsOn(true);
   privacy->ConfirmItem();
@@ -261,7 +296,9 @@ TEST_F(ScreensOnWindow, EveryScreenShowsOnARealWindow) {
   ASSERT_EQ(r.exitCode, 0) << r.out << "\nstderr:\n" << r.err;
 
   const std::vector<std::string> names = {"hud.png",
+                                          "fight-end.png",
                                           "win-map.png",
+                                          "parents.png",
                                           "fail.png",
                                           "final.png",
                                           "update.png",

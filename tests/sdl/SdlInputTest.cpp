@@ -1,7 +1,13 @@
 #include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlLibrary.h"
+#include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <memory>
 
 #include <string>
 
@@ -57,6 +63,9 @@ TEST(SdlKeyMap, KeyboardKeysTheGameReads) {
       {SDLK_b, Key::B},
       {SDLK_SPACE, Key::Space},
       {SDLK_F1, Key::F1},
+      {SDLK_p, Key::P},
+      {SDLK_MENU, Key::P},
+      {SDLK_APPLICATION, Key::P},
   };
   for (const auto& [code, key] : cases) {
     EXPECT_EQ(SdlKeyMap::FromKeycode(code), key) << SDL_GetKeyName(code);
@@ -71,7 +80,7 @@ TEST(SdlKeyMap, ControllerButtons) {
       {SDL_CONTROLLER_BUTTON_A, Key::Joystick0},    {SDL_CONTROLLER_BUTTON_B, Key::Escape},
       {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
-      {SDL_CONTROLLER_BUTTON_X, std::nullopt},      {SDL_CONTROLLER_BUTTON_START, std::nullopt},
+      {SDL_CONTROLLER_BUTTON_X, std::nullopt},      {SDL_CONTROLLER_BUTTON_START, Key::P},
   };
   for (const auto& [button, key] : cases) {
     EXPECT_EQ(SdlKeyMap::FromControllerButton(button), key) << button;
@@ -192,6 +201,65 @@ TEST(SdlInput, ScriptPressesComeOnTop) {
   input.Poll(1.0, last);
   EXPECT_TRUE(last.quitRequested);
   EXPECT_TRUE(Held(last, Key::D));
+}
+
+// The pointer in the window's drawing pixels, on a real (dummy-driver) window of its own.
+TEST(SdlInput, TheMouseAndAFingerPointClickAndScroll) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string error;
+  const std::unique_ptr<SdlLibrary> library = SdlLibrary::Start(error);
+  ASSERT_TRUE(library) << error;
+  const std::unique_ptr<SdlWindow> window = SdlWindow::Open({640, 360, false}, error);
+  ASSERT_TRUE(window) << error;
+  const Uint32 id = SDL_GetWindowID(window->Window());
+  SdlInput input;
+
+  InputFrame hover;
+  SDL_Event motion = Plain(SDL_MOUSEMOTION);
+  motion.motion.windowID = id;
+  motion.motion.x = 320;
+  motion.motion.y = 90;
+  input.Handle(motion, hover);
+  EXPECT_TRUE(hover.pointer.present);
+  EXPECT_TRUE(hover.pointer.moved);
+  EXPECT_FALSE(hover.pointer.pressed);
+  EXPECT_FLOAT_EQ(hover.pointer.x, 320.0F);
+  EXPECT_FLOAT_EQ(hover.pointer.y, 90.0F);
+  EXPECT_EQ(hover.pointer.windowWidth, 640);
+  EXPECT_EQ(hover.pointer.windowHeight, 360);
+
+  InputFrame click;
+  SDL_Event down = Plain(SDL_MOUSEBUTTONDOWN);
+  down.button.windowID = id;
+  down.button.button = SDL_BUTTON_LEFT;
+  down.button.x = 100;
+  down.button.y = 200;
+  input.Handle(down, click);
+  EXPECT_TRUE(click.pointer.pressed);
+  EXPECT_EQ(click.touchCount, 1) << "a click is a finger down";
+  EXPECT_FLOAT_EQ(click.pointer.x, 100.0F);
+
+  InputFrame wheel;
+  SDL_Event roll = Plain(SDL_MOUSEWHEEL);
+  roll.wheel.y = 2;  // away from the user: up the page
+  input.Handle(roll, wheel);
+  EXPECT_EQ(wheel.pointer.wheel, -2);
+
+  InputFrame tap;
+  SDL_Event finger = Plain(SDL_FINGERDOWN);
+  finger.tfinger.windowID = id;
+  finger.tfinger.x = 0.25F;
+  finger.tfinger.y = 0.5F;
+  input.Handle(finger, tap);
+  EXPECT_TRUE(tap.pointer.pressed);
+  EXPECT_FLOAT_EQ(tap.pointer.x, 160.0F);
+  EXPECT_FLOAT_EQ(tap.pointer.y, 180.0F);
+  // The mouse motion SDL makes from a touch is no hover.
+  InputFrame touchMotion;
+  SDL_Event fake = motion;
+  fake.motion.which = SDL_TOUCH_MOUSEID;
+  input.Handle(fake, touchMotion);
+  EXPECT_FALSE(touchMotion.pointer.moved);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "stage/InterAction.h"
 
+#include "platform/scene/SpriteRenderer.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -223,6 +225,26 @@ INSTANTIATE_TEST_SUITE_P(
                       FightCase{"negative_values_read_with_their_sign", -2, 5, -1, "-2 < 5",
                                 false}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(InterActionTest, TheBossFightsComparisonStandsAboveTheBossAndOverTheStrike) {
+  auto level = SketchLevel("900001", 4, {1, 3});
+  Open(level);
+  PlaceHero(3, -1);
+  level->CurHp = 9;
+  level->GridMap[10]->Value = 4;
+  Stage().IsCanMove = false;
+  InterAction::IntoBoss(level, Stage().CurPlayer, Stage().Platforms, 10);
+  ASSERT_TRUE(UntilSound("yx_fight", 1.2));
+  const SNumbers* comparison = Stage().CurPlayer->GetAttackNumbers();
+  EXPECT_TRUE(Near(comparison->GetNode().Position(),
+                   {-3.0F + 0.75F, (2.2F * 4) + InterAction::kBossTextHeight, 0.0F}))
+      << "above the boss's crown, not over its face";
+  const Node* strike = engine.GetScene().Find("Eff_Attack");
+  ASSERT_NE(strike, nullptr);
+  const auto* burst = strike->GetComponentInChildren<SpriteRenderer>();
+  ASSERT_NE(burst, nullptr);
+  EXPECT_GT(comparison->SortingOrder, burst->SortingOrder()) << "the sign is drawn over the burst";
+}
 
 TEST_F(InterActionTest, LosingTheLastHeartToAMiddleMonsterLosesTheLevelASecondLater) {
   auto level = SketchLevel("900001", 4, {1, 3});

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/DataManager.h"
@@ -699,6 +700,34 @@ TEST_F(ShippedThemesTest, EveryThemeHasABackgroundWithASkyAtTheGround) {
     EXPECT_FALSE(Pictures(*sky).empty()) << path;
     Engine::Current().GetScene().Destroy(background);
     Frames(1);
+  }
+}
+
+TEST(ViewPlatformGround, ACreaturesRowHasGroundUnderItsOtherTwoColumns) {
+  struct Case {
+    const char* platform;
+    const char* ground;
+  };
+  const Case cases[] = {{"Room/grass/platform", "Room/grass/platform"},
+                        {"Room/snow/platform_boss", "Room/snow/platform"}};
+  for (const Case& c : cases) {
+    Node can("can");
+    Node* platform = can.CreateChild("platform");
+    platform->SetLocalPosition({0.0F, -0.25F, 0.0F});
+    auto* sprite = platform->AddComponent<SpriteRenderer>();
+    sprite->SetSprite(c.platform);
+    sprite->SetSortingOrder(4);
+    ViewPlatform::AddSideGround(can, 2.8F);
+    for (const auto& [name, x] : {std::pair{"ground_l", -2.8F}, std::pair{"ground_r", 2.8F}}) {
+      const Node* ground = can.Find(name);
+      ASSERT_NE(ground, nullptr) << c.platform << " " << name;
+      EXPECT_FLOAT_EQ(ground->LocalPosition().x, x);
+      EXPECT_FLOAT_EQ(ground->LocalPosition().y, -0.25F);
+      const auto* drawn = ground->GetComponent<SpriteRenderer>();
+      ASSERT_NE(drawn, nullptr);
+      EXPECT_EQ(drawn->Sprite(), c.ground);
+      EXPECT_EQ(drawn->SortingOrder(), 4);
+    }
   }
 }
 

@@ -24,7 +24,8 @@ Speech speaks one line with espeak-ng:
 Any kind may add:
     rate HZ             sample rate of the file (default 44100)
     master EFFECTS...   sox effects on the whole mix, before levelling
-    level DB            peak level of the file (default -1 dBFS)
+    loudness DB         RMS level of the file (default -20 dBFS): every clip as loud as another
+    level DB            highest peak of the file (default -1 dBFS); a loud clip stays below it
 
 Usage: make_sound.py [--sox PATH] [--espeak PATH] RECIPE OUTPUT.wav
 """
@@ -128,6 +129,7 @@ class Recipe:
     def __init__(self, path):
         self.rate = 44100
         self.level = -1.0
+        self.loudness = -20.0
         self.master = []
         self.events = []  # (at, length, Voice, frequency or None)
         self.tempo = None
@@ -151,6 +153,8 @@ class Recipe:
             self.rate = int(positive(self.one(args, verb), "rate"))
         elif verb == "level":
             self.level = float(self.one(args, verb))
+        elif verb == "loudness":
+            self.loudness = float(self.one(args, verb))
         elif verb == "master":
             self.master = args
         elif verb in ("tone", "noise"):
@@ -325,10 +329,35 @@ class Maker:
         # get a last 2 ms fade: no sound clicks as it starts or stops, nor music where it loops.
         # The end is faded as a start of the reversed sound: after reverb sox misjudges lengths.
         edge = ["fade", "h", "0.002"]
-        self.run([self.sox, mixed, "-r", str(recipe.rate), "-c", "1", "-e", "signed-integer",
-                  "-b", "16", partial] + recipe.master + ["highpass", "20"] + edge +
-                 ["reverse"] + edge + ["reverse", "gain", "-n", f"{recipe.level}"])
+        shaped = self.temp()
+        self.run([self.sox, mixed] + self.float_out(recipe.rate) + [shaped] + recipe.master +
+                 ["highpass", "20"] + edge + ["reverse"] + edge + ["reverse"])
+        # One loudness for every clip (its RMS level), unless that would lift its peak above the
+        # recipe's level: then the peak decides.
+        rms, peak = self.levels(shaped)
+        gain = min(recipe.loudness - rms, recipe.level - peak)
+        self.run([self.sox, shaped, "-r", str(recipe.rate), "-c", "1", "-e", "signed-integer",
+                  "-b", "16", partial, "gain", f"{gain:.3f}"])
         os.replace(partial, output)  # whole or not at all: a stopped build leaves no half file
+
+    def levels(self, path):
+        """RMS and peak level of a file, in dBFS, as sox's stats measures them."""
+        command = [self.sox, path, "-n", "stats"]
+        result = subprocess.run(command, capture_output=True, text=True)
+        if result.returncode != 0:
+            raise RecipeError(f"{' '.join(command)} failed: {result.stderr.strip()}")
+        found = {}
+        for line in result.stderr.splitlines():
+            for name in ("RMS lev dB", "Pk lev dB"):
+                if line.startswith(name):
+                    value = line[len(name):].split()
+                    try:
+                        found[name] = float(value[0])
+                    except (IndexError, ValueError):
+                        pass
+        if "RMS lev dB" not in found or "Pk lev dB" not in found:
+            raise RecipeError(f"{path}: silent, or sox stats gave no levels")
+        return found["RMS lev dB"], found["Pk lev dB"]
 
 
 def find_tool(given, name, package):

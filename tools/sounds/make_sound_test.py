@@ -1,5 +1,6 @@
 """Tests of the sound recipe reader and maker (python3 -m unittest make_sound_test)."""
 
+import math
 import os
 import shutil
 import subprocess
@@ -125,7 +126,9 @@ class MakerTest(TempDir):
         self.assertEqual(len(data) // 2, round(0.5 * 22050))
 
     def test_music_lasts_its_beats_and_is_levelled(self):
-        result, out = self.make("tempo 120\nlevel -6\ninstrument a triangle\ninstrument b pluck\n"
+        # Asked to be very loud, the peak's level holds it back.
+        result, out = self.make("tempo 120\nlevel -6\nloudness 0\ninstrument a triangle\n"
+                                "instrument b pluck\n"
                                 "play a *2 C5:1 r:1\nplay b G3:2 G3:2\n")
         self.assertEqual(result.returncode, 0, result.stderr)
         rate, data = self.frames(out)
@@ -133,6 +136,22 @@ class MakerTest(TempDir):
         samples = memoryview(data).cast("h")
         peak = max(abs(s) for s in samples) / 32768
         self.assertAlmostEqual(peak, 10 ** (-6 / 20), delta=0.01)
+
+    def test_clips_of_other_kinds_come_out_equally_loud(self):
+        def rms_db(out):
+            samples = memoryview(self.frames(out)[1]).cast("h")
+            mean = sum(s * s for s in samples) / len(samples)
+            return 10 * math.log10(mean / (32768 * 32768))
+
+        levels = []
+        for recipe in ("tone 0 0.5 sine A4\n",
+                       "tone 0 0.2 square A3 gain=-12\ntone 0.1 0.4 triangle E5\n",
+                       "noise 0 0.3 pink release=0.2\n"):
+            result, out = self.make(recipe)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            levels.append(rms_db(out))
+        for level in levels:
+            self.assertAlmostEqual(level, -20.0, delta=0.5, msg=levels)
 
     def test_a_bad_recipe_fails_without_leaving_a_file(self):
         result, out = self.make("tone 0 1 sine A4\nwobble\n")

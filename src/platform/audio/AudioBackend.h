@@ -37,6 +37,9 @@ class AudioBackend {
   [[nodiscard]] virtual std::string CurrentClip(AudioChannelId channel) const = 0;
   // Seconds into the clip playing on the channel; 0 when nothing plays.
   [[nodiscard]] virtual double Position(AudioChannelId channel) const = 0;
+  // The channel's loudness from 0 (silent) to 1 (as the clip is), for what it plays now and
+  // later; unknown channels are ignored.
+  virtual void SetVolume(AudioChannelId channel, float volume) = 0;
 
   // The installed backend, or the process-wide recorder when none is installed (headless).
   [[nodiscard]] static AudioBackend& Current();

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
+#include <algorithm>
+
 #include "platform/audio/AudioClipLookup.h"
 
 namespace tobbel {
@@ -33,8 +35,14 @@ void AudioSource::Play() {
     backend_ = backend;
     generation_ = AudioBackend::Generation();
     channel_ = backend->OpenChannel();
+    backend->SetVolume(channel_, volume_);
   }
   backend->Play(channel_, clip_, loop_);
+}
+
+void AudioSource::SetVolume(float volume) {
+  volume_ = std::clamp(volume, 0.0F, 1.0F);
+  if (AudioBackend* backend = Bound()) backend->SetVolume(channel_, volume_);
 }
 
 void AudioSource::Stop() {

@@ -31,6 +31,9 @@ class AudioSource : public Component {
 
   [[nodiscard]] bool Loop() const { return loop_; }
   void SetLoop(bool loop) { loop_ = loop; }
+  // From 0 (silent) to 1 (the clip as it is), clamped; at once for what plays now.
+  [[nodiscard]] float Volume() const { return volume_; }
+  void SetVolume(float volume);
 
   // From the start, replacing whatever this source played. Without a clip nothing happens.
   void Play();
@@ -46,6 +49,7 @@ class AudioSource : public Component {
 
   AudioClip clip_;
   bool loop_ = false;
+  float volume_ = 1.0F;
   AudioBackend* backend_ = nullptr;
   std::uint64_t generation_ = 0;
   AudioChannelId channel_ = 0;

@@ -43,14 +43,14 @@ void RecordingAudioBackend::Play(AudioChannelId channel, const AudioClip& clip, 
   c.start = clock_();
   c.loop = loop;
   c.playing = true;
-  Record(AudioRecord::Action::Play, channel, clip.path, loop);
+  Record(AudioRecord::Action::Play, channel, clip.path, loop, c.volume);
 }
 
 void RecordingAudioBackend::Stop(AudioChannelId channel) {
   const auto it = channels_.find(channel);
   if (it == channels_.end()) return;
   it->second.playing = false;
-  Record(AudioRecord::Action::Stop, channel, it->second.clip, it->second.loop);
+  Record(AudioRecord::Action::Stop, channel, it->second.clip, it->second.loop, it->second.volume);
 }
 
 const RecordingAudioBackend::Channel* RecordingAudioBackend::Find(AudioChannelId channel) const {
@@ -78,10 +78,15 @@ double RecordingAudioBackend::Position(AudioChannelId channel) const {
   return elapsed;
 }
 
+void RecordingAudioBackend::SetVolume(AudioChannelId channel, float volume) {
+  const auto it = channels_.find(channel);
+  if (it != channels_.end()) it->second.volume = volume;
+}
+
 void RecordingAudioBackend::Record(AudioRecord::Action action, AudioChannelId channel,
-                                   const std::string& clip, bool loop) {
+                                   const std::string& clip, bool loop, float volume) {
   if (records_.size() >= kMaxRecords) records_.pop_front();
-  records_.push_back({action, clock_(), channel, clip, loop});
+  records_.push_back({action, clock_(), channel, clip, loop, volume});
 }
 
 }  // namespace tobbel

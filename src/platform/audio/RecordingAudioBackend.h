@@ -18,6 +18,7 @@ struct AudioRecord {
   AudioChannelId channel = 0;
   std::string clip;  // the clip's path; for Stop the clip the channel held
   bool loop = false;
+  float volume = 1.0F;  // the channel's volume at the time
 };
 
 // The backend of headless runs and tests: nothing is heard, every Play and Stop is recorded with
@@ -43,6 +44,7 @@ class RecordingAudioBackend : public AudioBackend {
   [[nodiscard]] bool IsPlaying(AudioChannelId channel) const override;
   [[nodiscard]] std::string CurrentClip(AudioChannelId channel) const override;
   [[nodiscard]] double Position(AudioChannelId channel) const override;
+  void SetVolume(AudioChannelId channel, float volume) override;
 
   [[nodiscard]] const std::deque<AudioRecord>& Records() const { return records_; }
   void ClearRecords() { records_.clear(); }
@@ -55,10 +57,11 @@ class RecordingAudioBackend : public AudioBackend {
     double start = 0.0;
     bool loop = false;
     bool playing = false;
+    float volume = 1.0F;
   };
 
   void Record(AudioRecord::Action action, AudioChannelId channel, const std::string& clip,
-              bool loop);
+              bool loop, float volume);
   [[nodiscard]] const Channel* Find(AudioChannelId channel) const;
 
   Clock clock_;

@@ -6,6 +6,8 @@ namespace {
 struct ScreenState {
   int sleepTimeout = 0;  // 0: the system's own setting
   std::function<void(int)> hook;
+  bool fullscreen = false;
+  std::function<void(bool)> fullscreenHook;
 };
 
 ScreenState& State() {
@@ -26,6 +28,23 @@ int Screen::SleepTimeout() {
 
 void Screen::SetSleepHook(std::function<void(int)> hook) {
   State().hook = std::move(hook);
+}
+
+void Screen::SetFullscreen(bool fullscreen) {
+  State().fullscreen = fullscreen;
+  if (State().fullscreenHook) State().fullscreenHook(fullscreen);
+}
+
+bool Screen::Fullscreen() {
+  return State().fullscreen;
+}
+
+void Screen::SetFullscreenHook(std::function<void(bool)> hook) {
+  State().fullscreenHook = std::move(hook);
+}
+
+void Screen::NoteFullscreen(bool fullscreen) {
+  State().fullscreen = fullscreen;
 }
 
 }  // namespace tobbel

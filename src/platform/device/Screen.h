@@ -13,6 +13,14 @@ class Screen {
   static void SetSleepTimeout(int timeout);
   [[nodiscard]] static int SleepTimeout();
   static void SetSleepHook(std::function<void(int)> hook);
+
+  // Full screen or a window. The window backend installs the hook that applies it and tells
+  // what the window is now; without one the setting is only kept.
+  static void SetFullscreen(bool fullscreen);
+  [[nodiscard]] static bool Fullscreen();
+  static void SetFullscreenHook(std::function<void(bool)> hook);
+  // What the window is now (the backend keeps it up to date).
+  static void NoteFullscreen(bool fullscreen);
 };
 
 }  // namespace tobbel

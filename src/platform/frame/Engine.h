@@ -4,6 +4,7 @@
 #include "platform/core/GameTime.h"
 #include "platform/input/Input.h"
 #include "platform/routine/RoutineScheduler.h"
+#include "platform/scene/CanvasHitTest.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenSystem.h"
 
@@ -30,6 +31,8 @@ class Engine {
   [[nodiscard]] GameTime& Time() { return time_; }
   [[nodiscard]] Input& GetInput() { return input_; }
   [[nodiscard]] Scene& GetScene() { return scene_; }
+  // What a click lands on; the window's backend gives it its picture sizes.
+  [[nodiscard]] CanvasHitTest& HitTest() { return hitTest_; }
   [[nodiscard]] RoutineScheduler& Routines() { return routines_; }
   [[nodiscard]] TweenSystem& Tweens() { return tweens_; }
   void SetRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
@@ -45,6 +48,7 @@ class Engine {
  private:
   GameTime time_;
   Input input_;
+  CanvasHitTest hitTest_;
   RoutineScheduler routines_;
   TweenSystem tweens_;
   Scene scene_;  // last: its nodes' teardown still reaches routines and tweens

@@ -14,6 +14,7 @@ class Input {
   [[nodiscard]] bool GetKey(Key key) const { return frame_.held.test(Index(key)); }
   [[nodiscard]] bool GetJoystickButton0Down() const { return GetKeyDown(Key::Joystick0); }
   [[nodiscard]] int TouchCount() const { return frame_.touchCount; }
+  [[nodiscard]] const PointerFrame& Pointer() const { return frame_.pointer; }
   [[nodiscard]] bool QuitRequested() const { return frame_.quitRequested; }
   [[nodiscard]] bool LowMemory() const { return frame_.lowMemory; }
 

@@ -6,8 +6,8 @@ namespace tobbel {
 namespace {
 
 constexpr std::array<std::string_view, kKeyCount> kNames = {
-    "Return", "Escape", "Backspace", "Up", "Down",  "Left", "Right",    "W",
-    "A",      "S",      "D",         "B",  "Space", "F1",   "Joystick0"};
+    "Return", "Escape", "Backspace", "Up", "Down",  "Left", "Right",     "W",
+    "A",      "S",      "D",         "B",  "Space", "F1",   "Joystick0", "P"};
 
 }  // namespace
 

@@ -23,6 +23,7 @@ enum class Key : std::uint8_t {
   Space,
   F1,
   Joystick0,
+  P,  // the parents' screen (also the remote's menu key and a controller's start button)
   Count
 };
 

@@ -4,6 +4,7 @@
 #include "platform/scene/Canvas.h"
 #include "platform/scene/CanvasFigure.h"
 #include "platform/scene/Image.h"
+#include "platform/scene/PointerTarget.h"
 #include "platform/scene/RawImage.h"
 #include "platform/scene/RectMask.h"
 #include "platform/scene/Toggle.h"
@@ -18,6 +19,7 @@ void ScreenComponents::Register(ComponentRegistry& registry) {
   registry.Register<RawImage>("RawImage");
   registry.Register<Toggle>("Toggle");
   registry.Register<RectMask>("RectMask");
+  registry.Register<PointerTarget>("PointerTarget");
 }
 
 }  // namespace tobbel

@@ -5,8 +5,8 @@
 namespace tobbel {
 
 // The camera and screen-layer components, under their class names: "Camera", "Canvas",
-// "Image", "RawImage", "Toggle", "RectMask" (the engine registers "VideoPlayer"). Registering twice
-// is harmless.
+// "Image", "RawImage", "Toggle", "RectMask", "PointerTarget" (the engine registers
+// "VideoPlayer"). Registering twice is harmless.
 class ScreenComponents {
  public:
   static void Register(ComponentRegistry& registry = ComponentRegistry::Shared());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -19,9 +20,17 @@ class Text : public Component {
   void SetFontSize(int size) { fontSize_ = size; }
   [[nodiscard]] Alignment Align() const { return align_; }
   void SetAlign(Alignment align) { align_ = align; }
+  // The letters' colour (RGBA, 0 to 1) and whether a dark outline rings them: white outlined
+  // letters read on any picture, dark plain ones on a light page.
+  using Color = std::array<float, 4>;
+  [[nodiscard]] const Color& GetColor() const { return color_; }
+  void SetColor(const Color& color) { color_ = color; }
+  [[nodiscard]] bool Outline() const { return outline_; }
+  void SetOutline(bool outline) { outline_ = outline; }
 
   // Settings: "text" (string), "fontSize" (number), "align" ("center" or "left"; anything else
-  // throws std::invalid_argument and nothing is applied).
+  // throws std::invalid_argument and nothing is applied), "color" ([r, g, b] or [r, g, b, a]),
+  // "outline" (bool).
   void Configure(const nlohmann::json& settings) override {
     Alignment align = align_;
     if (const auto it = settings.find("align"); it != settings.end()) {
@@ -34,6 +43,18 @@ class Text : public Component {
         throw std::invalid_argument("\"align\" must be \"center\" or \"left\"");
       }
     }
+    Color color = color_;
+    if (const auto it = settings.find("color"); it != settings.end()) {
+      if (!it->is_array() || it->size() < 3 || it->size() > 4) {
+        throw std::invalid_argument("\"color\" must be [r, g, b] or [r, g, b, a]");
+      }
+      for (std::size_t i = 0; i < it->size(); ++i) {
+        if (!(*it)[i].is_number()) throw std::invalid_argument("\"color\" must be numbers");
+        color[i] = (*it)[i].get<float>();
+      }
+    }
+    color_ = color;
+    outline_ = settings.value("outline", outline_);
     value_ = settings.value("text", value_);
     fontSize_ = settings.value("fontSize", fontSize_);
     align_ = align;
@@ -43,6 +64,8 @@ class Text : public Component {
   std::string value_;
   int fontSize_ = 32;
   Alignment align_ = Alignment::Center;
+  Color color_ = {1.0F, 1.0F, 1.0F, 1.0F};
+  bool outline_ = true;
 };
 
 }  // namespace tobbel

@@ -42,6 +42,7 @@ struct DrawCommand {
   Color color = {1.0F, 1.0F, 1.0F, 1.0F};
   int fontPixels = 0;      // texts only
   bool alignLeft = false;  // texts: the lines start at the left edge of the width
+  bool outline = true;     // texts: ringed by a dark outline
   Clip clip;
 };
 

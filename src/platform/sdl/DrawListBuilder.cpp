@@ -263,6 +263,8 @@ void DrawListBuilder::AddCanvasItemsUnclipped(Node& node, const Frame& frame) {
     command.fontPixels = FontPixels(static_cast<float>(text->FontSize()) * std::fabs(frame.scaleY) *
                                     frame.pictureScale);
     command.alignLeft = laidOut && text->Align() == Text::Alignment::Left;
+    command.color = text->GetColor();
+    command.outline = text->Outline();
     // Wrapped at the rectangle's width when it has one; texts are never mirrored.
     command.flipX = false;
     command.flipY = false;

@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 
+#include <optional>
+#include <string_view>
+
 #include "platform/audio/AudioBackend.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Log.h"
 #include "platform/device/Screen.h"
 #include "platform/frame/Engine.h"
+#include "platform/sdl/PictureSizes.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SdlMixerAudioBackend.h"
@@ -42,7 +46,21 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(Engine& engine, const ToastOverlay*
 
   engine.GetInput().SetBackend(backend->input_.get());
   engine.SetRenderer(backend->renderer_.get());
+  engine.HitTest().SetPictureSizes([&pictures = backend->renderer_->Pictures()](
+                                       std::string_view path) -> std::optional<Canvas::Vec2> {
+    const std::optional<PictureSizes::Size> size = pictures.NaturalSize(path);
+    if (!size) return std::nullopt;
+    return Canvas::Vec2{static_cast<float>(size->width), static_cast<float>(size->height)};
+  });
   Screen::SetSleepHook(ApplySleepTimeout);
+  SDL_Window* sdlWindow = backend->window_->Window();
+  Screen::NoteFullscreen((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0);
+  Screen::SetFullscreenHook([sdlWindow](bool fullscreen) {
+    if (SDL_SetWindowFullscreen(sdlWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      Log::Error(std::string("window: full screen not changed: ") + SDL_GetError());
+    }
+    Screen::NoteFullscreen((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0);
+  });
   ApplySleepTimeout(Screen::SleepTimeout());
 
   int width = 0;
@@ -85,11 +103,15 @@ SdlBackend::~SdlBackend() {
     }
   }
   if (input_) engine_.GetInput().SetBackend(nullptr);
+  engine_.HitTest().SetPictureSizes(nullptr);
   if (audio_) {
     AudioBackend::Install(previousAudio_);
     audio_.reset();  // before SDL goes
   }
-  if (library_) Screen::SetSleepHook(nullptr);
+  if (library_) {
+    Screen::SetSleepHook(nullptr);
+    Screen::SetFullscreenHook(nullptr);
+  }
   // Members go in reverse: renderer (its textures) before the window, SDL last.
   renderer_.reset();
   input_.reset();

@@ -15,6 +15,10 @@ SdlInput::~SdlInput() {
 }
 
 void SdlInput::Poll(double gameTime, InputFrame& frame) {
+  frame.pointer = pointer_;
+  frame.pointer.moved = false;
+  frame.pointer.pressed = false;
+  frame.pointer.wheel = 0;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0)
     Handle(event, frame);
@@ -22,6 +26,7 @@ void SdlInput::Poll(double gameTime, InputFrame& frame) {
     if (down_[i] > 0) frame.held.set(i);
   }
   frame.touchCount = std::max(frame.touchCount, fingers_ + (mouseDown_ ? 1 : 0));
+  pointer_ = frame.pointer;
   if (script_ != nullptr) {
     InputFrame scripted;
     script_->Poll(gameTime, scripted);
@@ -81,6 +86,24 @@ void SdlInput::Handle(const SDL_Event& event, InputFrame& frame) {
       if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
         mouseDown_ = true;
         frame.touchCount = std::max(frame.touchCount, 1);
+        PointAt(event.button.windowID, static_cast<float>(event.button.x),
+                static_cast<float>(event.button.y), false, frame.pointer);
+        frame.pointer.pressed = true;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      // Touches make mouse motion too; a finger does not hover.
+      if (event.motion.which != SDL_TOUCH_MOUSEID) {
+        PointAt(event.motion.windowID, static_cast<float>(event.motion.x),
+                static_cast<float>(event.motion.y), false, frame.pointer);
+        frame.pointer.moved = true;
+      }
+      break;
+    case SDL_MOUSEWHEEL:
+      if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+        const int notches =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? event.wheel.y : -event.wheel.y;
+        frame.pointer.wheel += notches;
       }
       break;
     case SDL_MOUSEBUTTONUP:
@@ -91,6 +114,10 @@ void SdlInput::Handle(const SDL_Event& event, InputFrame& frame) {
     case SDL_FINGERDOWN:
       ++fingers_;
       frame.touchCount = std::max(frame.touchCount, fingers_);
+      if (fingers_ == 1) {
+        PointAt(event.tfinger.windowID, event.tfinger.x, event.tfinger.y, true, frame.pointer);
+        frame.pointer.pressed = true;
+      }
       break;
     case SDL_FINGERUP:
       fingers_ = std::max(fingers_ - 1, 0);
@@ -101,10 +128,35 @@ void SdlInput::Handle(const SDL_Event& event, InputFrame& frame) {
         mouseDown_ = false;
         fingers_ = 0;
       }
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) frame.pointer.present = false;
       break;
     default:
       break;
   }
+}
+
+void SdlInput::PointAt(unsigned int windowId, float x, float y, bool fraction,
+                       PointerFrame& pointer) {
+  SDL_Window* window = SDL_GetWindowFromID(windowId);
+  if (window == nullptr) return;
+  int pointsW = 0;
+  int pointsH = 0;
+  SDL_GetWindowSize(window, &pointsW, &pointsH);
+  int pixelsW = pointsW;
+  int pixelsH = pointsH;
+  if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+    SDL_GetRendererOutputSize(renderer, &pixelsW, &pixelsH);
+  }
+  if (pointsW <= 0 || pointsH <= 0 || pixelsW <= 0 || pixelsH <= 0) return;
+  const float toX = fraction ? static_cast<float>(pixelsW)
+                             : static_cast<float>(pixelsW) / static_cast<float>(pointsW);
+  const float toY = fraction ? static_cast<float>(pixelsH)
+                             : static_cast<float>(pixelsH) / static_cast<float>(pointsH);
+  pointer.present = true;
+  pointer.x = x * toX;
+  pointer.y = y * toY;
+  pointer.windowWidth = pixelsW;
+  pointer.windowHeight = pixelsH;
 }
 
 void SdlInput::Press(Key key, InputFrame& frame) {

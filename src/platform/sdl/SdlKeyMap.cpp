@@ -36,6 +36,10 @@ std::optional<Key> SdlKeyMap::FromKeycode(std::int32_t keycode) {
       return Key::Space;
     case SDLK_F1:
       return Key::F1;
+    case SDLK_p:
+    case SDLK_MENU:
+    case SDLK_APPLICATION:
+      return Key::P;
     default:
       return std::nullopt;
   }
@@ -55,6 +59,8 @@ std::optional<Key> SdlKeyMap::FromControllerButton(int button) {
       return Key::Left;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
       return Key::Right;
+    case SDL_CONTROLLER_BUTTON_START:
+      return Key::P;
     default:
       return std::nullopt;
   }

@@ -64,10 +64,21 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open(Clock clock, st
 
 SdlMixerAudioBackend::SdlMixerAudioBackend(Clock clock, int frequency, int deviceChannels,
                                            int bytesPerSample)
-    : clock_(std::move(clock)), bytesPerSecond_(frequency * deviceChannels * bytesPerSample) {}
+    : clock_(std::move(clock)), bytesPerSecond_(frequency * deviceChannels * bytesPerSample) {
+  if (bytesPerSample == 2) {
+    limiter_ = std::make_unique<PeakLimiter>(frequency, deviceChannels);
+    Mix_SetPostMix(
+        [](void* limiter, Uint8* stream, int bytes) {
+          static_cast<PeakLimiter*>(limiter)->Process(reinterpret_cast<std::int16_t*>(stream),
+                                                      static_cast<std::size_t>(bytes) / 2);
+        },
+        limiter_.get());
+  }
+}
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
-  Mix_HaltChannel(-1);  // no channel may still read a chunk freed below
+  Mix_SetPostMix(nullptr, nullptr);  // under the device's lock: the limiter is no longer used
+  Mix_HaltChannel(-1);               // no channel may still read a chunk freed below
   for (const auto& [file, chunk] : chunks_) {
     if (chunk != nullptr) Mix_FreeChunk(chunk);
   }
@@ -89,6 +100,7 @@ AudioChannelId SdlMixerAudioBackend::OpenChannel() {
     }
     channel.mixer = usedMixers_++;
   }
+  Mix_Volume(channel.mixer, MIX_MAX_VOLUME);  // a reused mixer channel starts at full again
   const AudioChannelId id = next_++;
   channels_.emplace(id, std::move(channel));
   return id;
@@ -131,6 +143,13 @@ void SdlMixerAudioBackend::Play(AudioChannelId channel, const AudioClip& clip, b
   }
   c.length = static_cast<double>(chunk->alen) / bytesPerSecond_;
   c.silent = false;
+}
+
+void SdlMixerAudioBackend::SetVolume(AudioChannelId channel, float volume) {
+  const auto it = channels_.find(channel);
+  if (it == channels_.end()) return;
+  const float clamped = std::clamp(volume, 0.0F, 1.0F);
+  Mix_Volume(it->second.mixer, static_cast<int>(std::lround(clamped * MIX_MAX_VOLUME)));
 }
 
 void SdlMixerAudioBackend::Stop(AudioChannelId channel) {

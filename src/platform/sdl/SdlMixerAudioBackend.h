@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/PeakLimiter.h"
 
 struct Mix_Chunk;
 
 namespace tobbel {
 
-// The desktop's sound: SDL2_mixer on the audio device. Every channel of this backend is one mixer
+// The desktop's sound: SDL2_mixer on the audio device, its mixed output kept at or below -1 dBFS by
+// a peak limiter. Every channel of this backend is one mixer
 // channel (the looping music too, so that all twelve of the music manager's sources are alike);
 // sounds are decoded whole when first played and kept, by file, until the backend goes.
 //
@@ -39,6 +41,7 @@ class SdlMixerAudioBackend : public AudioBackend {
   [[nodiscard]] bool IsPlaying(AudioChannelId channel) const override;
   [[nodiscard]] std::string CurrentClip(AudioChannelId channel) const override;
   [[nodiscard]] double Position(AudioChannelId channel) const override;
+  void SetVolume(AudioChannelId channel, float volume) override;
 
   // Files decoded so far, readable or not.
   [[nodiscard]] size_t CachedSoundCount() const { return chunks_.size(); }
@@ -67,6 +70,8 @@ class SdlMixerAudioBackend : public AudioBackend {
   int usedMixers_ = 0;           // mixer channels ever handed out: 0 to this - 1
   int mixers_ = 0;               // mixer channels allocated
   std::map<std::filesystem::path, Mix_Chunk*> chunks_;
+  // On the mixed output, in the device's thread; nothing else touches it while it is set.
+  std::unique_ptr<PeakLimiter> limiter_;
   AudioChannelId next_ = 1;
 };
 

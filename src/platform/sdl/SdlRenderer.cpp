@@ -578,7 +578,7 @@ bool SdlRenderer::CoversWindow(const DrawCommand& command, int width, int height
 
 void SdlRenderer::DrawText(const DrawCommand& command) {
   const int wrap = static_cast<int>(command.width);
-  if (command.angle == 0.0F) {
+  if (command.angle == 0.0F && command.outline) {
     // A number that changes every frame: drawn from glyphs, no texture made for it.
     const GlyphCache::Run* run = glyphs_.Layout(command.source, command.fontPixels);
     const int border = 2 * TextCache::OutlinePixels(command.fontPixels);
@@ -592,7 +592,7 @@ void SdlRenderer::DrawText(const DrawCommand& command) {
     }
   }
   const TextCache::Rendered* text =
-      texts_.Get(command.source, command.fontPixels, wrap, command.alignLeft);
+      texts_.Get(command.source, command.fontPixels, wrap, command.alignLeft, command.outline);
   if (text == nullptr) return;
   Tint(text->texture, command.color);
   const auto w = static_cast<float>(text->width);
@@ -600,13 +600,16 @@ void SdlRenderer::DrawText(const DrawCommand& command) {
     Copy(window_.Renderer(), text->texture, command, w, static_cast<float>(text->height));
     return;
   }
-  // Against the left edge of the width, along the text's own (turned) x axis.
+  // Against the left edge of the width, along the text's own (turned) x axis; a text taller
+  // than its rectangle starts at the rectangle's top, so its beginning is never cut off.
   DrawCommand placed = command;
   const float shift = (w - command.width) * 0.5F;
+  const auto h = static_cast<float>(text->height);
+  const float down = h > command.height ? (h - command.height) * 0.5F : 0.0F;
   const float radians = command.angle * std::numbers::pi_v<float> / 180.0F;
-  placed.centerX += shift * std::cos(radians);
-  placed.centerY += shift * std::sin(radians);
-  Copy(window_.Renderer(), text->texture, placed, w, static_cast<float>(text->height));
+  placed.centerX += (shift * std::cos(radians)) - (down * std::sin(radians));
+  placed.centerY += (shift * std::sin(radians)) + (down * std::cos(radians));
+  Copy(window_.Renderer(), text->texture, placed, w, h);
 }
 
 void SdlRenderer::DrawToast(const DrawCommand& command) {

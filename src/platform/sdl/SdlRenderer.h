@@ -66,6 +66,8 @@ class SdlRenderer final : public FrameRenderer {
   [[nodiscard]] const Presents& PresentCounts() const { return presents_; }
   // Draws every frame whole, changed or not (the measure the drawing by damage is held to).
   void SetDrawWhole(bool whole) { drawWhole_ = whole; }
+  // The natural sizes of the pictures drawn (what a click is hit-tested against).
+  [[nodiscard]] PictureSizes& Pictures() { return pictures_; }
   // Saves the window's next frame as a PNG file (for tools that pick their moment in play).
   void ScreenshotNextFrame(std::filesystem::path file) { screenshots_.Add({0.0, std::move(file)}); }
 

@@ -13,10 +13,11 @@ namespace tobbel {
 
 class FontCache;
 
-// Textures of texts: white letters with a thin dark outline, so a text reads on any
-// background; lines are centred or start at the left. A texture is made once per text, size,
-// wrap width and alignment, and let
-// go when not drawn for kKeepFrames frames (a counting label makes a new text each step).
+// Textures of texts: white letters, with a thin dark outline so that a text reads on any
+// background, or plain (to be tinted dark on a light page); lines are centred or start at the
+// left, broken by the rules for Chinese (LineBreaker). A texture is made once per text, size,
+// wrap width, alignment and outline, and let go when not drawn for kKeepFrames frames (a counting
+// label makes a new text each step).
 class TextCache {
  public:
   static constexpr std::uint64_t kKeepFrames = 120;
@@ -35,7 +36,7 @@ class TextCache {
 
   // wrapWidth: pixels, 0 for no wrapping. nullptr when there is no font or nothing to show.
   [[nodiscard]] const Rendered* Get(std::string_view text, int fontPixels, int wrapWidth,
-                                    bool alignLeft = false);
+                                    bool alignLeft = false, bool outline = true);
   void EndFrame();
   [[nodiscard]] std::size_t Size() const { return entries_.size(); }
 
@@ -43,19 +44,20 @@ class TextCache {
   [[nodiscard]] static int OutlinePixels(int fontPixels);
 
  private:
-  using Key = std::tuple<std::string, int, int, bool>;
-  using KeyView = std::tuple<std::string_view, int, int, bool>;
+  using Key = std::tuple<std::string, int, int, bool, bool>;
+  using KeyView = std::tuple<std::string_view, int, int, bool, bool>;
   struct Less {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-      return KeyView(std::get<0>(a), std::get<1>(a), std::get<2>(a), std::get<3>(a)) <
-             KeyView(std::get<0>(b), std::get<1>(b), std::get<2>(b), std::get<3>(b));
+      return KeyView(std::get<0>(a), std::get<1>(a), std::get<2>(a), std::get<3>(a),
+                     std::get<4>(a)) < KeyView(std::get<0>(b), std::get<1>(b), std::get<2>(b),
+                                               std::get<3>(b), std::get<4>(b));
     }
   };
 
   [[nodiscard]] Rendered Render(std::string_view text, int fontPixels, int wrapWidth,
-                                bool alignLeft);
+                                bool alignLeft, bool outline);
 
   SDL_Renderer* renderer_;
   FontCache& fonts_;

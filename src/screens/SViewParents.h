@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/routine/Routine.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Object.h"
+
+namespace tobbel {
+
+class Node;
+class Text;
+class Toggle;
+
+// The parents' screen: the two volumes, full screen, the two privacy documents to read again, a
+// choice among the levels already reached, and starting over (asked twice). Opened by the P key
+// (the remote's menu key) or a click on a "ParentsButton", once the privacy terms are agreed; it
+// holds play while open (GamePause) and keeps the back key to itself. Driven like the other
+// menus: up and down select a row, left and right change its value, Return or the joystick's
+// button 0 does it, Escape closes; the mouse hovers and clicks the same rows.
+//
+// The node stays active so that it hears the opening key; "panel" is the screen itself and
+// "document" its document view, which scrolls as the consent screen's does. The documents' texts
+// are the consent screen's, read from its template.
+class SViewParents : public Behaviour {
+ public:
+  enum class Row { Music, Effects, Fullscreen, Agreement, Guideline, Level, StartOver, Back };
+  static constexpr int kRows = 8;
+  static constexpr std::array<const char*, kRows> kRowNames = {
+      "music", "effects", "fullscreen", "agreement", "guideline", "level", "startover", "back"};
+  static constexpr const char* kButtonName = "ParentsButton";
+  static constexpr float kScrollStep = 150.0F;  // the consent screen's StepY
+  static constexpr float kScrollSpeed = 10.0F;  // and its PerStepY
+
+  void Update() override;
+
+  void Open();
+  void Close();
+  [[nodiscard]] bool IsOpen() const;
+  [[nodiscard]] bool DocumentOpen() const;
+  [[nodiscard]] Row Selected() const { return selected_; }
+  // The levels the chooser offers, and the one it shows.
+  [[nodiscard]] const std::vector<std::string>& Levels() const { return levels_; }
+  [[nodiscard]] const std::string& LevelChoice() const;
+  // How many times starting over has been asked since the row was selected (0 to 2).
+  [[nodiscard]] int StartOverAsked() const { return startOverAsked_; }
+
+  void Select(Row row);
+  // -1 or +1: a value row's change (volumes by 10, the level, full screen).
+  void Adjust(Row row, int step);
+  void Activate(Row row);
+
+ private:
+  void LookUp();
+  void UpdateMenu();
+  void UpdateDocument();
+  void OpenDocument(bool first);
+  void CloseDocument();
+  void SetContentY(float y);
+  void Refresh();
+  void SetValue(Row row, const std::string& value);
+  void StartLevel(const std::string& level);
+  void StartOver();
+  [[nodiscard]] Row RowOf(const Node* node) const;
+  Routine UnlockBackKey();
+
+  bool lookedUp_ = false;
+  Handle<Node> panel_;
+  Handle<Node> document_;
+  Handle<Node> mask_;
+  Handle<Node> content_;
+  Handle<Text> body_;
+  Handle<Text> title_;
+  Handle<Node> bar_;
+  Handle<Node> thumb_;
+  std::array<Handle<Toggle>, kRows> rows_;
+  std::array<std::string, 2> documents_;
+  std::array<float, 2> heights_{};
+  float viewHeight_ = 0.0F;
+  float maxY_ = 0.0F;
+  float targetY_ = 0.0F;
+  bool gliding_ = false;
+  Row selected_ = Row::Music;
+  std::vector<std::string> levels_;
+  std::size_t levelChoice_ = 0;
+  int startOverAsked_ = 0;
+};
+
+}  // namespace tobbel
