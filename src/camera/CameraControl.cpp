@@ -286,7 +286,7 @@ void CameraControl::Shrink() {
   // The lock's large frame belongs to the large preview: it goes with it, and the next action
   // reply draws the small one (until then the small preview shows no stale frame).
   if (Recognition* recognition = can->GetNode().GetComponent<Recognition>()) {
-    recognition->ShowRect(nullptr, "green", false);
+    recognition->ShowRect({}, "green", false);
   }
   // The small frame is a sibling of the container, so its anchored position is where the
   // container goes.

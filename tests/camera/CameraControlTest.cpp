@@ -273,8 +273,7 @@ TEST_F(CameraUploadTest, TheLocksLargeFrameGoesWhenThePreviewShrinks) {
   EventRegister::Dispatch(lock);
   Recognition* recognition = scene.view->Find("can")->GetComponent<Recognition>();
   ASSERT_NE(recognition, nullptr);
-  const SocketValue::Records child{{0.36F, 0.16F, 0.64F, 0.96F}};
-  recognition->ShowRect(&child, "green", true);
+  recognition->ShowRect({BodyBox{0.36F, 0.16F, 0.64F, 0.96F}}, "green", true);
   ASSERT_FALSE(recognition->RectList.empty());
   EXPECT_TRUE(recognition->RectList[0]->ActiveSelf());
   EventData locked(ENUM_EVENT::RECOGNITION_RESULT);
