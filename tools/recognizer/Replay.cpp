@@ -36,7 +36,14 @@ int Replay::Run(const Settings& settings, std::ostream& out, std::ostream& error
   std::sort(files.begin(), files.end());
   std::unique_ptr<DebugPictures> debug;
   if (!settings.debugFolder.empty()) debug = std::make_unique<DebugPictures>(settings.debugFolder);
-  vision::PhaseRunner runner;
+  std::unique_ptr<vision::PhaseRunner> made;
+  try {
+    made = std::make_unique<vision::PhaseRunner>(settings.modelDir);
+  } catch (const std::exception& e) {
+    errors << "tobbel-recognizer: " << e.what() << "\n";
+    return 1;
+  }
+  vision::PhaseRunner& runner = *made;
   int locks = 0;
   int losses = 0;
   std::map<int, int> actions;

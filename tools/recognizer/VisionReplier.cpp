@@ -27,8 +27,9 @@ std::vector<std::uint8_t> Encode(std::uint16_t code, const SocketValueList& valu
 
 }  // namespace
 
-VisionReplier::VisionReplier(const std::string& debugFolder, double countedFps)
-    : countedFps_(countedFps) {
+VisionReplier::VisionReplier(const std::string& modelDir, const std::string& debugFolder,
+                             double countedFps)
+    : analyzer_(modelDir), countedFps_(countedFps) {
   if (!debugFolder.empty()) debug_ = std::make_unique<DebugPictures>(debugFolder);
 }
 
@@ -79,6 +80,9 @@ std::vector<std::uint8_t> VisionReplier::Answer(std::uint16_t code,
       break;
     }
   }
+  if (debug_)
+    for (const vision::PoseFollower::Person& p : analyzer_.People())
+      seen.poses.push_back(p.pose);
   if (debug_ && !picture.empty()) (void)debug_->Write(picture, seen, frames_);
   ++frames_;
   switch (kind) {

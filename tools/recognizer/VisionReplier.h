@@ -21,7 +21,9 @@ class DebugPictures;
 // it was taken, and the moves must keep their own timing.
 class VisionReplier {
  public:
-  explicit VisionReplier(const std::string& debugFolder = {}, double countedFps = 0.0);
+  // Throws std::runtime_error naming the file when the pose model is missing.
+  explicit VisionReplier(const std::string& modelDir, const std::string& debugFolder = {},
+                         double countedFps = 0.0);
   ~VisionReplier();
   VisionReplier(const VisionReplier&) = delete;
   VisionReplier& operator=(const VisionReplier&) = delete;

@@ -36,6 +36,7 @@ constexpr const char* kUsage =
     "  --fps N           pictures per second of --replay (30); with --vision and no --replay:\n"
     "                    the frames' times are their count at N a second, not their arrival\n"
     "  --debug-pictures DIR  with --vision: write each picture with what was seen on it\n"
+    "  --model-dir DIR   with --vision: where the pose model is (the installed or built one)\n"
     "  --script FILE     send these replies first, one line each, in order: \"106 x1 y1 x2 y2 "
     "A\",\n"
     "                    \"106 lost A\", \"102 x1 y1 x2 y2 ...\", \"104 FLAG x1 y1 x2 y2 ...\",\n"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   double fps = 30.0;
   bool fpsGiven = false;
   std::string debugPictures;
+  std::string modelDir;
   const auto bad = [](const std::string& what) {
     std::cerr << "tobbel-recognizer: " << what << "\n" << kUsage;
     return 2;
@@ -129,6 +131,8 @@ int main(int argc, char** argv) {
     } else if (a == "--fps") {
       if (!Number(v, fps) || fps <= 0) return bad("--fps needs pictures per second");
       fpsGiven = true;
+    } else if (a == "--model-dir") {
+      modelDir = v;
     } else if (a == "--debug-pictures") {
       debugPictures = v;
     } else if (a == "--summary") {
@@ -142,10 +146,18 @@ int main(int argc, char** argv) {
   }
   if ((!replay.empty() || !debugPictures.empty()) && !vision)
     return bad("--replay and --debug-pictures need --vision");
-  if (!replay.empty()) return Replay::Run({replay, fps, debugPictures}, std::cout, std::cerr);
+  if (!modelDir.empty() && !vision) return bad("--model-dir needs --vision");
+  if (modelDir.empty()) modelDir = tobbel::vision::BodyAnalyzer::DefaultModelDir();
+  if (!replay.empty())
+    return Replay::Run({replay, fps, debugPictures, modelDir}, std::cout, std::cerr);
   std::unique_ptr<VisionReplier> eyes;
   if (vision) {
-    eyes = std::make_unique<VisionReplier>(debugPictures, fpsGiven ? fps : 0.0);
+    try {
+      eyes = std::make_unique<VisionReplier>(modelDir, debugPictures, fpsGiven ? fps : 0.0);
+    } catch (const std::exception& e) {
+      std::cerr << "tobbel-recognizer: " << e.what() << "\n";
+      return 1;
+    }
     plan.vision = eyes.get();
   }
   ReplyPlan replies(plan);
