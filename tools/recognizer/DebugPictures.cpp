@@ -1,10 +1,11 @@
 #include "DebugPictures.h"
 
 #include <cstdio>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <system_error>
+
+#include "PictureFiles.h"
 
 namespace tobbel::recognizer {
 namespace {
@@ -68,7 +69,7 @@ bool DebugPictures::Write(const cv::Mat& bgr, const vision::PhaseRunner::Frame& 
               cv::Scalar(255, 255, 255), thick);
   char name[32];
   std::snprintf(name, sizeof name, "seen_%06d.jpg", number);
-  return cv::imwrite((folder_ / name).string(), canvas_);
+  return PictureFiles::WriteJpeg(folder_ / name, canvas_);
 }
 
 }  // namespace tobbel::recognizer

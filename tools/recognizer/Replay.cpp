@@ -4,10 +4,10 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <vector>
 
 #include "DebugPictures.h"
+#include "PictureFiles.h"
 #include "vision/PhaseRunner.h"
 
 namespace tobbel::recognizer {
@@ -48,7 +48,7 @@ int Replay::Run(const Settings& settings, std::ostream& out, std::ostream& error
   int losses = 0;
   std::map<int, int> actions;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const cv::Mat picture = cv::imread(files[i].string(), cv::IMREAD_COLOR);
+    const cv::Mat picture = PictureFiles::Read(files[i]);
     if (picture.empty()) {
       errors << "tobbel-recognizer: cannot read " << files[i].string() << "\n";
       return 1;

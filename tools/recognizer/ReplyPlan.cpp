@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "VisionReplier.h"
+#include "VisionAnswers.h"
 #include "recognition/ProtocolEnum.h"
 #include "recognition/SocketDataConvertor.h"
 

@@ -10,17 +10,19 @@
 
 #include "FrameSummary.h"
 #include "RecognizerServer.h"
-#include "Replay.h"
 #include "ReplyPlan.h"
-#include "VisionReplier.h"
+#include "VisionModule.h"
+#include "VisionReplies.h"
 
 namespace {
 
 using tobbel::recognizer::FrameSummary;
 using tobbel::recognizer::RecognizerServer;
-using tobbel::recognizer::Replay;
 using tobbel::recognizer::ReplyPlan;
-using tobbel::recognizer::VisionReplier;
+using tobbel::recognizer::VisionAnswers;
+using tobbel::recognizer::VisionModule;
+using tobbel::recognizer::VisionReplies;
+using tobbel::recognizer::VisionSettings;
 
 constexpr const char* kUsage =
     "usage: tobbel-recognizer [--auto | --vision] [--script FILE] [--listen ADDR] [--port N]\n"
@@ -147,17 +149,23 @@ int main(int argc, char** argv) {
   if ((!replay.empty() || !debugPictures.empty()) && !vision)
     return bad("--replay and --debug-pictures need --vision");
   if (!modelDir.empty() && !vision) return bad("--model-dir needs --vision");
-  if (modelDir.empty()) modelDir = tobbel::vision::BodyAnalyzer::DefaultModelDir();
-  if (!replay.empty())
-    return Replay::Run({replay, fps, debugPictures, modelDir}, std::cout, std::cerr);
-  std::unique_ptr<VisionReplier> eyes;
+  // The vision and its libraries are opened only here, so --auto and --script stay light.
+  VisionModule module;
+  std::unique_ptr<VisionAnswers> eyes;
   if (vision) {
-    try {
-      eyes = std::make_unique<VisionReplier>(modelDir, debugPictures, fpsGiven ? fps : 0.0);
-    } catch (const std::exception& e) {
-      std::cerr << "tobbel-recognizer: " << e.what() << "\n";
+    std::string error;
+    if (!module.Open(error)) {
+      std::cerr << "tobbel-recognizer: " << error << "\n";
       return 1;
     }
+    VisionSettings settings{modelDir, debugPictures, fpsGiven ? fps : 0.0, replay, fps};
+    if (!replay.empty()) return module.Replay(settings);
+    auto seeing = module.Eyes(settings, error);
+    if (!seeing) {
+      std::cerr << "tobbel-recognizer: " << error << "\n";
+      return 1;
+    }
+    eyes = std::make_unique<VisionReplies>(std::move(seeing));
     plan.vision = eyes.get();
   }
   ReplyPlan replies(plan);
