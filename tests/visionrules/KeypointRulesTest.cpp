@@ -75,12 +75,12 @@ std::string Name(const char* name) {
   return out;
 }
 
-// A child waving one forearm side to side above its elbow, 2.5 swings a second, from 0.3 s.
+// A child waving one forearm side to side above its elbow, twice a second, from 0.3 s.
 Body Waving(double t, bool leftArm, float swing) {
   Body b;
   if (t < 0.3) return b;
   const auto x =
-      static_cast<float>(0.45 + swing * std::sin(2 * std::numbers::pi * 1.25 * (t - 0.3)));
+      static_cast<float>(0.45 + swing * std::sin(2 * std::numbers::pi * 2.0 * (t - 0.3)));
   if (leftArm) {
     b.leftWristX = x;
     b.leftWristY = -0.6F;

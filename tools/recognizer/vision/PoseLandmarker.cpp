@@ -43,7 +43,10 @@ Pose PoseLandmarker::Read(const cv::Mat& rgb, const PoseRoi& roi) {
   for (std::size_t i = 0; i < kKeypointCount; ++i) {
     const cv::Point2f at = point(static_cast<int>(i));
     const float* v = p + i * 5;
-    pose.points[i] = {at.x, at.y, std::min(Sigmoid(v[3]), Sigmoid(v[4]))};
+    // A point the model places outside the picture is guessed, not seen.
+    const bool inside = at.x >= 0 && at.y >= 0 && at.x < static_cast<float>(rgb.cols) &&
+                        at.y < static_cast<float>(rgb.rows);
+    pose.points[i] = {at.x, at.y, inside ? std::min(Sigmoid(v[3]), Sigmoid(v[4])) : 0.0F};
   }
   static_assert(kKeypointCount < kPoints);
   pose.next = RoiFromAlignment(point(kHipsHelper), point(kTopHelper), 1.25F);

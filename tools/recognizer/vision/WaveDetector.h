@@ -14,7 +14,9 @@ class WaveDetector {
  public:
   static constexpr double kSeconds = 1.2;
   static constexpr int kTurns = 2;
-  static constexpr float kSwing = 0.12F;  // a swing counts past this, of the body's size
+  // A swing counts past this, of the body's size: well above how much the model's reading of a
+  // still wrist wavers (measured up to a fifth of the body's size on a child close to the camera).
+  static constexpr float kSwing = 0.25F;
 
   // True once the person has waved.
   bool Update(const Pose& pose, double seconds);
