@@ -23,7 +23,7 @@ class PhotoFootage {
   static constexpr double kWaveSeconds = 2.0;
   static constexpr double kJumpSeconds = 0.5;
   static constexpr double kSquatSeconds = 1.0;
-  static constexpr double kStepSeconds = 0.5;
+  static constexpr double kStepSeconds = 0.4;
 
   enum class Distance { Near, Middle, Far };
   struct Settings {

@@ -18,9 +18,9 @@ namespace tobbel::vision {
 // the pictures' own, so 15 and 30 pictures a second behave alike.
 class MoveDetector {
  public:
-  static constexpr float kJump = 0.22F;
-  static constexpr float kSquat = 0.30F;
-  static constexpr float kStep = 0.45F;
+  static constexpr float kJump = 0.12F;
+  static constexpr float kSquat = 0.16F;
+  static constexpr float kStep = 0.25F;
   static constexpr double kRestSeconds = 0.2;
   static constexpr float kRestSpread = 0.08F;
   static constexpr double kMinMoveSeconds = 0.3;
