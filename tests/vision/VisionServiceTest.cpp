@@ -10,6 +10,7 @@
 
 #include "e2e/ChildProcess.h"
 #include "recognition/SocketDataConvertor.h"
+#include "recognizer/MappedLibraries.h"
 #include "recognizer/TestClient.h"
 
 namespace tobbel {
@@ -74,6 +75,12 @@ TEST(VisionService, AStillPhotographGetsABoxAndNoLock) {
   }
   EXPECT_EQ(finds, 1);
   EXPECT_EQ(locks, 59);
+  // The vision module and only the OpenCV modules it uses: no image or video readers.
+  const std::set<std::string> mapped = test::MappedLibraries(service.Pid());
+  EXPECT_TRUE(test::AnyNamed(mapped, "tobbel-recognizer-vision.so"));
+  EXPECT_TRUE(test::AnyNamed(mapped, "libopencv_dnn"));
+  EXPECT_FALSE(test::AnyNamed(mapped, "libopencv_imgcodecs"));
+  EXPECT_FALSE(test::AnyNamed(mapped, "libopencv_videoio"));
   service.Signal(SIGTERM);
   EXPECT_EQ(service.Wait().exitCode, 0);
   fs::remove_all(dir);
