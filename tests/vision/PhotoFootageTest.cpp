@@ -31,6 +31,7 @@ struct Clip {
   PhotoFootage::Distance distance;
   double fps;
   bool passerBy;
+  bool inFront;
   bool lamp;
   bool likeRoom;
   int moves;
@@ -53,6 +54,7 @@ Score RunClip(const Clip& c) {
   settings.distance = c.distance;
   settings.fps = c.fps;
   settings.passerBy = c.passerBy;
+  settings.passerInFront = c.inFront;
   settings.lamp = c.lamp;
   settings.roomLikeClothes = c.likeRoom;
   settings.seed = c.seed;
@@ -97,17 +99,20 @@ Score RunClip(const Clip& c) {
 
 // Footage of a real person (a photograph cut out and moved along the pose model's keypoints)
 // over a real room, with a webcam's faults: near and far, 15 and 30 pictures a second, a
-// passer-by, a lamp switching on, clothes like the room. Over all the clips, precision and
-// recall at least 0.95; no clip below 0.85; the wave locks within a second.
+// passer-by behind and one crossing in front, a lamp switching on, clothes like the room. Over all
+// the clips, precision and recall at least 0.95; no clip below 0.85; the wave locks within a
+// second.
 TEST(PhotoFootage, MovesAreFoundOverRealPeopleFootage) {
   const std::vector<Clip> clips = {
-      {"middle, 30 fps", PhotoFootage::Distance::Middle, 30, false, false, false, 20, 1},
-      {"middle, 15 fps", PhotoFootage::Distance::Middle, 15, false, false, false, 20, 2},
-      {"close, head to knees", PhotoFootage::Distance::Near, 30, false, false, false, 18, 3},
-      {"far", PhotoFootage::Distance::Far, 30, false, false, false, 18, 4},
-      {"a passer-by", PhotoFootage::Distance::Middle, 30, true, false, false, 18, 5},
-      {"a lamp, clothes like the room, 15 fps", PhotoFootage::Distance::Middle, 15, false, true,
-       true, 18, 6},
+      {"middle, 30 fps", PhotoFootage::Distance::Middle, 30, false, false, false, false, 20, 1},
+      {"middle, 15 fps", PhotoFootage::Distance::Middle, 15, false, false, false, false, 20, 2},
+      {"close, head to knees", PhotoFootage::Distance::Near, 30, false, false, false, false, 18, 3},
+      {"far", PhotoFootage::Distance::Far, 30, false, false, false, false, 18, 4},
+      {"a passer-by behind", PhotoFootage::Distance::Middle, 30, true, false, false, false, 18, 5},
+      {"a passer-by crossing in front", PhotoFootage::Distance::Middle, 30, true, true, false,
+       false, 14, 7},
+      {"a lamp, clothes like the room, 15 fps", PhotoFootage::Distance::Middle, 15, false, false,
+       true, true, 18, 6},
   };
   Score all;
   for (const Clip& c : clips) {

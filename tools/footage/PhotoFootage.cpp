@@ -27,13 +27,21 @@ float Ease(double t, double start, double length) {
   return static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * (t - start) / length));
 }
 
-// A person cut out of a photograph: GrabCut started from a box around them.
-cv::Mat CutMask(const cv::Mat& bgr, const cv::Rect& around) {
+// A person cut out of a photograph: GrabCut started from a box around them and, where the
+// colours alone do not tell them from the room (a grey photograph), a line known to be on them.
+cv::Mat CutMask(const cv::Mat& bgr, const cv::Rect& around, cv::Point coreTop = {},
+                cv::Point coreBottom = {}) {
   cv::Mat mask(bgr.size(), CV_8U, cv::Scalar(cv::GC_BGD));
   cv::Mat bg;
   cv::Mat fg;
-  cv::grabCut(bgr, mask, around & cv::Rect(0, 0, bgr.cols, bgr.rows), bg, fg, 4,
-              cv::GC_INIT_WITH_RECT);
+  const cv::Rect box = around & cv::Rect(0, 0, bgr.cols, bgr.rows);
+  if (coreTop == coreBottom) {
+    cv::grabCut(bgr, mask, box, bg, fg, 4, cv::GC_INIT_WITH_RECT);
+  } else {
+    mask(box).setTo(cv::GC_PR_BGD);
+    cv::line(mask, coreTop, coreBottom, cv::Scalar(cv::GC_FGD), std::max(1, bgr.cols / 25));
+    cv::grabCut(bgr, mask, box, bg, fg, 5, cv::GC_INIT_WITH_MASK);
+  }
   cv::Mat out = (mask == cv::GC_FGD) | (mask == cv::GC_PR_FGD);
   cv::Mat alpha;
   out.convertTo(alpha, CV_32F, 1.0 / 255.0);
@@ -144,7 +152,8 @@ PhotoFootage::PhotoFootage(Settings settings, FootageScript script, std::string&
   const cv::Rect player(roomPhoto.cols / 40, roomPhoto.rows / 10, roomPhoto.cols * 12 / 40,
                         roomPhoto.rows * 9 / 10 - 1);
   walker_.bgr = roomPhoto;
-  walker_.alpha = CutMask(roomPhoto, player);
+  walker_.alpha = CutMask(roomPhoto, player, {roomPhoto.cols * 13 / 100, roomPhoto.rows * 23 / 100},
+                          {roomPhoto.cols * 13 / 100, roomPhoto.rows * 9 / 10});
 
   // How big the child stands: far, in the middle, or close with the knees at the bottom edge.
   const float top = box.y1 * static_cast<float>(photo.rows);
@@ -219,16 +228,19 @@ void PhotoFootage::Draw(int frame, cv::Mat& bgr) {
     bgr.convertTo(bgr, -1, 1.25 * overshoot, 10);
     bgr += cv::Scalar(0, 8, 20);
   }
-  if (settings_.passerBy) {
+  const auto passer = [&] {
     const double period = 9.0;
     const double phase = std::fmod(t, period);
-    if (phase < 4.0) {
-      const float s = 0.55F * static_cast<float>(settings_.height) / walker_.bgr.rows;
-      const float x = static_cast<float>(-0.3 + 1.3 * phase / 4.0) * w;
-      const cv::Matx23f there(s, 0, x, 0, s, 0.3F * static_cast<float>(settings_.height));
-      Place(bgr, walker_, there);
-    }
-  }
+    if (phase >= 4.0) return;
+    const float s = (settings_.passerInFront ? 0.9F : 0.55F) *
+                    static_cast<float>(settings_.height) / static_cast<float>(walker_.bgr.rows);
+    const float x = static_cast<float>(-0.3 + 1.3 * phase / 4.0) * w;
+    const cv::Matx23f there(
+        s, 0, x, 0, s,
+        (settings_.passerInFront ? 0.1F : 0.3F) * static_cast<float>(settings_.height));
+    Place(bgr, walker_, there);
+  };
+  if (settings_.passerBy && !settings_.passerInFront) passer();
   Place(bgr, body_, place);
   // The forearm turned about the elbow, then placed like the body.
   const cv::Matx23f turn = [&] {
@@ -246,6 +258,7 @@ void PhotoFootage::Draw(int frame, cv::Mat& bgr) {
   const cv::Matx33f both = placeFull * turnFull;
   Place(bgr, forearm_,
         cv::Matx23f(both(0, 0), both(0, 1), both(0, 2), both(1, 0), both(1, 1), both(1, 2)));
+  if (settings_.passerBy && settings_.passerInFront) passer();
   // The webcam: exposure swinging slowly, sensor noise, a blurred picture now and then.
   const double gain = 1.0 + 0.08 * std::sin(2 * std::numbers::pi * t / 7.0);
   bgr.convertTo(bgr, -1, gain, 0);

@@ -32,6 +32,7 @@ class PhotoFootage {
     double fps = 30.0;
     Distance distance = Distance::Middle;
     bool passerBy = false;
+    bool passerInFront = false;  // the passer-by crosses in front of the child, as big
     bool lamp = false;
     bool roomLikeClothes = false;
     unsigned seed = 1;

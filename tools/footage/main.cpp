@@ -39,7 +39,8 @@ constexpr const char* kUsage =
     "  --photo         a real person (a photograph of opencv-doc) over a real room, with a\n"
     "                  webcam's faults and JPEG at quality 75; moves wave, jump, squat, left,\n"
     "                  right; --walker: a passer-by, --light: a lamp switching on\n"
-    "  --like-room     with --photo: the room tinted like the child's clothes\n";
+    "  --like-room     with --photo: the room tinted like the child's clothes\n"
+    "  --in-front      with --photo --walker: the passer-by crosses in front of the child\n";
 
 // --photo: the real person's footage, written like the synthetic one.
 int WritePhoto(const PhotoFootage::Settings& settings, const FootageScript& script,
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
   unsigned seed = 1;
   bool photo = false;
   bool likeRoom = false;
+  bool inFront = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -115,6 +117,10 @@ int main(int argc, char** argv) {
     }
     if (a == "--like-room") {
       likeRoom = true;
+      continue;
+    }
+    if (a == "--in-front") {
+      inFront = true;
       continue;
     }
     if (i + 1 >= args.size()) return Bad("unknown option or missing value: " + a);
@@ -179,6 +185,7 @@ int main(int argc, char** argv) {
     p.passerBy = settings.walker;
     p.lamp = settings.light;
     p.roomLikeClothes = likeRoom;
+    p.passerInFront = inFront;
     p.seed = seed;
     p.modelDir = tobbel::vision::BodyAnalyzer::DefaultModelDir();
     return WritePhoto(p, script, out);

@@ -9,6 +9,30 @@
 
 namespace tobbel::vision {
 
+namespace {
+
+// The colour of the trunk between the shoulders and the hips, as chromaticity (r and g of
+// r+g+b), from the inner part of that quadrilateral. Empty when the trunk is not in view.
+std::optional<cv::Vec2f> TrunkColour(const cv::Mat& rgb, const Pose& pose) {
+  const auto body = BodyGeometry::Of(pose);
+  if (!body) return std::nullopt;
+  const cv::Point2f centre((body->shouldersX + body->hipsX) * 0.5F,
+                           (body->shouldersY + body->hipsY) * 0.5F);
+  std::vector<cv::Point> corners;
+  for (Keypoint k : {kLeftShoulder, kRightShoulder, kRightHip, kLeftHip}) {
+    const cv::Point2f p(pose.points[k].x, pose.points[k].y);
+    corners.emplace_back(centre + (p - centre) * 0.6F);
+  }
+  cv::Mat mask(rgb.size(), CV_8U, cv::Scalar(0));
+  cv::fillConvexPoly(mask, corners, cv::Scalar(255));
+  if (cv::countNonZero(mask) < 16) return std::nullopt;
+  const cv::Scalar mean = cv::mean(rgb, mask);
+  const double sum = mean[0] + mean[1] + mean[2] + 1.0;
+  return cv::Vec2f(static_cast<float>(mean[0] / sum), static_cast<float>(mean[1] / sum));
+}
+
+}  // namespace
+
 BodyAnalyzer::BodyAnalyzer(const std::string& modelDir) : follower_(modelDir) {
   cv::setNumThreads(kThreads);
 }
@@ -69,6 +93,8 @@ BodyAnalyzer::Lock BodyAnalyzer::LockPhase(const cv::Mat& bgr, double seconds) {
     childSeenAt_ = seconds;
     childBox_ = first;
     follower_.KeepOnly(child_);
+    childPose_ = waver->pose;
+    childColour_ = TrunkColour(rgb_, childPose_);
     moves_.Reset();
     waves_.clear();
   }
@@ -110,6 +136,24 @@ BodyAnalyzer::Action BodyAnalyzer::ActionPhase(const cv::Mat& bgr, double second
   // Whoever else the detector found while the child was out of sight is not followed.
   const Pose pose = child->pose;
   follower_.KeepOnly(child_);
+  // Another body crossing in front reads as the child with other clothes: the child is out of
+  // sight for that picture, and is looked for again where it last was.
+  const std::optional<cv::Vec2f> colour = TrunkColour(rgb_, pose);
+  if (childColour_ && colour && cv::norm(*colour - *childColour_) > kColourChange) {
+    if (seconds - childSeenAt_ > kHiddenSeconds) {
+      locked_ = false;
+      reply.lost = true;
+      reply.box = {-1, -1, -1, -1};
+      return reply;
+    }
+    follower_.Restore(child_, childPose_);
+    reply.box = childBox_;
+    return reply;
+  }
+  if (colour) {
+    childColour_ = childColour_ ? *childColour_ * 0.95F + *colour * 0.05F : *colour;
+  }
+  childPose_ = pose;
   childSeenAt_ = seconds;
   childBox_ = BoxOf(pose, rgb_.cols, rgb_.rows);
   reply.box = childBox_;

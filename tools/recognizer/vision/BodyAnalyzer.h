@@ -2,6 +2,7 @@
 
 #include <map>
 #include <opencv2/core.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ class BodyAnalyzer {
   static constexpr double kLostSeconds = 0.5;
   // The pose model's two threads: a picture well inside a camera frame on a small machine.
   static constexpr int kThreads = 2;
+  // The child's clothes, in chromaticity (lamps change brightness, not this): a read further
+  // than this from them is another body crossing in front.
+  static constexpr float kColourChange = 0.08F;
+  static constexpr double kHiddenSeconds = 2.0;  // behind someone else, at most
 
   // Throws std::runtime_error naming the file when the pose model is missing.
   explicit BodyAnalyzer(const std::string& modelDir);
@@ -64,6 +69,8 @@ class BodyAnalyzer {
   int child_ = 0;
   double childSeenAt_ = 0.0;
   Box childBox_{-1, -1, -1, -1};
+  std::optional<cv::Vec2f> childColour_;
+  Pose childPose_;
   int pictures_ = 0;
 };
 

@@ -57,6 +57,11 @@ const std::vector<PoseFollower::Person>& PoseFollower::Update(const cv::Mat& rgb
   return people_;
 }
 
+void PoseFollower::Restore(int id, const Pose& pose) {
+  for (Person& p : people_)
+    if (p.id == id) p.pose = pose;
+}
+
 void PoseFollower::KeepOnly(int id) {
   std::erase_if(people_, [&](const Person& p) { return p.id != id; });
 }

@@ -31,6 +31,8 @@ class PoseFollower {
   const std::vector<Person>& Update(const cv::Mat& rgb, bool lookForMore);
   // Follow only this person from now on.
   void KeepOnly(int id);
+  // Take this person back to an earlier pose (and so where to look next).
+  void Restore(int id, const Pose& pose);
   [[nodiscard]] const std::vector<Person>& People() const { return people_; }
 
  private:
