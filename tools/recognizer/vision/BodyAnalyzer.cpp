@@ -21,12 +21,17 @@ std::optional<cv::Vec2f> TrunkColour(const cv::Mat& rgb, const Pose& pose) {
   std::vector<cv::Point> corners;
   for (Keypoint k : {kLeftShoulder, kRightShoulder, kRightHip, kLeftHip}) {
     const cv::Point2f p(pose.points[k].x, pose.points[k].y);
-    corners.emplace_back(centre + (p - centre) * 0.6F);
+    corners.emplace_back(centre + (p - centre) * 0.4F);
   }
-  cv::Mat mask(rgb.size(), CV_8U, cv::Scalar(0));
+  // Only the quadrilateral's own rectangle is looked at: a small part of the picture.
+  const cv::Rect area = cv::boundingRect(corners) & cv::Rect(0, 0, rgb.cols, rgb.rows);
+  if (area.area() < 16) return std::nullopt;
+  for (cv::Point& c : corners)
+    c -= area.tl();
+  cv::Mat mask(area.size(), CV_8U, cv::Scalar(0));
   cv::fillConvexPoly(mask, corners, cv::Scalar(255));
   if (cv::countNonZero(mask) < 16) return std::nullopt;
-  const cv::Scalar mean = cv::mean(rgb, mask);
+  const cv::Scalar mean = cv::mean(rgb(area), mask);
   const double sum = mean[0] + mean[1] + mean[2] + 1.0;
   return cv::Vec2f(static_cast<float>(mean[0] / sum), static_cast<float>(mean[1] / sum));
 }

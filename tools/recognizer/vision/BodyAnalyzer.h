@@ -27,7 +27,7 @@ class BodyAnalyzer {
   static constexpr int kThreads = 2;
   // The child's clothes, in chromaticity (lamps change brightness, not this): a read further
   // than this from them is another body crossing in front.
-  static constexpr float kColourChange = 0.08F;
+  static constexpr float kColourChange = 0.12F;
   static constexpr double kHiddenSeconds = 2.0;  // behind someone else, at most
 
   // Throws std::runtime_error naming the file when the pose model is missing.
