@@ -1,46 +1,35 @@
-// The stand-in service's vision: one 640x480 camera picture analysed in each phase, on one core.
-// Every picture's time is kept, so the median and the 99th percentile are reported.
+// The stand-in service's vision: one 640x480 camera picture of a real person (a photograph of
+// Debian's opencv-doc) through the pose model, on the analysis's two threads. Every picture's
+// time is kept, so the median and the 99th percentile are reported.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <vector>
 
-#include "footage/FootageMaker.h"
-#include "platform/camera/JpegEncoder.h"
 #include "vision/BodyAnalyzer.h"
-#include "vision/PeopleDetector.h"
+#include "vision/PoseFollower.h"
 
 namespace {
 
-using tobbel::footage::FootageMaker;
-using tobbel::footage::FootageScript;
+using tobbel::vision::BodyAnalyzer;
+using tobbel::vision::PoseFollower;
 
-struct Footage {
-  std::vector<std::vector<std::uint8_t>> jpegs;
-  std::vector<cv::Mat> pictures;
-};
-
-// 640x480 footage: the child walks in, waves, then jumps, squats and steps.
-const Footage& Pictures() {
-  static const Footage footage = [] {
-    cv::setNumThreads(1);
-    Footage f;
-    std::string error;
-    FootageMaker maker({}, FootageScript::Random(12, 5), error);
-    tobbel::JpegEncoder encoder;
-    tobbel::CameraPicture picture;
-    for (int i = 0; i < maker.Frames(); ++i) {
-      maker.Draw(i, picture);
-      const auto jpeg = encoder.Encode(picture.rgba, picture.width, picture.height);
-      f.jpegs.emplace_back(jpeg.begin(), jpeg.end());
-      f.pictures.push_back(cv::imdecode(f.jpegs.back(), cv::IMREAD_COLOR));
-    }
-    return f;
+// The footballer, scaled to a 640x480 camera picture, in RGB order.
+const cv::Mat& Picture() {
+  static const cv::Mat rgb = [] {
+    cv::Mat bgr = cv::imread("/usr/share/doc/opencv-doc/examples/data/messi5.jpg");
+    if (bgr.empty()) bgr = cv::Mat(480, 640, CV_8UC3, cv::Scalar(90, 110, 130));
+    cv::Mat out;
+    cv::resize(bgr, out, cv::Size(640, 480));
+    cv::cvtColor(out, out, cv::COLOR_BGR2RGB);
+    return out;
   }();
-  return footage;
+  return rgb;
 }
 
 class Timings {
@@ -64,87 +53,31 @@ class Timings {
   std::vector<double> ms_;
 };
 
-constexpr double kFps = 30.0;
-// Footage time where the child waves (lock) and where the moves are (action).
-constexpr double kWaveFrom = FootageMaker::kScriptStart;
-
-void BM_VisionFind640x480(benchmark::State& state) {
-  const Footage& f = Pictures();
-  tobbel::vision::BodyAnalyzer analyzer;
-  Timings timings;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const std::size_t at = i % f.pictures.size();
-    timings.Time([&] { benchmark::DoNotOptimize(analyzer.Find(f.pictures[at], i / kFps)); });
-    ++i;
-  }
-  timings.Report(state);
-}
-BENCHMARK(BM_VisionFind640x480)->Iterations(600)->Unit(benchmark::kMillisecond);
-
-void BM_VisionLock640x480(benchmark::State& state) {
-  const Footage& f = Pictures();
-  tobbel::vision::BodyAnalyzer analyzer;
-  const auto waveStart = static_cast<std::size_t>(kWaveFrom * kFps);
-  for (std::size_t i = 0; i < waveStart; ++i)
-    (void)analyzer.Find(f.pictures[i], i / kFps);
-  Timings timings;
-  std::size_t i = waveStart;
-  for (auto _ : state) {
-    // Within the three seconds of waving, over and over.
-    const std::size_t at = waveStart + ((i - waveStart) % static_cast<std::size_t>(3 * kFps));
-    timings.Time([&] { benchmark::DoNotOptimize(analyzer.LockPhase(f.pictures[at], i / kFps)); });
-    ++i;
-  }
-  timings.Report(state);
-}
-BENCHMARK(BM_VisionLock640x480)->Iterations(600)->Unit(benchmark::kMillisecond);
-
-void BM_VisionAction640x480(benchmark::State& state) {
-  const Footage& f = Pictures();
-  tobbel::vision::BodyAnalyzer analyzer;
-  std::size_t i = 0;
-  while (i < f.pictures.size() && !analyzer.Locked()) {
-    if (i < kWaveFrom * kFps)
-      (void)analyzer.Find(f.pictures[i], i / kFps);
-    else
-      (void)analyzer.LockPhase(f.pictures[i], i / kFps);
-    ++i;
-  }
-  const std::size_t first = i;
-  Timings timings;
-  for (auto _ : state) {
-    if (i >= f.pictures.size()) i = first;  // moves again; the child never jumps elsewhere
-    timings.Time([&] { benchmark::DoNotOptimize(analyzer.ActionPhase(f.pictures[i], i / kFps)); });
-    ++i;
-  }
-  timings.Report(state);
-}
-BENCHMARK(BM_VisionAction640x480)->Iterations(600)->Unit(benchmark::kMillisecond);
-
-// The picture as it comes from the game, before any phase.
-void BM_VisionDecodeJpeg640x480(benchmark::State& state) {
-  const Footage& f = Pictures();
-  Timings timings;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const auto& jpeg = f.jpegs[i++ % f.jpegs.size()];
-    timings.Time([&] { benchmark::DoNotOptimize(cv::imdecode(jpeg, cv::IMREAD_COLOR)); });
-  }
-  timings.Report(state);
-}
-BENCHMARK(BM_VisionDecodeJpeg640x480)->Iterations(300)->Unit(benchmark::kMillisecond);
-
-// The look for still people, which the find phase takes only every few pictures when nothing
-// moves.
-void BM_VisionStillPeople640x480(benchmark::State& state) {
-  const Footage& f = Pictures();
-  tobbel::vision::PeopleDetector detector;
+// While following: the landmark model alone, from the last picture's keypoints.
+void BM_PoseFollow640x480(benchmark::State& state) {
+  cv::setNumThreads(BodyAnalyzer::kThreads);
+  PoseFollower follower(BodyAnalyzer::DefaultModelDir());
+  follower.Update(Picture(), true);
   Timings timings;
   for (auto _ : state)
-    timings.Time([&] { benchmark::DoNotOptimize(detector.Detect(f.pictures[60])); });
+    timings.Time([&] { benchmark::DoNotOptimize(follower.Update(Picture(), false).size()); });
   timings.Report(state);
+  state.counters["people"] = static_cast<double>(follower.People().size());
 }
-BENCHMARK(BM_VisionStillPeople640x480)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoseFollow640x480)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// Nobody followed yet: the person detector over the whole picture, then the landmark model.
+void BM_PoseDetectAndFollow640x480(benchmark::State& state) {
+  cv::setNumThreads(BodyAnalyzer::kThreads);
+  Timings timings;
+  std::size_t seen = 0;
+  for (auto _ : state) {
+    PoseFollower follower(BodyAnalyzer::DefaultModelDir());
+    timings.Time([&] { seen += follower.Update(Picture(), false).size(); });
+  }
+  timings.Report(state);
+  state.counters["people"] = static_cast<double>(seen) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PoseDetectAndFollow640x480)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace

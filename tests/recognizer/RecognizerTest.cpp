@@ -10,6 +10,7 @@
 
 #include "e2e/ChildProcess.h"
 #include "recognition/SocketDataConvertor.h"
+#include "recognizer/MappedLibraries.h"
 #include "recognizer/TestClient.h"
 
 namespace tobbel {
@@ -70,6 +71,7 @@ class Service {
     child_->Signal(SIGTERM);
     return child_->Wait();
   }
+  [[nodiscard]] pid_t Pid() const { return child_->Pid(); }
   nlohmann::json ReadSummary() const { return nlohmann::json::parse(std::ifstream(Summary())); }
 
  private:
@@ -323,6 +325,22 @@ TEST(RecognizerTest, VisionTakesTheNextGameWhileAPictureIsLookedAt) {
   EXPECT_TRUE(first.SeesClose()) << "closed with no reply: the newcomer was taken first";
   EXPECT_TRUE(Ask(second, 101, Jpeg(64, 48)));
   service.Stop();
+}
+
+// --auto never looks at a picture, so it maps none of the vision's libraries: not the vision
+// module, not OpenCV (whose readers alone bring a hundred more), even after answering frames.
+TEST(RecognizerTest, AutoModeMapsNoVisionLibrary) {
+  Service service({"--auto"});
+  ASSERT_GT(service.Port(), 0);
+  TestClient client(service.Port());
+  ASSERT_TRUE(client.Connected());
+  ASSERT_TRUE(Ask(client, 101, Jpeg(64, 48)));
+  const std::set<std::string> mapped = test::MappedLibraries(service.Pid());
+  ASSERT_TRUE(test::AnyNamed(mapped, "libc.so")) << "no maps read";
+  EXPECT_FALSE(test::AnyNamed(mapped, "opencv"));
+  EXPECT_FALSE(test::AnyNamed(mapped, "tobbel-recognizer-vision"));
+  EXPECT_LT(mapped.size(), 40U);
+  EXPECT_EQ(service.Stop().exitCode, 0);
 }
 
 TEST(RecognizerTest, BadCommandLines) {

@@ -28,9 +28,9 @@
 
 namespace tobbel::test {
 
-// The whole road on footage of tobbel-footage: the main scene in process with the picture folder
-// as its camera (consent given before), the stand-in service in --vision mode on a port of its
-// own (the fallback address is redirected to it).
+// The whole road on footage of tobbel-footage --photo (a real person over a real room): the main
+// scene in process with the picture folder as its camera (consent given before), the stand-in
+// service in --vision mode on a port of its own (the fallback address is redirected to it).
 //
 // Two ways to run the game's clock:
 //   Lockstep: every picture sent waits (in real time) for its reply before the clock goes on, and
@@ -56,7 +56,7 @@ class VisionRoad {
     std::ofstream(dir_ / "script.in") << script;
     const ChildProcess::Result made =
         ChildProcess::Run(TOBBEL_BIN_DIR "/tobbel-footage",
-                          {"--out", (dir_ / "pictures").string(), "--script",
+                          {"--photo", "--out", (dir_ / "pictures").string(), "--script",
                            (dir_ / "script.in").string(), "--size", "320x240"},
                           std::chrono::seconds(120));
     if (made.exitCode != 0) {

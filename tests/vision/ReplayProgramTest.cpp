@@ -14,18 +14,19 @@ namespace {
 namespace fs = std::filesystem;
 using test::ChildProcess;
 
-// The two programs together: tobbel-footage writes a folder of pictures and the truth, and
-// tobbel-recognizer --vision --replay reads it as the game would send it, one JSON line per
-// picture and a summary, with each picture and what was seen written by --debug-pictures.
-TEST(ReplayProgram, SeesTheFootageMakersMoves) {
+// tobbel-recognizer --vision --replay over a folder of one still photograph of a footballer
+// (Debian's opencv-doc), ten times: one JSON line per picture and a summary, a box on him in
+// every picture and no lock (he does not wave), and each picture with what was seen written by
+// --debug-pictures.
+TEST(ReplayProgram, AStillPhotographIsFoundAndNotLocked) {
+  const fs::path photo = TOBBEL_PHOTO_DIR "/messi5.jpg";
+  if (!fs::exists(photo)) GTEST_SKIP() << photo << " missing: scripts/deps installs opencv-doc";
   const fs::path dir = fs::temp_directory_path() / ("tobbel-replay-" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / "moves") << "0 wave\n4 jump\n5.5 left\n7 squat\n8.5 right\n";
-  const auto made = ChildProcess::Run(TOBBEL_BIN_DIR "/tobbel-footage",
-                                      {"--out", (dir / "footage").string(), "--script",
-                                       (dir / "moves").string(), "--size", "320x240"});
-  ASSERT_EQ(made.exitCode, 0) << made.err;
+  fs::create_directories(dir / "footage");
+  constexpr int kPictures = 10;
+  for (int i = 0; i < kPictures; ++i)
+    fs::copy_file(photo, dir / "footage" / ("still_" + std::to_string(i) + ".jpg"));
   const auto seen = ChildProcess::Run(TOBBEL_BIN_DIR "/tobbel-recognizer",
                                       {"--vision", "--replay", (dir / "footage").string(),
                                        "--debug-pictures", (dir / "seen").string()});
@@ -38,22 +39,29 @@ TEST(ReplayProgram, SeesTheFootageMakersMoves) {
   ASSERT_FALSE(frames.empty());
   const nlohmann::json summary = frames.back();
   frames.pop_back();
-  // The pictures, less script.txt and truth.txt.
-  const auto pictures = std::distance(fs::directory_iterator(dir / "footage"), {}) - 2;
-  EXPECT_EQ(static_cast<long>(frames.size()), pictures);
-  EXPECT_EQ(summary["frames"], frames.size());
-  EXPECT_EQ(summary["locks"], 1);
-  EXPECT_EQ(summary["lost"], 0);
-  EXPECT_EQ(summary["actions"],
-            nlohmann::json({{"20001", 1}, {"20002", 1}, {"20003", 1}, {"20004", 1}}));
-  std::vector<int> order;
+  ASSERT_EQ(static_cast<int>(frames.size()), kPictures);
+  EXPECT_EQ(summary["frames"], kPictures);
+  EXPECT_EQ(summary["locks"], 0);
+  EXPECT_EQ(summary["actions"], nlohmann::json::object());
+  EXPECT_EQ(frames.front()["phase"], "find");
   for (const auto& f : frames) {
-    if (f["action"] != -1) order.push_back(f["action"]);
-    EXPECT_TRUE(f["phase"] == "find" || f["phase"] == "lock" || f["phase"] == "action");
+    ASSERT_EQ(f["boxes"].size(), 1U) << f.dump();
+    EXPECT_FALSE(f["lock"].get<bool>());
   }
-  EXPECT_EQ(order, (std::vector<int>{20003, 20002, 20004, 20001}));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "seen"), {}), pictures);
+  for (std::size_t i = 1; i < frames.size(); ++i)
+    EXPECT_EQ(frames[i]["phase"], "lock");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "seen"), {}), kPictures);
   fs::remove_all(dir);
+}
+
+// Without the pose model the program says which file is missing and stops.
+TEST(ReplayProgram, AMissingModelIsAnErrorNamingIt) {
+  const auto seen = ChildProcess::Run(
+      TOBBEL_BIN_DIR "/tobbel-recognizer",
+      {"--vision", "--replay", TOBBEL_PHOTO_DIR, "--model-dir", "/nonexistent-tobbel-models"});
+  EXPECT_EQ(seen.exitCode, 1);
+  EXPECT_NE(seen.err.find("/nonexistent-tobbel-models/pose_detector.onnx"), std::string::npos)
+      << seen.err;
 }
 
 TEST(ReplayProgram, AFolderWithoutPicturesIsAnError) {

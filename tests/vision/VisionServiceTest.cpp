@@ -5,12 +5,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "e2e/ChildProcess.h"
-#include "footage/FootageMaker.h"
-#include "platform/camera/JpegEncoder.h"
 #include "recognition/SocketDataConvertor.h"
+#include "recognizer/MappedLibraries.h"
 #include "recognizer/TestClient.h"
 
 namespace tobbel {
@@ -18,10 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// tobbel-recognizer --vision over TCP on 127.0.0.1, sent the footage maker's pictures as the
-// game sends them, 30 a second: find until a box, lock until the wave locks, then action frames.
-// The jump in the footage comes back as action 20003 once, with the child's box.
-TEST(VisionService, AnswersTheGamesFramesByWhatItSees) {
+// tobbel-recognizer --vision over TCP on 127.0.0.1, sent a still photograph of a footballer
+// (Debian's opencv-doc) as the game sends camera frames, 30 a second: the find reply puts a box
+// on him, the lock phase follows with his box, and, as he does not wave, never locks.
+TEST(VisionService, AStillPhotographGetsABoxAndNoLock) {
+  const std::string photo = TOBBEL_PHOTO_DIR "/messi5.jpg";
+  if (!fs::exists(photo)) GTEST_SKIP() << photo << " missing: scripts/deps installs opencv-doc";
+  std::ifstream in(photo, std::ios::binary);
+  const SocketBytes jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const fs::path dir = fs::temp_directory_path() / ("tobbel-vision-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string portFile = (dir / "port").string();
@@ -36,25 +40,14 @@ TEST(VisionService, AnswersTheGamesFramesByWhatItSees) {
   test::TestClient client(port);
   ASSERT_TRUE(client.Connected());
 
-  std::string error;
-  footage::FootageMaker maker({320, 240},
-                              footage::FootageScript::Parse("0 wave\n2.5 jump\n", error), error);
-  ASSERT_EQ(error, "");
-  JpegEncoder encoder;
-  CameraPicture picture;
   SocketDataConvertor codec;
   std::uint16_t send = 101;
   int finds = 0;
   int locks = 0;
-  std::vector<std::int32_t> actions;
-  // At the camera's pace: the service times the wave and the loss by its own clock.
   const auto start = std::chrono::steady_clock::now();
-  for (int f = 0; f < maker.Frames(); ++f) {
+  for (int f = 0; f < 60; ++f) {
     std::this_thread::sleep_until(start + std::chrono::microseconds(f * 1000000 / 30));
-    maker.Draw(f, picture);
-    const auto jpeg = encoder.Encode(picture.rgba, picture.width, picture.height);
-    const auto packet =
-        codec.DataToByte(send, {SocketValue(SocketBytes(jpeg.begin(), jpeg.end()))});
+    const auto packet = codec.DataToByte(send, {SocketValue(jpeg)});
     ASSERT_TRUE(client.Send(*packet));
     const auto reply = client.ReadPacket();
     ASSERT_TRUE(reply) << "no reply to picture " << f;
@@ -62,24 +55,32 @@ TEST(VisionService, AnswersTheGamesFramesByWhatItSees) {
     const auto values = codec.ByteToData(*reply, code);
     ASSERT_TRUE(values);
     ASSERT_EQ(code, send + 1);
+    const SocketValue::Records* boxes = nullptr;
     if (code == 102) {
       ++finds;
-      if (!(*values)[0].List()->empty()) send = 103;
-    } else if (code == 104) {
-      ++locks;
-      if (*(*values)[0].Int() == 1) {
-        EXPECT_FALSE((*values)[1].List()->empty());
-        send = 105;
-      }
+      boxes = (*values)[0].List();
+      send = 103;
     } else {
-      EXPECT_GE(*(*values)[0].Float(), 0.0F) << "the child is lost at picture " << f;
-      if (*(*values)[4].Int() != -1) actions.push_back(*(*values)[4].Int());
+      ++locks;
+      EXPECT_EQ(*(*values)[0].Int(), 0) << "locked on a still photograph at picture " << f;
+      boxes = (*values)[1].List();
     }
+    ASSERT_EQ(boxes->size(), 1U) << "picture " << f;
+    // His head is at about (0.45, 0.32) of the picture, his feet near the bottom.
+    const auto& box = boxes->front();
+    EXPECT_LT(*box[0].Float(), 0.4F);
+    EXPECT_GT(*box[2].Float(), 0.6F);
+    EXPECT_LT(*box[1].Float(), 0.3F);
+    EXPECT_GT(*box[3].Float(), 0.85F);
   }
-  EXPECT_GT(finds, 0);
-  EXPECT_GT(locks, 0);
-  EXPECT_EQ(send, 105);
-  EXPECT_EQ(actions, std::vector<std::int32_t>{20003});
+  EXPECT_EQ(finds, 1);
+  EXPECT_EQ(locks, 59);
+  // The vision module and only the OpenCV modules it uses: no image or video readers.
+  const std::set<std::string> mapped = test::MappedLibraries(service.Pid());
+  EXPECT_TRUE(test::AnyNamed(mapped, "tobbel-recognizer-vision.so"));
+  EXPECT_TRUE(test::AnyNamed(mapped, "libopencv_dnn"));
+  EXPECT_FALSE(test::AnyNamed(mapped, "libopencv_imgcodecs"));
+  EXPECT_FALSE(test::AnyNamed(mapped, "libopencv_videoio"));
   service.Signal(SIGTERM);
   EXPECT_EQ(service.Wait().exitCode, 0);
   fs::remove_all(dir);

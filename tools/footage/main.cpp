@@ -11,12 +11,17 @@
 
 #include "footage/FootageMaker.h"
 #include "footage/FootageScript.h"
+#include "footage/PhotoFootage.h"
 #include "platform/camera/JpegEncoder.h"
+#include "vision/BodyAnalyzer.h"
+
+#include <opencv2/imgcodecs.hpp>
 
 namespace {
 
 using tobbel::footage::FootageMaker;
 using tobbel::footage::FootageScript;
+using tobbel::footage::PhotoFootage;
 
 constexpr const char* kUsage =
     "usage: tobbel-footage --out DIR [--script FILE | --moves N] [--seed S] [--size WxH]\n"
@@ -30,7 +35,50 @@ constexpr const char* kUsage =
     "  --noise F       sensor noise, 0..1 of a channel (0)\n"
     "  --light         the light dims and comes back\n"
     "  --walker        a second child walks through behind\n"
-    "  --distance D    the child near, in the middle (default) or far from the camera\n";
+    "  --distance D    the child near, in the middle (default) or far from the camera\n"
+    "  --photo         a real person (a photograph of opencv-doc) over a real room, with a\n"
+    "                  webcam's faults and JPEG at quality 75; moves wave, jump, squat, left,\n"
+    "                  right; --walker: a passer-by, --light: a lamp switching on\n"
+    "  --like-room     with --photo: the room tinted like the child's clothes\n"
+    "  --in-front      with --photo --walker: the passer-by crosses in front of the child\n";
+
+// --photo: the real person's footage, written like the synthetic one.
+int WritePhoto(const PhotoFootage::Settings& settings, const FootageScript& script,
+               const std::string& out) {
+  std::string error;
+  PhotoFootage maker(settings, script, error);
+  if (!error.empty()) {
+    std::cerr << "tobbel-footage: " << error << "\n";
+    return 1;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  if (ec) {
+    std::cerr << "tobbel-footage: cannot make " << out << ": " << ec.message() << "\n";
+    return 1;
+  }
+  std::ofstream(std::filesystem::path(out) / "script.txt") << script.Text();
+  {
+    std::ofstream truth(std::filesystem::path(out) / "truth.txt");
+    truth << "# footage seconds and the child's move; " << settings.fps << " pictures per second\n";
+    for (const PhotoFootage::Move& m : maker.Truth())
+      truth << m.seconds << " " << m.move << "\n";
+  }
+  cv::Mat picture;
+  for (int f = 0; f < maker.Frames(); ++f) {
+    maker.Draw(f, picture);
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.jpg", f);
+    if (!cv::imwrite((std::filesystem::path(out) / name).string(), picture,
+                     {cv::IMWRITE_JPEG_QUALITY, 75})) {
+      std::cerr << "tobbel-footage: cannot write " << name << "\n";
+      return 1;
+    }
+  }
+  std::cout << maker.Frames() << " pictures, " << maker.Truth().size() << " moves in " << out
+            << "\n";
+  return 0;
+}
 
 int Bad(const std::string& what) {
   std::cerr << "tobbel-footage: " << what << "\n" << kUsage;
@@ -46,6 +94,9 @@ int main(int argc, char** argv) {
   std::string scriptFile;
   int moves = 20;
   unsigned seed = 1;
+  bool photo = false;
+  bool likeRoom = false;
+  bool inFront = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -58,6 +109,18 @@ int main(int argc, char** argv) {
     }
     if (a == "--walker") {
       settings.walker = true;
+      continue;
+    }
+    if (a == "--photo") {
+      photo = true;
+      continue;
+    }
+    if (a == "--like-room") {
+      likeRoom = true;
+      continue;
+    }
+    if (a == "--in-front") {
+      inFront = true;
       continue;
     }
     if (i + 1 >= args.size()) return Bad("unknown option or missing value: " + a);
@@ -106,9 +169,27 @@ int main(int argc, char** argv) {
     text << file.rdbuf();
     script = FootageScript::Parse(text.str(), error);
   } else {
-    script = FootageScript::Random(moves, seed);
+    script = photo ? PhotoFootage::RandomScript(moves, seed) : FootageScript::Random(moves, seed);
   }
   if (!error.empty()) return Bad(scriptFile + ": " + error);
+  if (photo) {
+    PhotoFootage::Settings p;
+    p.width = settings.width;
+    p.height = settings.height;
+    p.fps = settings.fps;
+    p.distance =
+        settings.distance == FootageMaker::Distance::Near
+            ? PhotoFootage::Distance::Near
+            : (settings.distance == FootageMaker::Distance::Far ? PhotoFootage::Distance::Far
+                                                                : PhotoFootage::Distance::Middle);
+    p.passerBy = settings.walker;
+    p.lamp = settings.light;
+    p.roomLikeClothes = likeRoom;
+    p.passerInFront = inFront;
+    p.seed = seed;
+    p.modelDir = tobbel::vision::BodyAnalyzer::DefaultModelDir();
+    return WritePhoto(p, script, out);
+  }
   FootageMaker maker(settings, script, error);
   if (!error.empty()) return Bad(error);
   std::error_code ec;

@@ -4,10 +4,10 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <vector>
 
 #include "DebugPictures.h"
+#include "PictureFiles.h"
 #include "vision/PhaseRunner.h"
 
 namespace tobbel::recognizer {
@@ -36,12 +36,19 @@ int Replay::Run(const Settings& settings, std::ostream& out, std::ostream& error
   std::sort(files.begin(), files.end());
   std::unique_ptr<DebugPictures> debug;
   if (!settings.debugFolder.empty()) debug = std::make_unique<DebugPictures>(settings.debugFolder);
-  vision::PhaseRunner runner;
+  std::unique_ptr<vision::PhaseRunner> made;
+  try {
+    made = std::make_unique<vision::PhaseRunner>(settings.modelDir);
+  } catch (const std::exception& e) {
+    errors << "tobbel-recognizer: " << e.what() << "\n";
+    return 1;
+  }
+  vision::PhaseRunner& runner = *made;
   int locks = 0;
   int losses = 0;
   std::map<int, int> actions;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const cv::Mat picture = cv::imread(files[i].string(), cv::IMREAD_COLOR);
+    const cv::Mat picture = PictureFiles::Read(files[i]);
     if (picture.empty()) {
       errors << "tobbel-recognizer: cannot read " << files[i].string() << "\n";
       return 1;

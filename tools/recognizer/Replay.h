@@ -15,9 +15,11 @@ class Replay {
     std::filesystem::path folder;
     double fps = 30.0;
     std::string debugFolder;  // empty: no debug pictures
+    std::string modelDir;
   };
 
-  // 0 when every picture was read; 1 when the folder holds none or one cannot be read.
+  // 0 when every picture was read; 1 when the folder holds none, one cannot be read or the
+  // pose model is missing.
   static int Run(const Settings& settings, std::ostream& out, std::ostream& errors);
 };
 

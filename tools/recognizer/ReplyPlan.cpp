@@ -3,7 +3,7 @@
 #include <array>
 #include <sstream>
 
-#include "VisionReplier.h"
+#include "VisionAnswers.h"
 #include "recognition/ProtocolEnum.h"
 #include "recognition/RecognitionReplies.h"
 #include "recognition/SocketDataConvertor.h"

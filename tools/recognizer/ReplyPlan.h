@@ -9,12 +9,12 @@
 
 namespace tobbel::recognizer {
 
-class VisionReplier;
+class VisionAnswers;
 
 // What the stand-in service answers to each frame: the scripted replies first, in order, then the
 // automatic ones (find: one box in the middle; lock: not locked for the first lockAfter lock
 // frames, then locked; action: the box with no action, or the listed actions one every
-// actionEvery action frames; with a VisionReplier, what it sees in the picture).
+// actionEvery action frames; with VisionAnswers, what it sees in the picture).
 class ReplyPlan {
  public:
   struct Step {
@@ -28,7 +28,7 @@ class ReplyPlan {
     int actionEvery = 30;
     // The body box of the automatic replies: x1, y1, x2, y2 (a child in the middle).
     std::array<float, 4> box{0.35F, 0.2F, 0.65F, 0.9F};
-    VisionReplier* vision = nullptr;  // not owned
+    VisionAnswers* vision = nullptr;  // not owned
   };
 
   explicit ReplyPlan(Settings settings) : settings_(std::move(settings)) {}

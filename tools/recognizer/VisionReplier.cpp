@@ -1,42 +1,22 @@
 #include "VisionReplier.h"
 
 #include <iostream>
-#include <opencv2/imgcodecs.hpp>
 
 #include "DebugPictures.h"
+#include "PictureFiles.h"
 #include "recognition/ProtocolEnum.h"
-#include "recognition/SocketDataConvertor.h"
 
 namespace tobbel::recognizer {
-namespace {
 
-SocketValueList BoxValues(const vision::Box& b) {
-  return {SocketValue(b.x1), SocketValue(b.y1), SocketValue(b.x2), SocketValue(b.y2)};
-}
-
-SocketValue::Records Records(const std::vector<vision::Box>& boxes) {
-  SocketValue::Records records;
-  for (const vision::Box& b : boxes)
-    records.push_back(BoxValues(b));
-  return records;
-}
-
-std::vector<std::uint8_t> Encode(std::uint16_t code, const SocketValueList& values) {
-  SocketDataConvertor codec;
-  return codec.DataToByte(code, values).value_or(std::vector<std::uint8_t>());
-}
-
-}  // namespace
-
-VisionReplier::VisionReplier(const std::string& debugFolder, double countedFps)
-    : countedFps_(countedFps) {
+VisionReplier::VisionReplier(const std::string& modelDir, const std::string& debugFolder,
+                             double countedFps)
+    : analyzer_(modelDir), countedFps_(countedFps) {
   if (!debugFolder.empty()) debug_ = std::make_unique<DebugPictures>(debugFolder);
 }
 
 VisionReplier::~VisionReplier() = default;
 
-std::vector<std::uint8_t> VisionReplier::Answer(std::uint16_t code,
-                                                std::span<const std::uint8_t> jpeg) {
+VisionSeen VisionReplier::See(std::uint16_t code, std::span<const std::uint8_t> jpeg) {
   const auto kind = static_cast<ProtocolEnum>(code);
   const bool action =
       kind == ProtocolEnum::CS_ACTION_PLAYER || kind == ProtocolEnum::CS_ACTION_PLAYER_TEST;
@@ -52,11 +32,8 @@ std::vector<std::uint8_t> VisionReplier::Answer(std::uint16_t code,
   if (tooLarge) {
     std::cerr << "recognizer: a picture of " << declared->width << "x" << declared->height
               << " is over " << kMaxSide << " pixels a side; answered as showing nobody\n";
-  }
-  if (!jpeg.empty() && !tooLarge) {
-    const cv::Mat bytes(1, static_cast<int>(jpeg.size()), CV_8U,
-                        const_cast<std::uint8_t*>(jpeg.data()));  // read only by imdecode
-    picture = cv::imdecode(bytes, cv::IMREAD_COLOR);
+  } else {
+    picture = PictureFiles::DecodeJpeg(jpeg);
   }
   vision::PhaseRunner::Frame seen;
   seen.seconds = seconds;
@@ -86,24 +63,18 @@ std::vector<std::uint8_t> VisionReplier::Answer(std::uint16_t code,
       break;
     }
   }
+  if (debug_)
+    for (const vision::PoseFollower::Person& p : analyzer_.People())
+      seen.poses.push_back(p.pose);
   if (debug_ && !picture.empty()) (void)debug_->Write(picture, seen, frames_);
   ++frames_;
-  switch (kind) {
-    case ProtocolEnum::CS_FIND_PLAYER:
-      return Encode(CodeOf(ProtocolEnum::SC_FIND_PLAYER), {SocketValue(Records(seen.boxes))});
-    case ProtocolEnum::CS_LOCK_PLAYER:
-      return Encode(
-          CodeOf(ProtocolEnum::SC_LOCK_PLAYER),
-          {SocketValue(std::int32_t{seen.locked ? 1 : 0}), SocketValue(Records(seen.boxes))});
-    default: {
-      SocketValueList values = BoxValues(seen.boxes.front());
-      values.emplace_back(static_cast<std::int32_t>(seen.action));
-      const auto reply = kind == ProtocolEnum::CS_ACTION_PLAYER_TEST
-                             ? CodeOf(ProtocolEnum::SC_ACTION_PLAYER_TEST)
-                             : CodeOf(ProtocolEnum::SC_ACTION_PLAYER);
-      return Encode(reply, values);
-    }
-  }
+  VisionSeen out;
+  out.frame = true;
+  for (const vision::Box& b : seen.boxes)
+    out.boxes.push_back({b.x1, b.y1, b.x2, b.y2});
+  out.locked = seen.locked;
+  out.action = static_cast<std::int32_t>(seen.action);
+  return out;
 }
 
 }  // namespace tobbel::recognizer

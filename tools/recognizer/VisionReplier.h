@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "JpegProbe.h"
+#include "VisionAnswers.h"
 #include "vision/BodyAnalyzer.h"
 
 namespace tobbel::recognizer {
@@ -22,18 +23,18 @@ class DebugPictures;
 // arrival, or, given pictures per second, by their count: a game on a test clock that waits for
 // every reply sends footage faster or slower than it was taken, and the moves must keep their own
 // timing.
-class VisionReplier {
+class VisionReplier : public VisionEyes {
  public:
   static constexpr int kMaxSide = 4096;
 
-  explicit VisionReplier(const std::string& debugFolder = {}, double countedFps = 0.0);
-  ~VisionReplier();
+  // Throws std::runtime_error naming the file when the pose model is missing.
+  explicit VisionReplier(const std::string& modelDir, const std::string& debugFolder = {},
+                         double countedFps = 0.0);
+  ~VisionReplier() override;
   VisionReplier(const VisionReplier&) = delete;
   VisionReplier& operator=(const VisionReplier&) = delete;
 
-  // The reply packet; empty for a code that is no camera frame.
-  [[nodiscard]] std::vector<std::uint8_t> Answer(std::uint16_t code,
-                                                 std::span<const std::uint8_t> jpeg);
+  VisionSeen See(std::uint16_t code, std::span<const std::uint8_t> jpeg) override;
 
  private:
   vision::BodyAnalyzer analyzer_;

@@ -10,17 +10,19 @@
 
 #include "FrameSummary.h"
 #include "RecognizerServer.h"
-#include "Replay.h"
 #include "ReplyPlan.h"
-#include "VisionReplier.h"
+#include "VisionModule.h"
+#include "VisionReplies.h"
 
 namespace {
 
 using tobbel::recognizer::FrameSummary;
 using tobbel::recognizer::RecognizerServer;
-using tobbel::recognizer::Replay;
 using tobbel::recognizer::ReplyPlan;
-using tobbel::recognizer::VisionReplier;
+using tobbel::recognizer::VisionAnswers;
+using tobbel::recognizer::VisionModule;
+using tobbel::recognizer::VisionReplies;
+using tobbel::recognizer::VisionSettings;
 
 constexpr const char* kUsage =
     "usage: tobbel-recognizer [--auto | --vision] [--script FILE] [--listen ADDR] [--port N]\n"
@@ -36,6 +38,7 @@ constexpr const char* kUsage =
     "  --fps N           pictures per second of --replay (30); with --vision and no --replay:\n"
     "                    the frames' times are their count at N a second, not their arrival\n"
     "  --debug-pictures DIR  with --vision: write each picture with what was seen on it\n"
+    "  --model-dir DIR   with --vision: where the pose model is (the installed or built one)\n"
     "  --script FILE     send these replies first, one line each, in order: \"106 x1 y1 x2 y2 "
     "A\",\n"
     "                    \"106 lost A\", \"102 x1 y1 x2 y2 ...\", \"104 FLAG x1 y1 x2 y2 ...\",\n"
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
   double fps = 30.0;
   bool fpsGiven = false;
   std::string debugPictures;
+  std::string modelDir;
   const auto bad = [](const std::string& what) {
     std::cerr << "tobbel-recognizer: " << what << "\n" << kUsage;
     return 2;
@@ -129,6 +133,8 @@ int main(int argc, char** argv) {
     } else if (a == "--fps") {
       if (!Number(v, fps) || fps <= 0) return bad("--fps needs pictures per second");
       fpsGiven = true;
+    } else if (a == "--model-dir") {
+      modelDir = v;
     } else if (a == "--debug-pictures") {
       debugPictures = v;
     } else if (a == "--summary") {
@@ -142,10 +148,24 @@ int main(int argc, char** argv) {
   }
   if ((!replay.empty() || !debugPictures.empty()) && !vision)
     return bad("--replay and --debug-pictures need --vision");
-  if (!replay.empty()) return Replay::Run({replay, fps, debugPictures}, std::cout, std::cerr);
-  std::unique_ptr<VisionReplier> eyes;
+  if (!modelDir.empty() && !vision) return bad("--model-dir needs --vision");
+  // The vision and its libraries are opened only here, so --auto and --script stay light.
+  VisionModule module;
+  std::unique_ptr<VisionAnswers> eyes;
   if (vision) {
-    eyes = std::make_unique<VisionReplier>(debugPictures, fpsGiven ? fps : 0.0);
+    std::string error;
+    if (!module.Open(error)) {
+      std::cerr << "tobbel-recognizer: " << error << "\n";
+      return 1;
+    }
+    VisionSettings settings{modelDir, debugPictures, fpsGiven ? fps : 0.0, replay, fps};
+    if (!replay.empty()) return module.Replay(settings);
+    auto seeing = module.Eyes(settings, error);
+    if (!seeing) {
+      std::cerr << "tobbel-recognizer: " << error << "\n";
+      return 1;
+    }
+    eyes = std::make_unique<VisionReplies>(std::move(seeing));
     plan.vision = eyes.get();
   }
   ReplyPlan replies(plan);

@@ -1,116 +1,168 @@
 #include "vision/BodyAnalyzer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "vision/BodyGeometry.h"
+
 namespace tobbel::vision {
 
-Box BodyAnalyzer::Fraction(const cv::Rect& r) const {
-  const auto w = static_cast<float>(work_.cols);
-  const auto h = static_cast<float>(work_.rows);
-  return {static_cast<float>(r.x) / w, static_cast<float>(r.y) / h,
-          static_cast<float>(r.x + r.width) / w, static_cast<float>(r.y + r.height) / h};
-}
+namespace {
 
-void BodyAnalyzer::Observe(const cv::Mat& bgr, double seconds) {
-  const int rows = std::max(1, cvRound(static_cast<double>(bgr.rows) * kWorkWidth / bgr.cols));
-  cv::resize(bgr, work_, cv::Size(kWorkWidth, rows), 0, 0, cv::INTER_AREA);
-  std::vector<cv::Rect> keep = people_.Protected(seconds);
-  if (locked_) keep.push_back(child_.Box());
-  room_.Apply(work_, keep);
-  people_.Update(blobs_.Find(room_.Mask()), room_.Motion(), seconds);
-}
-
-std::vector<Box> BodyAnalyzer::People() const {
-  std::vector<cv::Rect> boxes;
-  for (const PersonTracks::Person& p : people_.People())
-    if (p.seenNow) boxes.push_back(p.box);
-  for (const cv::Rect& s : still_) {
-    const bool known = std::any_of(boxes.begin(), boxes.end(), [&](const cv::Rect& b) {
-      return (b & s).area() * 2 > std::min(b.area(), s.area());
-    });
-    if (!known) boxes.push_back(s);
+// The colour of the trunk between the shoulders and the hips, as chromaticity (r and g of
+// r+g+b), from the inner part of that quadrilateral. Empty when the trunk is not in view.
+std::optional<cv::Vec2f> TrunkColour(const cv::Mat& rgb, const Pose& pose) {
+  const auto body = BodyGeometry::Of(pose);
+  if (!body) return std::nullopt;
+  const cv::Point2f centre((body->shouldersX + body->hipsX) * 0.5F,
+                           (body->shouldersY + body->hipsY) * 0.5F);
+  std::vector<cv::Point> corners;
+  for (Keypoint k : {kLeftShoulder, kRightShoulder, kRightHip, kLeftHip}) {
+    const cv::Point2f p(pose.points[k].x, pose.points[k].y);
+    corners.emplace_back(centre + (p - centre) * 0.4F);
   }
+  // Only the quadrilateral's own rectangle is looked at: a small part of the picture.
+  const cv::Rect area = cv::boundingRect(corners) & cv::Rect(0, 0, rgb.cols, rgb.rows);
+  if (area.area() < 16) return std::nullopt;
+  for (cv::Point& c : corners)
+    c -= area.tl();
+  cv::Mat mask(area.size(), CV_8U, cv::Scalar(0));
+  cv::fillConvexPoly(mask, corners, cv::Scalar(255));
+  if (cv::countNonZero(mask) < 16) return std::nullopt;
+  const cv::Scalar mean = cv::mean(rgb(area), mask);
+  const double sum = mean[0] + mean[1] + mean[2] + 1.0;
+  return cv::Vec2f(static_cast<float>(mean[0] / sum), static_cast<float>(mean[1] / sum));
+}
+
+}  // namespace
+
+BodyAnalyzer::BodyAnalyzer(const std::string& modelDir) : follower_(modelDir) {
+  cv::setNumThreads(kThreads);
+}
+
+std::string BodyAnalyzer::DefaultModelDir() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = self.parent_path() / "../share/tobbel/Model";
+    if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal().string();
+  }
+  return TOBBEL_MODEL_DIR;
+}
+
+void BodyAnalyzer::Observe(const cv::Mat& bgr, bool lookForMore) {
+  cv::cvtColor(bgr, rgb_, cv::COLOR_BGR2RGB);
+  follower_.Update(rgb_, lookForMore);
+  ++pictures_;
+}
+
+std::vector<Box> BodyAnalyzer::Boxes() const {
   std::vector<Box> out;
-  for (const cv::Rect& b : boxes) {
+  for (const PoseFollower::Person& p : follower_.People()) {
     if (out.size() == kMaxBoxes) break;
-    out.push_back(Fraction(b));
+    const Box b = BoxOf(p.pose, rgb_.cols, rgb_.rows);
+    if (b.x1 >= 0) out.push_back(b);
   }
   return out;
 }
 
-std::vector<Box> BodyAnalyzer::Find(const cv::Mat& bgr, double seconds) {
-  Observe(bgr, seconds);
-  // Nobody moving: perhaps somebody standing still, whom only the detector can see. It is the
-  // slowest step, so it looks only now and then.
-  const bool anyone = std::any_of(people_.People().begin(), people_.People().end(),
-                                  [](const PersonTracks::Person& p) { return p.seenNow; });
-  if (seconds - stillAt_ > kDetectorKeepSeconds) still_.clear();
-  if (!anyone && ++sinceDetector_ >= kDetectorEvery) {
-    sinceDetector_ = 0;
-    const double scale = static_cast<double>(work_.cols) / bgr.cols;
-    still_.clear();
-    for (const cv::Rect& r : detector_.Detect(bgr))
-      still_.emplace_back(cvRound(r.x * scale), cvRound(r.y * scale), cvRound(r.width * scale),
-                          cvRound(r.height * scale));
-    stillAt_ = seconds;
-  }
-  return People();
-}
-
-BodyAnalyzer::BodyAnalyzer() {
-  cv::setNumThreads(0);
+std::vector<Box> BodyAnalyzer::Find(const cv::Mat& bgr, double /*seconds*/) {
+  Observe(bgr, pictures_ % kDetectorEvery == 0);
+  return Boxes();
 }
 
 BodyAnalyzer::Lock BodyAnalyzer::LockPhase(const cv::Mat& bgr, double seconds) {
   // The game asks for a lock afresh after losing the child: a new wave is needed.
+  if (locked_) waves_.clear();
   locked_ = false;
-  Observe(bgr, seconds);
+  Observe(bgr, pictures_ % kDetectorEvery == 0);
+  std::erase_if(waves_, [&](const auto& w) {
+    return std::none_of(follower_.People().begin(), follower_.People().end(),
+                        [&](const PoseFollower::Person& p) { return p.id == w.first; });
+  });
+  const PoseFollower::Person* waver = nullptr;
+  for (const PoseFollower::Person& p : follower_.People())
+    if (waves_[p.id].Update(p.pose, seconds) && waver == nullptr) waver = &p;
   Lock reply;
-  PersonTracks::Person* waver = nullptr;
-  for (PersonTracks::Person& p : people_.People()) {
-    if (!p.seenNow) {
-      p.wave.Reset();
-      continue;
-    }
-    if (p.wave.Update(room_.Mask(), room_.Motion(), p.box, seconds) && waver == nullptr) waver = &p;
-  }
-  std::vector<Box> boxes = People();
+  reply.boxes = Boxes();
   if (waver != nullptr) {
+    const Box first = BoxOf(waver->pose, rgb_.cols, rgb_.rows);
+    const auto at = static_cast<std::size_t>(waver - follower_.People().data());
+    if (at < reply.boxes.size()) reply.boxes.erase(reply.boxes.begin() + static_cast<long>(at));
+    reply.boxes.insert(reply.boxes.begin(), first);
+    if (reply.boxes.size() > kMaxBoxes) reply.boxes.resize(kMaxBoxes);
     locked_ = true;
-    child_.Start(room_.Compensated(), room_.Mask(), waver->box, seconds);
+    child_ = waver->id;
+    childSeenAt_ = seconds;
+    childBox_ = first;
+    follower_.KeepOnly(child_);
+    childPose_ = waver->pose;
+    childColour_ = TrunkColour(rgb_, childPose_);
     moves_.Reset();
-    waver->wave.Reset();
-    const Box first = Fraction(waver->box);
-    std::erase_if(boxes, [&](const Box& b) {
-      return b.x1 == first.x1 && b.y1 == first.y1 && b.x2 == first.x2 && b.y2 == first.y2;
-    });
-    boxes.insert(boxes.begin(), first);
-    if (boxes.size() > kMaxBoxes) boxes.resize(kMaxBoxes);
+    waves_.clear();
   }
   reply.locked = locked_;
-  reply.boxes = std::move(boxes);
   return reply;
 }
 
 BodyAnalyzer::Action BodyAnalyzer::ActionPhase(const cv::Mat& bgr, double seconds) {
-  Observe(bgr, seconds);
   Action reply;
   if (!locked_) {
     reply.lost = true;
     reply.box = {-1, -1, -1, -1};
     return reply;
   }
-  const std::optional<cv::Rect> seen = child_.Update(room_.Compensated(), room_.Mask(), seconds);
-  if (!seen && child_.Lost(seconds)) {
-    locked_ = false;
-    reply.lost = true;
-    reply.box = {-1, -1, -1, -1};
+  Observe(bgr, false);
+  const auto& people = follower_.People();
+  auto child = std::find_if(people.begin(), people.end(),
+                            [&](const PoseFollower::Person& p) { return p.id == child_; });
+  if (child == people.end()) {
+    // Lost for a picture and found again by the detector: the body where the child just was.
+    child = std::find_if(people.begin(), people.end(), [&](const PoseFollower::Person& p) {
+      const Box b = BoxOf(p.pose, rgb_.cols, rgb_.rows);
+      const float x = b.CenterX();
+      const float y = (b.y1 + b.y2) * 0.5F;
+      return x > childBox_.x1 && x < childBox_.x2 && y > childBox_.y1 && y < childBox_.y2;
+    });
+    if (child != people.end()) child_ = child->id;
+  }
+  if (child == people.end()) {
+    if (seconds - childSeenAt_ > kLostSeconds) {
+      locked_ = false;
+      reply.lost = true;
+      reply.box = {-1, -1, -1, -1};
+      return reply;
+    }
+    reply.box = childBox_;
     return reply;
   }
-  reply.box = Fraction(child_.Box());
-  if (seen) reply.action = moves_.Update(reply.box, seconds);
+  // Whoever else the detector found while the child was out of sight is not followed.
+  const Pose pose = child->pose;
+  follower_.KeepOnly(child_);
+  // Another body crossing in front reads as the child with other clothes: the child is out of
+  // sight for that picture, and is looked for again where it last was.
+  const std::optional<cv::Vec2f> colour = TrunkColour(rgb_, pose);
+  if (childColour_ && colour && cv::norm(*colour - *childColour_) > kColourChange) {
+    if (seconds - childSeenAt_ > kHiddenSeconds) {
+      locked_ = false;
+      reply.lost = true;
+      reply.box = {-1, -1, -1, -1};
+      return reply;
+    }
+    follower_.Restore(child_, childPose_);
+    reply.box = childBox_;
+    return reply;
+  }
+  if (colour) {
+    childColour_ = childColour_ ? *childColour_ * 0.95F + *colour * 0.05F : *colour;
+  }
+  childPose_ = pose;
+  childSeenAt_ = seconds;
+  childBox_ = BoxOf(pose, rgb_.cols, rgb_.rows);
+  reply.box = childBox_;
+  reply.action = moves_.Update(pose, seconds);
   return reply;
 }
 

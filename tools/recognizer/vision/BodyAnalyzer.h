@@ -1,34 +1,37 @@
 #pragma once
 
+#include <map>
 #include <opencv2/core.hpp>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "vision/ActionCode.h"
-#include "vision/BlobFinder.h"
 #include "vision/Box.h"
-#include "vision/ChildTracker.h"
-#include "vision/ForegroundModel.h"
 #include "vision/MoveDetector.h"
-#include "vision/PeopleDetector.h"
-#include "vision/PersonTracks.h"
+#include "vision/PoseFollower.h"
+#include "vision/WaveDetector.h"
 
 namespace tobbel::vision {
 
 // What the stand-in service sees in each camera picture, by the phase the game is in: the
 // people (find), whether one of them waved and is now the locked child (lock), and the locked
-// child's box and move (action). Every picture, whatever the phase, also teaches the room.
-// Pictures are scaled to kWorkWidth columns first, so every threshold is a part of the picture
-// or of a box, and 320x240 to 1280x720 cameras behave alike.
+// child's box and move (action). Everything is read from the bodies' keypoints, which the pose
+// model gives for moving and still people alike.
 class BodyAnalyzer {
  public:
-  static constexpr int kWorkWidth = 240;
-  static constexpr int kMaxBoxes = 5;
-  static constexpr int kDetectorEvery = 8;  // pictures between looks for still people
-  static constexpr double kDetectorKeepSeconds = 1.0;
+  static constexpr std::size_t kMaxBoxes = PoseFollower::kMostPeople;
+  static constexpr int kDetectorEvery = 10;  // pictures between looks for more people
+  static constexpr double kLostSeconds = 0.5;
+  // The pose model's two threads: a picture well inside a camera frame on a small machine.
+  static constexpr int kThreads = 2;
+  // The child's clothes, in chromaticity (lamps change brightness, not this): a read further
+  // than this from them is another body crossing in front.
+  static constexpr float kColourChange = 0.12F;
+  static constexpr double kHiddenSeconds = 2.0;  // behind someone else, at most
 
-  // OpenCV's own worker pool is turned off: one picture is analysed on the calling thread, well
-  // inside a camera frame, and nothing of the analysis runs where the service cannot see it.
-  BodyAnalyzer();
+  // Throws std::runtime_error naming the file when the pose model is missing.
+  explicit BodyAnalyzer(const std::string& modelDir);
 
   struct Lock {
     bool locked = false;
@@ -46,23 +49,29 @@ class BodyAnalyzer {
   Action ActionPhase(const cv::Mat& bgr, double seconds);
 
   [[nodiscard]] bool Locked() const { return locked_; }
+  // The bodies seen in the last picture, for the debug pictures.
+  [[nodiscard]] const std::vector<PoseFollower::Person>& People() const {
+    return follower_.People();
+  }
+
+  // Where the model is: beside the installed program (../share/tobbel/Model), else the build's.
+  static std::string DefaultModelDir();
 
  private:
-  void Observe(const cv::Mat& bgr, double seconds);
-  [[nodiscard]] std::vector<Box> People() const;
-  [[nodiscard]] Box Fraction(const cv::Rect& r) const;
+  void Observe(const cv::Mat& bgr, bool lookForMore);
+  [[nodiscard]] std::vector<Box> Boxes() const;
 
-  cv::Mat work_;
-  ForegroundModel room_;
-  BlobFinder blobs_;
-  PersonTracks people_;
-  PeopleDetector detector_;
-  ChildTracker child_;
+  PoseFollower follower_;
+  cv::Mat rgb_;
+  std::map<int, WaveDetector> waves_;
   MoveDetector moves_;
   bool locked_ = false;
-  int sinceDetector_ = kDetectorEvery;
-  std::vector<cv::Rect> still_;  // the detector's people, in working pixels
-  double stillAt_ = -1e9;
+  int child_ = 0;
+  double childSeenAt_ = 0.0;
+  Box childBox_{-1, -1, -1, -1};
+  std::optional<cv::Vec2f> childColour_;
+  Pose childPose_;
+  int pictures_ = 0;
 };
 
 }  // namespace tobbel::vision

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vision/BodyGeometry.h"
+
 namespace tobbel::vision {
 
 void MoveDetector::Reset() {
@@ -12,58 +14,72 @@ void MoveDetector::Reset() {
 }
 
 bool MoveDetector::AtRest(double seconds) const {
-  if (recent_.empty() || seconds - recent_.front().first < kRestSeconds * 0.9) return false;
-  float top[2] = {recent_.front().second.y1, recent_.front().second.y1};
-  float feet[2] = {recent_.front().second.y2, recent_.front().second.y2};
-  float middle[2] = {recent_.front().second.CenterX(), recent_.front().second.CenterX()};
-  for (const auto& [when, b] : recent_) {
-    top[0] = std::min(top[0], b.y1);
-    top[1] = std::max(top[1], b.y1);
-    feet[0] = std::min(feet[0], b.y2);
-    feet[1] = std::max(feet[1], b.y2);
-    middle[0] = std::min(middle[0], b.CenterX());
-    middle[1] = std::max(middle[1], b.CenterX());
-  }
-  const float spread = kRestSpread * std::max(rest_->Height(), 0.01F);
-  return top[1] - top[0] < spread && feet[1] - feet[0] < spread && middle[1] - middle[0] < spread;
+  if (recent_.size() < 2 || seconds - recent_.front().seconds < kRestSeconds * 0.9) return false;
+  const auto spread = [&](auto value) {
+    const auto [lo, hi] =
+        std::minmax_element(recent_.begin(), recent_.end(),
+                            [&](const Sample& a, const Sample& b) { return value(a) < value(b); });
+    return value(*hi) - value(*lo);
+  };
+  const float limit = kRestSpread * rest_->size;
+  return spread([](const Sample& s) { return s.shouldersY; }) < limit &&
+         spread([](const Sample& s) { return s.middleX; }) < limit;
 }
 
-ActionCode MoveDetector::Update(const Box& box, double seconds) {
-  recent_.emplace_back(seconds, box);
-  while (recent_.front().first < seconds - kRestSeconds)
-    recent_.pop_front();
-  if (!rest_) {
-    rest_ = box;
+ActionCode MoveDetector::Update(const Pose& pose, double seconds) {
+  const auto& p = pose.points;
+  if (p[kLeftShoulder].seen < BodyGeometry::kSeen || p[kRightShoulder].seen < BodyGeometry::kSeen)
     return ActionCode::None;
+  Sample now{seconds, (p[kLeftShoulder].y + p[kRightShoulder].y) * 0.5F,
+             (p[kLeftShoulder].x + p[kRightShoulder].x) * 0.5F, std::nullopt, 0.0F};
+  if (const std::optional<BodyGeometry> body = BodyGeometry::Of(pose)) {
+    now.hipsY = body->hipsY;
+    now.middleX = body->hipsX;
+    now.size = body->size;
   }
+  if (!rest_) {
+    if (!now.hipsY) return ActionCode::None;  // the body's size is learnt with the hips in view
+    rest_ = now;
+  }
+  if (!now.hipsY) now.size = rest_->size;
+  if (!now.hipsY && rest_->hipsY) now.middleX = rest_->middleX;  // sideways needs the hips
+  recent_.push_back(now);
+  while (recent_.front().seconds < seconds - kRestSeconds)
+    recent_.pop_front();
   if (moving_) {
     const double since = seconds - movedAt_;
-    if ((since >= kMinMoveSeconds && AtRest(seconds)) || since >= kMaxMoveSeconds) {
-      rest_ = box;
+    const bool vertical = last_ == ActionCode::Jump || last_ == ActionCode::Squat;
+    const bool back =
+        !vertical || std::abs(now.shouldersY - rest_->shouldersY) < kBack * rest_->size;
+    if ((since >= kMinMoveSeconds && back && AtRest(seconds) && now.hipsY) ||
+        since >= kMaxMoveSeconds) {
+      if (now.hipsY) rest_ = now;
       moving_ = false;
     }
     return ActionCode::None;
   }
-  const float h = std::max(rest_->Height(), 0.01F);
-  const float feetUp = (rest_->y2 - box.y2) / h;
-  const float headUp = (rest_->y1 - box.y1) / h;
-  const float sideways = box.CenterX() - rest_->CenterX();
+  const float size = rest_->size;
+  const float shouldersUp = (rest_->shouldersY - now.shouldersY) / size;
+  const std::optional<float> hipsUp =
+      now.hipsY && rest_->hipsY ? std::optional((*rest_->hipsY - *now.hipsY) / size) : std::nullopt;
+  const float sideways = (now.middleX - rest_->middleX) / size;
   ActionCode action = ActionCode::None;
-  if (feetUp > kJumpFeet && headUp > kJumpHead) {
+  if (shouldersUp > kJump && hipsUp.value_or(0.0F) > kJump) {
     action = ActionCode::Jump;
-  } else if (-headUp > kSquatHead && std::abs(feetUp) < kSquatFeet) {
+  } else if (-shouldersUp > kSquat && (!hipsUp || -*hipsUp > kSquat * 0.5F)) {
     action = ActionCode::Squat;
-  } else if (std::abs(sideways) > kStep) {
+  } else if (hipsUp && std::abs(sideways) > kStep) {
     action = sideways < 0 ? ActionCode::StepChildRight : ActionCode::StepChildLeft;
   }
   if (action != ActionCode::None) {
     moving_ = true;
     movedAt_ = seconds;
+    last_ = action;
     return action;
   }
-  // A child who stays put drifts a little (the box breathes): rest follows while at rest, from
-  // the oldest picture of the resting spell, so the first pictures of a move are not taken in.
-  if (AtRest(seconds)) rest_ = recent_.front().second;
+  // A child who stays put drifts a little: rest follows while at rest, from the oldest picture
+  // of the resting spell, so the first pictures of a move are not taken in.
+  if (AtRest(seconds) && recent_.front().hipsY) rest_ = recent_.front();
   return action;
 }
 

@@ -4,36 +4,46 @@
 #include <optional>
 
 #include "vision/ActionCode.h"
-#include "vision/Box.h"
+#include "vision/PoseKeypoints.h"
 
 namespace tobbel::vision {
 
-// Turns the locked child's box, picture by picture, into moves. The box is compared with where
-// the child last stood at rest: a jump is told on the rise, a squat as the head goes down, a
-// step once the middle has moved by kStep of the picture's width. After a move nothing more is
-// told until the box has come to rest again, so each move gives one action, and landing or
-// standing up again gives none. Heights are parts of the resting box's height.
+// Turns the locked child's keypoints, picture by picture, into moves. The body is compared with
+// where it last stood at rest, in parts of its own size (the shoulder-to-hip length at rest): a
+// jump when shoulders and hips rise, a squat when they drop (the shoulders alone when the hips
+// are out of view, a child close to the camera), a step when the hips' centre moves sideways.
+// Knees and feet are never needed. After a move nothing more is told until the body has come to
+// rest again (after a jump or a squat: at the height it stood before), so each move gives one
+// action and landing or standing up gives none. Times are
+// the pictures' own, so 15 and 30 pictures a second behave alike.
 class MoveDetector {
  public:
-  static constexpr float kJumpFeet = 0.07F;   // the feet rise this much
-  static constexpr float kJumpHead = 0.05F;   // and the head too
-  static constexpr float kSquatHead = 0.10F;  // the head drops this much
-  static constexpr float kSquatFeet = 0.05F;  // while the feet stay within this
-  static constexpr float kStep = 0.08F;       // of the picture's width
-  static constexpr double kRestSeconds = 0.25;
-  static constexpr float kRestSpread = 0.04F;  // of the height, over kRestSeconds
+  static constexpr float kJump = 0.12F;
+  static constexpr float kSquat = 0.16F;
+  static constexpr float kStep = 0.25F;
+  static constexpr double kRestSeconds = 0.2;
+  static constexpr float kRestSpread = 0.08F;
   static constexpr double kMinMoveSeconds = 0.3;
-  static constexpr double kMaxMoveSeconds = 2.0;
+  static constexpr double kMaxMoveSeconds = 3.0;
+  static constexpr float kBack = 0.15F;  // back at the height it stood, after a jump or squat
 
-  ActionCode Update(const Box& box, double seconds);
+  ActionCode Update(const Pose& pose, double seconds);
   void Reset();
 
  private:
+  struct Sample {
+    double seconds;
+    float shouldersY;
+    float middleX;  // the hips' centre, or the shoulders' when the hips are out of view
+    std::optional<float> hipsY;
+    float size;
+  };
   [[nodiscard]] bool AtRest(double seconds) const;
 
-  std::optional<Box> rest_;
-  std::deque<std::pair<double, Box>> recent_;
+  std::optional<Sample> rest_;
+  std::deque<Sample> recent_;
   bool moving_ = false;
+  ActionCode last_ = ActionCode::None;
   double movedAt_ = 0.0;
 };
 

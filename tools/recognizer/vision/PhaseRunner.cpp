@@ -40,6 +40,8 @@ PhaseRunner::Frame PhaseRunner::Next(const cv::Mat& bgr, double seconds) {
       break;
     }
   }
+  for (const PoseFollower::Person& p : analyzer_.People())
+    frame.poses.push_back(p.pose);
   return frame;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <opencv2/core.hpp>
+#include <string>
 #include <vector>
 
 #include "vision/BodyAnalyzer.h"
@@ -15,6 +16,9 @@ class PhaseRunner {
   // "find", "lock" or "action", as the replay lines and the debug pictures name the phase.
   [[nodiscard]] static const char* Name(Phase phase);
 
+  explicit PhaseRunner(const std::string& modelDir = BodyAnalyzer::DefaultModelDir())
+      : analyzer_(modelDir) {}
+
   struct Frame {
     double seconds = 0.0;
     Phase phase = Phase::Find;
@@ -22,6 +26,7 @@ class PhaseRunner {
     bool locked = false;
     bool lost = false;
     ActionCode action = ActionCode::None;
+    std::vector<Pose> poses;  // the bodies the model read, the locked child alone in action
   };
 
   Frame Next(const cv::Mat& bgr, double seconds);

@@ -1,38 +1,38 @@
 #pragma once
 
 #include <deque>
-#include <opencv2/core.hpp>
+
+#include "vision/PoseKeypoints.h"
 
 namespace tobbel::vision {
 
-// Tells a wave from one person's box picture by picture: an arm out to the side above the
-// shoulders that keeps moving and turns back and forth, while the body stays where it is, for
-// kSeconds. Sizes are parts of the box's height, so near and far children wave alike.
+// Tells a wave from one person's keypoints, picture by picture: a wrist above its elbow moving
+// side to side and turning back at least kTurns times within kSeconds, with either arm. Walking
+// in (arms down), jumping (arms up but not swinging) and standing never wave. Distances are
+// parts of the body's size, so near and far children wave alike; times are the pictures' own.
 class WaveDetector {
  public:
-  static constexpr double kSeconds = 0.5;
-  static constexpr double kBand = 0.35;        // the top of the box: head, shoulders, raised arm
-  static constexpr double kBeside = 0.17;      // how far out from the body's middle an arm is
-  static constexpr double kRaised = 0.004;     // arm pixels, of the height squared
-  static constexpr double kMoving = 0.0012;    // changed arm pixels, of the height squared
-  static constexpr double kTurn = 0.01;        // a turn of the arm counts past this, of height
-  static constexpr double kShare = 0.7;        // of the pictures in the last kSeconds, arm up
-  static constexpr double kMovingShare = 0.5;  // and moving
-  static constexpr double kBodyStill = 0.08;   // the body's drift allowed, of height
+  static constexpr double kSeconds = 1.2;
+  static constexpr int kTurns = 2;
+  // A swing counts past this, of the body's size: well above how much the model's reading of a
+  // still wrist wavers (measured up to a fifth of the body's size on a child close to the camera).
+  static constexpr float kSwing = 0.25F;
 
-  // True once the person has waved long enough; mask and motion as ForegroundModel gives them.
-  bool Update(const cv::Mat& mask, const cv::Mat& motion, const cv::Rect& box, double seconds);
-  void Reset() { samples_.clear(); }
+  // True once the person has waved.
+  bool Update(const Pose& pose, double seconds);
+  void Reset();
 
  private:
-  struct Sample {
-    double seconds;
-    bool raised;
-    bool moving;
-    double armX;   // the arm's middle from the body's, in box heights
-    double bodyX;  // in box heights
+  struct Arm {
+    bool moving = false;       // a swing under way
+    int direction = 0;         // of the swing under way: -1 left, +1 right
+    float extreme = 0.0F;      // the wrist's farthest point in that swing
+    std::deque<double> turns;  // when the swing turned back
   };
-  std::deque<Sample> samples_;
+  bool UpdateArm(Arm& arm, const Pose& pose, Keypoint wrist, Keypoint elbow, double seconds);
+
+  Arm left_;
+  Arm right_;
 };
 
 }  // namespace tobbel::vision

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "vision/MoveDetector.h"
+#include "vision/WaveDetector.h"
+
+namespace tobbel {
+namespace {
+
+using vision::ActionCode;
+using vision::Pose;
+
+// A body facing the camera, in picture pixels: where its shoulders' centre is, its size (the
+// shoulder-to-hip length) and where each wrist is, measured from its shoulder in body sizes.
+struct Body {
+  float x = 320.0F;
+  float shouldersY = 200.0F;
+  float size = 100.0F;
+  float hipsShift = 0.0F;  // the hips below where they stand, in body sizes (a squat folds)
+  bool hipsInView = true;
+  // Wrists from their shoulders, in body sizes; the elbow halfway. Arms hang by default.
+  float leftWristX = 0.1F;
+  float leftWristY = 0.9F;
+  float rightWristX = -0.1F;
+  float rightWristY = 0.9F;
+};
+
+Pose PoseOf(const Body& b) {
+  Pose p;
+  for (vision::Point& q : p.points)
+    q.seen = 0.0F;
+  const auto put = [&](vision::Keypoint k, float x, float y, bool seen = true) {
+    p.points[k] = {x, y, seen ? 0.95F : 0.05F};
+  };
+  const float half = 0.35F * b.size;  // the shoulders' half width
+  put(vision::kNose, b.x, b.shouldersY - 0.5F * b.size);
+  // The person's left is the picture's right.
+  put(vision::kLeftShoulder, b.x + half, b.shouldersY);
+  put(vision::kRightShoulder, b.x - half, b.shouldersY);
+  const float hipsY = b.shouldersY + b.size * (1.0F - b.hipsShift);
+  put(vision::kLeftHip, b.x + 0.2F * b.size, hipsY, b.hipsInView);
+  put(vision::kRightHip, b.x - 0.2F * b.size, hipsY, b.hipsInView);
+  const auto arm = [&](vision::Keypoint elbow, vision::Keypoint wrist, float sx, float wx,
+                       float wy) {
+    // The elbow sits out to the side at shoulder height when the wrist is up, below otherwise.
+    const float ex = sx + wx * b.size * 0.5F;
+    const float ey = b.shouldersY + (wy < 0 ? 0.05F : 0.45F) * b.size;
+    put(elbow, ex, ey);
+    put(wrist, sx + wx * b.size, b.shouldersY + wy * b.size);
+  };
+  arm(vision::kLeftElbow, vision::kLeftWrist, b.x + half, b.leftWristX, b.leftWristY);
+  arm(vision::kRightElbow, vision::kRightWrist, b.x - half, b.rightWristX, b.rightWristY);
+  p.score = 1.0F;
+  return p;
+}
+
+// A keypoint track: the body at each picture's time, at `fps` pictures a second.
+struct Track {
+  const char* name;
+  double fps;
+  double seconds;
+  std::function<Body(double)> body;
+};
+
+std::string Name(const char* name) {
+  std::string out = name;
+  for (char& c : out)
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+  return out;
+}
+
+// A child waving one forearm side to side above its elbow, twice a second, from 0.3 s.
+Body Waving(double t, bool leftArm, float swing) {
+  Body b;
+  if (t < 0.3) return b;
+  const auto x =
+      static_cast<float>(0.45 + swing * std::sin(2 * std::numbers::pi * 2.0 * (t - 0.3)));
+  if (leftArm) {
+    b.leftWristX = x;
+    b.leftWristY = -0.6F;
+  } else {
+    b.rightWristX = -x;
+    b.rightWristY = -0.6F;
+  }
+  return b;
+}
+
+struct WaveCase {
+  Track track;
+  bool locks;
+};
+
+class WaveRule : public ::testing::TestWithParam<WaveCase> {};
+
+// A wave locks within a second of its start, with either arm, at 15 or 30 pictures a second;
+// nothing else locks.
+TEST_P(WaveRule, LocksOnAWaveOnly) {
+  const WaveCase& c = GetParam();
+  vision::WaveDetector wave;
+  double lockedAt = -1.0;
+  for (int i = 0; i < static_cast<int>(c.track.seconds * c.track.fps); ++i) {
+    const double t = i / c.track.fps;
+    if (wave.Update(PoseOf(c.track.body(t)), t)) {
+      lockedAt = t;
+      break;
+    }
+  }
+  if (c.locks) {
+    EXPECT_GE(lockedAt, 0.3);
+    EXPECT_LE(lockedAt, 1.3) << "the lock came later than a second into the wave";
+  } else {
+    EXPECT_LT(lockedAt, 0.0) << "locked at " << lockedAt << " s";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, WaveRule,
+    ::testing::Values(
+        WaveCase{{"right arm at 30 fps", 30, 3, [](double at) { return Waving(at, false, 0.35F); }},
+                 true},
+        WaveCase{{"left arm at 15 fps", 15, 3, [](double at) { return Waving(at, true, 0.35F); }},
+                 true},
+        WaveCase{{"far child, small body", 30, 3,
+                  [](double at) {
+                    Body b = Waving(at, false, 0.35F);
+                    b.size = 30.0F;
+                    return b;
+                  }},
+                 true},
+        WaveCase{{"a tremble of the hand is no wave", 30, 3,
+                  [](double at) { return Waving(at, false, 0.04F); }},
+                 false},
+        WaveCase{{"swinging below the elbow is no wave", 30, 3,
+                  [](double at) {
+                    Body b = Waving(at, false, 0.35F);
+                    b.rightWristY = 0.9F;
+                    return b;
+                  }},
+                 false},
+        WaveCase{{"walking in with the arms swinging", 30, 3,
+                  [](double at) {
+                    Body b;
+                    b.x = static_cast<float>(50 + 200 * at);
+                    const auto swing =
+                        static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * at));
+                    b.leftWristX = 0.1F + swing;
+                    b.rightWristX = -0.1F - swing;
+                    return b;
+                  }},
+                 false},
+        WaveCase{{"jumping with the arms up", 30, 3,
+                  [](double at) {
+                    Body b;
+                    b.shouldersY = static_cast<float>(
+                        200 - 40 * std::abs(std::sin(2 * std::numbers::pi * 0.8 * at)));
+                    b.leftWristX = 0.2F;
+                    b.leftWristY = -0.8F;
+                    b.rightWristX = -0.2F;
+                    b.rightWristY = -0.8F;
+                    return b;
+                  }},
+                 false},
+        WaveCase{{"standing still", 30, 3, [](double) { return Body{}; }}, false}),
+    [](const ::testing::TestParamInfo<WaveCase>& p) { return Name(p.param.track.name); });
+
+// A move of one second starting at 1 s: the body eases out and back with a bell-shaped curve.
+float Bell(double t, double start, double length) {
+  if (t < start || t > start + length) return 0.0F;
+  return static_cast<float>(std::sin(std::numbers::pi * (t - start) / length));
+}
+
+// A step: the body goes sideways and stays there.
+float Ease(double t, double start, double length) {
+  if (t < start) return 0.0F;
+  if (t > start + length) return 1.0F;
+  return static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * (t - start) / length));
+}
+
+struct MoveCase {
+  Track track;
+  std::vector<ActionCode> actions;
+};
+
+class MoveRule : public ::testing::TestWithParam<MoveCase> {};
+
+// Each move gives its one action, soon after it starts; landing, standing up and standing give
+// none.
+TEST_P(MoveRule, OneActionPerMove) {
+  const MoveCase& c = GetParam();
+  vision::MoveDetector moves;
+  std::vector<ActionCode> told;
+  std::vector<double> at;
+  for (int i = 0; i < static_cast<int>(c.track.seconds * c.track.fps); ++i) {
+    const double t = i / c.track.fps;
+    const ActionCode a = moves.Update(PoseOf(c.track.body(t)), t);
+    if (a != ActionCode::None) {
+      told.push_back(a);
+      at.push_back(t);
+    }
+  }
+  EXPECT_EQ(told, c.actions);
+  for (double t : at) {
+    EXPECT_GE(t, 1.0);
+    EXPECT_LE(t, 1.35) << "told late";
+  }
+}
+
+Body Jumping(double t) {
+  Body b;
+  b.shouldersY -= 50.0F * Bell(t, 1.0, 0.5);
+  return b;
+}
+
+Body Squatting(double t) {
+  Body b;
+  const float down = Bell(t, 1.0, 1.2);
+  b.shouldersY += 60.0F * down;
+  b.hipsShift = 0.2F * down;  // the hips drop less than the shoulders: they fold onto the knees
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, MoveRule,
+    ::testing::Values(MoveCase{{"jump at 30 fps", 30, 3, [](double at) { return Jumping(at); }},
+                               {ActionCode::Jump}},
+                      MoveCase{{"jump at 15 fps", 15, 3, [](double at) { return Jumping(at); }},
+                               {ActionCode::Jump}},
+                      MoveCase{{"squat", 30, 3, Squatting}, {ActionCode::Squat}},
+                      MoveCase{{"squat at 15 fps", 15, 3, Squatting}, {ActionCode::Squat}},
+                      MoveCase{{"close child squats, the hips leave the picture", 30, 3,
+                                [](double at) {
+                                  Body b = Squatting(at);
+                                  b.size = 220.0F;
+                                  b.shouldersY = 150.0F + 130.0F * Bell(at, 1.0, 1.2);
+                                  b.hipsInView = Bell(at, 1.0, 1.2) < 0.2F;
+                                  return b;
+                                }},
+                               {ActionCode::Squat}},
+                      MoveCase{{"step towards the picture's left", 30, 3,
+                                [](double at) {
+                                  Body b;
+                                  b.x -= 80.0F * Ease(at, 1.0, 0.5);
+                                  return b;
+                                }},
+                               {ActionCode::StepChildRight}},
+                      MoveCase{{"step towards the picture's right at 15 fps", 15, 3,
+                                [](double at) {
+                                  Body b;
+                                  b.x += 80.0F * Ease(at, 1.0, 0.5);
+                                  return b;
+                                }},
+                               {ActionCode::StepChildLeft}},
+                      MoveCase{{"far child steps", 30, 3,
+                                [](double at) {
+                                  Body b;
+                                  b.size = 30.0F;
+                                  b.x += 25.0F * Ease(at, 1.0, 0.5);
+                                  return b;
+                                }},
+                               {ActionCode::StepChildLeft}},
+                      MoveCase{{"standing and breathing", 30, 4,
+                                [](double at) {
+                                  Body b;
+                                  b.shouldersY += static_cast<float>(
+                                      4 * std::sin(2 * std::numbers::pi * 0.3 * at));
+                                  b.x += static_cast<float>(
+                                      3 * std::sin(2 * std::numbers::pi * 0.2 * at));
+                                  return b;
+                                }},
+                               {}},
+                      MoveCase{{"waving while playing", 30, 3,
+                                [](double at) { return Waving(at, false, 0.35F); }},
+                               {}}),
+    [](const ::testing::TestParamInfo<MoveCase>& p) { return Name(p.param.track.name); });
+
+}  // namespace
+}  // namespace tobbel

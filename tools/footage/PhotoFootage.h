@@ -1,0 +1,83 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "footage/FootageScript.h"
+#include "vision/PoseKeypoints.h"
+
+namespace tobbel::footage {
+
+// Test footage of a real person: a photograph of a footballer (Debian's opencv-doc) cut out
+// and moved over a real room (a wall and door from another of its photographs), the limbs moved
+// along the keypoints the pose model reads on the cut-out: the forearm turns about the elbow to
+// wave, the whole body rises, drops and shifts for the moves. With a webcam's faults: sensor
+// noise, exposure swings, shake, blur now and then, and JPEG at quality 75 (by the caller).
+// Optional: close (head to knees), far, a passer-by (another real person) walking through
+// behind, a lamp switching on, a room tinted like the child's clothes.
+class PhotoFootage {
+ public:
+  static constexpr double kScriptStart = 1.0;
+  static constexpr double kWaveSeconds = 2.0;
+  static constexpr double kJumpSeconds = 0.5;
+  static constexpr double kSquatSeconds = 1.0;
+  static constexpr double kStepSeconds = 0.4;
+
+  enum class Distance { Near, Middle, Far };
+  struct Settings {
+    int width = 640;
+    int height = 480;
+    double fps = 30.0;
+    Distance distance = Distance::Middle;
+    bool passerBy = false;
+    bool passerInFront = false;  // the passer-by crosses in front of the child, as big
+    bool lamp = false;
+    bool roomLikeClothes = false;
+    unsigned seed = 1;
+    std::string photoDir = "/usr/share/doc/opencv-doc/examples/data";
+    std::string modelDir;  // the pose model, to read the cut-out's keypoints
+  };
+  struct Move {
+    double seconds = 0.0;
+    std::string move;
+  };
+
+  // A wave at kScriptStart, then `moves` moves 1.6 s apart, the steps keeping the child within
+  // the picture's three places.
+  static FootageScript RandomScript(int moves, unsigned seed);
+
+  // Only the moves wave, jump, squat, left and right are made here. error says what is wrong.
+  PhotoFootage(Settings settings, FootageScript script, std::string& error);
+
+  [[nodiscard]] int Frames() const { return frames_; }
+  [[nodiscard]] double Seconds(int frame) const { return frame / settings_.fps; }
+  [[nodiscard]] const std::vector<Move>& Truth() const { return truth_; }
+  // One picture, in BGR order.
+  void Draw(int frame, cv::Mat& bgr);
+
+ private:
+  struct Cutout {
+    cv::Mat bgr;
+    cv::Mat alpha;  // CV_32F 0..1
+  };
+  void Place(cv::Mat& canvas, const Cutout& part, const cv::Matx23f& where) const;
+
+  Settings settings_;
+  std::vector<Move> truth_;
+  int frames_ = 0;
+  cv::Mat room_;
+  Cutout body_;     // the person without the waving forearm
+  Cutout forearm_;  // the waving forearm and hand
+  Cutout walker_;
+  cv::Point2f elbow_;
+  float restAngle_ = 0.0F;  // of the forearm in the photograph, radians
+  float size_ = 1.0F;       // shoulder-to-hip length in the photograph
+  cv::Point2f hips_;
+  float scale_ = 1.0F;  // photograph pixels to picture pixels
+  cv::Point2f stand_;   // where the hips stand in the picture
+  std::mt19937 noise_;
+};
+
+}  // namespace tobbel::footage

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+#include <opencv2/dnn.hpp>
+#include <string>
+#include <vector>
+
+#include "vision/PoseKeypoints.h"
+
+namespace tobbel::vision {
+
+// The pose model's person detector: finds bodies in a whole picture and gives for each the square
+// the landmark model reads it in. The slow step of the pose model: it runs only when no body is
+// followed from the picture before.
+class PersonDetector {
+ public:
+  static constexpr int kSide = 224;
+  static constexpr float kMinScore = 0.5F;
+
+  // Throws std::runtime_error when the model file cannot be read.
+  explicit PersonDetector(const std::string& onnxPath);
+
+  struct Found {
+    float score = 0.0F;
+    PoseRoi roi;
+  };
+  // rgb: a picture in RGB order. Strongest first, at most `most`.
+  std::vector<Found> Detect(const cv::Mat& rgb, std::size_t most);
+
+ private:
+  cv::dnn::Net net_;
+  std::vector<cv::Point2f> anchors_;  // cell centres in fractions of the input
+  cv::Mat input_;
+  cv::Mat blob_;
+};
+
+}  // namespace tobbel::vision
