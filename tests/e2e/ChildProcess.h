@@ -41,7 +41,6 @@ class ChildProcess {
   [[nodiscard]] pid_t Pid() const { return pid_; }
   // Waits for the end, killing the child once the guard has passed.
   Result Wait(std::chrono::seconds guard = kGuard);
-  [[nodiscard]] pid_t Pid() const { return pid_; }
 
  private:
   // Reads what is there, waiting until the deadline at most; false once both pipes are closed.

@@ -71,7 +71,6 @@ class Service {
     child_->Signal(SIGTERM);
     return child_->Wait();
   }
-  [[nodiscard]] pid_t Pid() const { return child_->Pid(); }
   nlohmann::json ReadSummary() const { return nlohmann::json::parse(std::ifstream(Summary())); }
 
  private:

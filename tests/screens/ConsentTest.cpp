@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +16,8 @@
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
 #include "screens/ViewPrivacyProtocol.h"
-#include "support/ClickPointer.h"
 #include "screens/ViewTipsBottom.h"
+#include "support/ClickPointer.h"
 #include "support/LogCapture.h"
 #include "support/RoadScene.h"
 

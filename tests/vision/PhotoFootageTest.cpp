@@ -15,14 +15,14 @@ namespace tobbel {
 namespace {
 
 using footage::PhotoFootage;
-using vision::ActionCode;
+using tobbel::ActionCode;
 using vision::PhaseRunner;
 
 ActionCode CodeOf(const std::string& move) {
   if (move == "jump") return ActionCode::Jump;
   if (move == "squat") return ActionCode::Squat;
-  if (move == "left") return ActionCode::StepChildLeft;  // the child's own left
-  if (move == "right") return ActionCode::StepChildRight;
+  if (move == "left") return ActionCode::StepTowardsPictureRight;  // the child's own left
+  if (move == "right") return ActionCode::StepTowardsPictureLeft;
   return ActionCode::None;
 }
 

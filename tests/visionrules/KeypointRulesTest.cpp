@@ -13,7 +13,7 @@
 namespace tobbel {
 namespace {
 
-using vision::ActionCode;
+using tobbel::ActionCode;
 using vision::Pose;
 
 // A body facing the camera, in picture pixels: where its shoulders' centre is, its size (the
@@ -248,14 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   b.x -= 80.0F * Ease(at, 1.0, 0.5);
                                   return b;
                                 }},
-                               {ActionCode::StepChildRight}},
+                               {ActionCode::StepTowardsPictureLeft}},
                       MoveCase{{"step towards the picture's right at 15 fps", 15, 3,
                                 [](double at) {
                                   Body b;
                                   b.x += 80.0F * Ease(at, 1.0, 0.5);
                                   return b;
                                 }},
-                               {ActionCode::StepChildLeft}},
+                               {ActionCode::StepTowardsPictureRight}},
                       MoveCase{{"far child steps", 30, 3,
                                 [](double at) {
                                   Body b;
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   b.x += 25.0F * Ease(at, 1.0, 0.5);
                                   return b;
                                 }},
-                               {ActionCode::StepChildLeft}},
+                               {ActionCode::StepTowardsPictureRight}},
                       MoveCase{{"standing and breathing", 30, 4,
                                 [](double at) {
                                   Body b;

@@ -60,7 +60,7 @@ bool DebugPictures::Write(const cv::Mat& bgr, const vision::PhaseRunner::Frame& 
   std::string text = vision::PhaseRunner::Name(frame.phase);
   if (frame.locked) text += " locked";
   if (frame.lost) text += " lost";
-  if (frame.action != vision::ActionCode::None)
+  if (frame.action != ActionCode::None)
     text += " action " + std::to_string(static_cast<int>(frame.action));
   const double size = canvas_.rows / 480.0;
   cv::putText(canvas_, text, cv::Point(8, cvRound(24 * size)), cv::FONT_HERSHEY_SIMPLEX, 0.7 * size,

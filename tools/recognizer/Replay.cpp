@@ -68,7 +68,7 @@ int Replay::Run(const Settings& settings, std::ostream& out, std::ostream& error
     out << line.dump() << "\n";
     if (frame.phase == vision::PhaseRunner::Phase::Lock && frame.locked) ++locks;
     if (frame.lost) ++losses;
-    if (frame.action != vision::ActionCode::None) ++actions[static_cast<int>(frame.action)];
+    if (frame.action != ActionCode::None) ++actions[static_cast<int>(frame.action)];
     if (debug && !debug->Write(picture, frame, static_cast<int>(i))) {
       errors << "tobbel-recognizer: cannot write debug pictures to " << settings.debugFolder
              << "\n";

@@ -69,7 +69,8 @@ ActionCode MoveDetector::Update(const Pose& pose, double seconds) {
   } else if (-shouldersUp > kSquat && (!hipsUp || -*hipsUp > kSquat * 0.5F)) {
     action = ActionCode::Squat;
   } else if (hipsUp && std::abs(sideways) > kStep) {
-    action = sideways < 0 ? ActionCode::StepChildRight : ActionCode::StepChildLeft;
+    action =
+        sideways < 0 ? ActionCode::StepTowardsPictureLeft : ActionCode::StepTowardsPictureRight;
   }
   if (action != ActionCode::None) {
     moving_ = true;

@@ -3,7 +3,7 @@
 #include <deque>
 #include <optional>
 
-#include "vision/ActionCode.h"
+#include "recognition/ActionCode.h"
 #include "vision/PoseKeypoints.h"
 
 namespace tobbel::vision {
