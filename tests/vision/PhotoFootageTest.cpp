@@ -103,7 +103,7 @@ Score RunClip(const Clip& c) {
 // the clips, precision and recall at least 0.95; no clip below 0.85; the wave locks within a
 // second.
 TEST(PhotoFootage, MovesAreFoundOverRealPeopleFootage) {
-  const std::vector<Clip> clips = {
+  std::vector<Clip> clips = {
       {"middle, 30 fps", PhotoFootage::Distance::Middle, 30, false, false, false, false, 20, 1},
       {"middle, 15 fps", PhotoFootage::Distance::Middle, 15, false, false, false, false, 20, 2},
       {"close, head to knees", PhotoFootage::Distance::Near, 30, false, false, false, false, 18, 3},
@@ -114,6 +114,12 @@ TEST(PhotoFootage, MovesAreFoundOverRealPeopleFootage) {
       {"a lamp, clothes like the room, 15 fps", PhotoFootage::Distance::Middle, 15, false, false,
        true, true, 18, 6},
   };
+#ifdef TOBBEL_SHORT_FOOTAGE
+  // The sanitizers run the model many times slower: there, the clip with the most in it, with
+  // fewer moves, judged as every clip is; the release build judges the whole set.
+  clips = {clips[5]};
+  clips[0].moves = 6;
+#endif
   Score all;
   for (const Clip& c : clips) {
     const Score s = RunClip(c);
@@ -137,9 +143,11 @@ TEST(PhotoFootage, MovesAreFoundOverRealPeopleFootage) {
       "photo footage, all clips: moves %d found %d reported %d precision %.3f recall "
       "%.3f\n",
       all.moves, all.found, all.reported, precision, recall);
+#ifndef TOBBEL_SHORT_FOOTAGE
   EXPECT_GE(all.moves, 100);
   EXPECT_GE(precision, 0.95);
   EXPECT_GE(recall, 0.95);
+#endif
 }
 
 }  // namespace
