@@ -338,7 +338,10 @@ TEST(RecognizerTest, AutoModeMapsNoVisionLibrary) {
   ASSERT_TRUE(test::AnyNamed(mapped, "libc.so")) << "no maps read";
   EXPECT_FALSE(test::AnyNamed(mapped, "opencv"));
   EXPECT_FALSE(test::AnyNamed(mapped, "tobbel-recognizer-vision"));
+#ifndef TOBBEL_SANITIZED_BUILD
+  // The sanitizers' runtimes map libraries of their own.
   EXPECT_LT(mapped.size(), 40U);
+#endif
   EXPECT_EQ(service.Stop().exitCode, 0);
 }
 
