@@ -11,6 +11,7 @@
 #include "PasswordHash.h"
 #include "RateLimiter.h"
 #include "SessionBook.h"
+#include "support/CaseName.h"
 
 namespace tobbel::server {
 namespace {
@@ -92,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"0.0.0.0", false}, AddressCase{"192.168.1.10", false},
                       AddressCase{"128.0.0.1", false}, AddressCase{"::", false},
                       AddressCase{"::ffff:10.0.0.1", false}, AddressCase{"localhost", false},
-                      AddressCase{"", false}));
+                      AddressCase{"", false}),
+    [](const ::testing::TestParamInfo<AddressCase>& param) {
+      const std::string address = param.param.address;
+      return address.empty() ? std::string("no_address") : test::CaseName("at " + address);
+    });
 
 TEST(LoopbackHost, AcceptsLoopbackNamesWithOrWithoutAPort) {
   EXPECT_TRUE(IsLoopbackHost("127.0.0.1:25608"));

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "ServerOptions.h"
+#include "support/CaseName.h"
 
 namespace tobbel::server {
 namespace {
@@ -55,7 +56,13 @@ INSTANTIATE_TEST_SUITE_P(Table, BadCommandLines,
                                            std::vector<std::string>{"--tls-cert", "c.pem"},
                                            std::vector<std::string>{"--rate-limit", "-1"},
                                            std::vector<std::string>{"--listen", "::1"},
-                                           std::vector<std::string>{"--what"}));
+                                           std::vector<std::string>{"--what"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& param) {
+                           std::string line;
+                           for (const std::string& word : param.param)
+                             line += word + " ";
+                           return test::CaseName(line);
+                         });
 
 }  // namespace
 }  // namespace tobbel::server
