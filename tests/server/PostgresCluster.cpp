@@ -12,29 +12,9 @@
 #include <stdexcept>
 
 #include "e2e/ChildProcess.h"
+#include "ServerProcess.h"
 
 namespace tobbel::test {
-
-namespace {
-
-// A port the system has free on the address now.
-int FreePort(const char* host) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = 0;
-  inet_pton(AF_INET, host, &address.sin_addr);
-  socklen_t size = sizeof address;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    if (fd >= 0) ::close(fd);
-    throw std::runtime_error(std::string("no free port on ") + host);
-  }
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-}  // namespace
 
 PostgresCluster::PostgresCluster() {
   char folder[] = "/tmp/tobbel-pg-XXXXXX";
@@ -45,7 +25,7 @@ PostgresCluster::PostgresCluster() {
     if (!nobody || chown(dir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
       throw std::runtime_error("cannot hand " + dir_ + " to the user nobody");
   }
-  port_ = FreePort(kHost);
+  port_ = ServerProcess::FreePort(kHost);
   Run("initdb", {"-D", dir_ + "/data", "-U", "tobbel", "--auth=trust", "-E", "UTF8",
                  "--locale=C.UTF-8", "--no-sync"});
   Start();

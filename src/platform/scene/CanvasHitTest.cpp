@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
-#include "platform/scene/CanvasFigure.h"
+#include "platform/scene/CanvasFrame.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/LayoutRect.h"
 #include "platform/scene/Node.h"
@@ -18,22 +17,13 @@
 namespace tobbel {
 
 // The same frame of a node's own coordinates on the window as the draw list's (y up here).
-struct CanvasHitTest::Frame {
-  float originX = 0.0F;
-  float originY = 0.0F;
-  float angle = 0.0F;
-  float scaleX = 1.0F;
-  float scaleY = 1.0F;
-  float pictureScale = 1.0F;
-  Canvas::Rect rect;
+struct CanvasHitTest::Frame : CanvasFrame {
   bool clipped = false;
   Canvas::Rect clip;  // window pixels, y up
   std::vector<const Node*>* hidden = nullptr;
 };
 
 namespace {
-
-constexpr float kDegreesPerRadian = 180.0F / std::numbers::pi_v<float>;
 
 // The point in a frame's own coordinates; false when the frame is squashed flat.
 bool ToLocal(float originX, float originY, float angle, float scaleX, float scaleY, float x,
@@ -73,14 +63,10 @@ Node* CanvasHitTest::TopmostAt(Scene& scene, float x, float y, int width, int he
       pending.push_back(it->get());
   }
   for (Node* canvasNode : canvases) {
-    const Canvas::Fit fit = canvasNode->GetComponent<Canvas>()->FitTo(width, height);
     std::vector<const Node*> hidden;
     Frame root;
-    root.originX = static_cast<float>(width) * 0.5F;
-    root.originY = static_cast<float>(height) * 0.5F;
-    root.scaleX = fit.scale;
-    root.scaleY = fit.scale;
-    root.rect = {{-fit.size.x * 0.5F, -fit.size.y * 0.5F}, {fit.size.x * 0.5F, fit.size.y * 0.5F}};
+    static_cast<CanvasFrame&>(root) =
+        CanvasFrame::OfCanvas(*canvasNode->GetComponent<Canvas>(), width, height);
     root.hidden = &hidden;
     if (Hits(*canvasNode, root, x, upY)) found = canvasNode;
     for (const auto& child : canvasNode->Children())
@@ -94,29 +80,9 @@ void CanvasHitTest::Walk(Node& node, const Frame& parent, float x, float y, Node
   if (std::find(parent.hidden->begin(), parent.hidden->end(), &node) != parent.hidden->end()) {
     return;
   }
-  Canvas::Vec2 offset;
   Frame frame;
+  static_cast<CanvasFrame&>(frame) = parent.Child(node);
   frame.hidden = parent.hidden;
-  if (const auto* layout = node.GetComponent<LayoutRect>()) {
-    const Canvas::Placement placement = Canvas::Place(parent.rect, *layout);
-    offset = placement.pivot;
-    frame.rect = placement.rect;
-  } else {
-    const Vector3 local = node.LocalPosition();
-    offset = {local.x, local.y};
-    frame.rect = {{parent.rect.min.x - offset.x, parent.rect.min.y - offset.y},
-                  {parent.rect.max.x - offset.x, parent.rect.max.y - offset.y}};
-  }
-  const float cosA = std::cos(parent.angle);
-  const float sinA = std::sin(parent.angle);
-  const float dx = offset.x * parent.scaleX;
-  const float dy = offset.y * parent.scaleY;
-  frame.originX = parent.originX + (cosA * dx) - (sinA * dy);
-  frame.originY = parent.originY + (sinA * dx) + (cosA * dy);
-  frame.angle = parent.angle + (node.LocalEulerAngles().z / kDegreesPerRadian);
-  frame.scaleX = parent.scaleX * node.LocalScale().x;
-  frame.scaleY = parent.scaleY * node.LocalScale().y;
-  frame.pictureScale = parent.pictureScale;
   frame.clipped = parent.clipped;
   frame.clip = parent.clip;
   if (node.GetComponent<RectMask>() != nullptr && node.GetComponent<LayoutRect>() != nullptr) {
@@ -149,11 +115,7 @@ void CanvasHitTest::Walk(Node& node, const Frame& parent, float x, float y, Node
     frame.clipped = true;
     frame.clip = mask;
   }
-  if (node.GetComponent<CanvasFigure>() != nullptr) {
-    frame.scaleX *= CanvasFigure::kUnit;
-    frame.scaleY *= CanvasFigure::kUnit;
-    frame.pictureScale /= CanvasFigure::kUnit;
-  }
+  frame.EnterFigure(node);
   if (const auto* toggle = node.GetComponent<Toggle>();
       toggle != nullptr && !toggle->IsOn() && !toggle->Graphic().empty()) {
     if (const Node* graphic = node.Find(toggle->Graphic())) frame.hidden->push_back(graphic);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/scene/CanvasFigure.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/LayoutRect.h"
 #include "platform/scene/Node.h"
@@ -51,13 +50,9 @@ void DrawListBuilder::Build(Scene& scene, int width, int height, std::string_vie
   commands_.insert(commands_.end(), worldTexts_.begin(), worldTexts_.end());
 
   for (Node* canvasNode : canvases_) {
-    const Canvas::Fit fit = canvasNode->GetComponent<Canvas>()->FitTo(width, height);
     Frame root;
-    root.originX = static_cast<float>(width) * 0.5F;
-    root.originY = static_cast<float>(height) * 0.5F;
-    root.scaleX = fit.scale;
-    root.scaleY = fit.scale;
-    root.rect = {{-fit.size.x * 0.5F, -fit.size.y * 0.5F}, {fit.size.x * 0.5F, fit.size.y * 0.5F}};
+    static_cast<CanvasFrame&>(root) =
+        CanvasFrame::OfCanvas(*canvasNode->GetComponent<Canvas>(), width, height);
     hidden_.clear();
     AddCanvasItems(*canvasNode, root);
     for (const auto& child : canvasNode->Children())
@@ -137,38 +132,13 @@ void DrawListBuilder::WalkCanvas(Node& node, const Frame& parent) {
   if (!node.ActiveSelf()) return;
   if (std::find(hidden_.begin(), hidden_.end(), &node) != hidden_.end()) return;
 
-  Canvas::Vec2 offset;
   Frame frame;
-  if (const auto* layout = node.GetComponent<LayoutRect>()) {
-    const Canvas::Placement placement = Canvas::Place(parent.rect, *layout);
-    offset = placement.pivot;
-    frame.rect = placement.rect;
-  } else {
-    // A plain node sits at its local position and passes its parent's area on.
-    const Vector3 local = node.LocalPosition();
-    offset = {local.x, local.y};
-    frame.rect = {{parent.rect.min.x - offset.x, parent.rect.min.y - offset.y},
-                  {parent.rect.max.x - offset.x, parent.rect.max.y - offset.y}};
-  }
-  const float cosA = std::cos(parent.angle);
-  const float sinA = std::sin(parent.angle);
-  const float dx = offset.x * parent.scaleX;
-  const float dy = offset.y * parent.scaleY;
-  frame.originX = parent.originX + (cosA * dx) - (sinA * dy);
-  frame.originY = parent.originY + (sinA * dx) + (cosA * dy);
-  frame.angle = parent.angle + (node.LocalEulerAngles().z / kDegreesPerRadian);
-  frame.scaleX = parent.scaleX * node.LocalScale().x;
-  frame.scaleY = parent.scaleY * node.LocalScale().y;
-  frame.pictureScale = parent.pictureScale;
+  static_cast<CanvasFrame&>(frame) = parent.Child(node);
   frame.clip = parent.clip;
   if (node.GetComponent<RectMask>() != nullptr && node.GetComponent<LayoutRect>() != nullptr) {
     frame.clip = MaskOf(frame);
   }
-  if (node.GetComponent<CanvasFigure>() != nullptr) {
-    frame.scaleX *= CanvasFigure::kUnit;
-    frame.scaleY *= CanvasFigure::kUnit;
-    frame.pictureScale /= CanvasFigure::kUnit;
-  }
+  frame.EnterFigure(node);
 
   AddCanvasItems(node, frame);
   for (const auto& child : node.Children())

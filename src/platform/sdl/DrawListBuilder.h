@@ -6,6 +6,7 @@
 
 #include "platform/scene/Camera.h"
 #include "platform/scene/Canvas.h"
+#include "platform/scene/CanvasFrame.h"
 #include "platform/sdl/DrawCommand.h"
 
 namespace tobbel {
@@ -54,17 +55,8 @@ class DrawListBuilder {
   [[nodiscard]] const Camera::Color& Background() const { return background_; }
 
  private:
-  // Where a canvas node's own coordinates land on the window: origin in window pixels with y
-  // up, the rotation in radians, and window pixels per local unit on each axis.
-  struct Frame {
-    float originX = 0.0F;
-    float originY = 0.0F;
-    float angle = 0.0F;
-    float scaleX = 1.0F;
-    float scaleY = 1.0F;
-    // Picture and text sizes relative to the scale: below 1 inside a figure in world units.
-    float pictureScale = 1.0F;
-    Canvas::Rect rect;
+  // A canvas node's place on the window, with the clip of its nearest masked ancestor.
+  struct Frame : CanvasFrame {
     DrawCommand::Clip clip;  // from the nearest masked ancestor (RectMask)
   };
   struct SortedSprite {
