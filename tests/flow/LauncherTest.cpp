@@ -125,8 +125,9 @@ TEST_F(LauncherTest, PumpsTheRecognitionLinkBeforeEnterFrame) {
   SocketManager& link = SocketManager::Ins();
   link.RegisterHandler(ProtocolEnum::SC_FIND_PLAYER,
                        [&seen](const SocketValueList&) { seen.push_back("reply"); });
-  test::TestPeer peer;
-  link.ConnectSocket("127.0.0.1", peer.Port());
+  // A loopback address of the test's own: other games may hold 127.0.0.1.
+  test::TestPeer peer("127.20.0.1");
+  link.ConnectSocket("127.20.0.1", peer.Port());
   ASSERT_TRUE(peer.Accept());
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!link.socket->IsConnected && std::chrono::steady_clock::now() < until)

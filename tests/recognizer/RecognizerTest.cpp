@@ -329,9 +329,9 @@ TEST(RecognizerTest, VisionTakesTheNextGameWhileAPictureIsLookedAt) {
 // --auto never looks at a picture, so it maps none of the vision's libraries: not the vision
 // module, not OpenCV (whose readers alone bring a hundred more), even after answering frames.
 TEST(RecognizerTest, AutoModeMapsNoVisionLibrary) {
-  Service service({"--auto"});
+  Service service({"--auto", "--listen", kHostileHost});
   ASSERT_GT(service.Port(), 0);
-  TestClient client(service.Port());
+  TestClient client(service.Port(), kHostileHost);
   ASSERT_TRUE(client.Connected());
   ASSERT_TRUE(Ask(client, 101, Jpeg(64, 48)));
   const std::set<std::string> mapped = test::MappedLibraries(service.Pid());

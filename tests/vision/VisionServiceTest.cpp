@@ -18,9 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// tobbel-recognizer --vision over TCP on 127.0.0.1, sent a still photograph of a footballer
-// (Debian's opencv-doc) as the game sends camera frames, 30 a second: the find reply puts a box
-// on him, the lock phase follows with his box, and, as he does not wave, never locks.
+// tobbel-recognizer --vision over TCP on a loopback address of its own, sent a still photograph of
+// a footballer (Debian's opencv-doc) as the game sends camera frames, 30 a second: the find reply
+// puts a box on him, the lock phase follows with his box, and, as he does not wave, never locks.
+constexpr const char* kHost = "127.21.0.1";
+
 TEST(VisionService, AStillPhotographGetsABoxAndNoLock) {
   const std::string photo = TOBBEL_PHOTO_DIR "/messi5.jpg";
   if (!fs::exists(photo)) GTEST_SKIP() << photo << " missing: scripts/deps installs opencv-doc";
@@ -29,15 +31,16 @@ TEST(VisionService, AStillPhotographGetsABoxAndNoLock) {
   const fs::path dir = fs::temp_directory_path() / ("tobbel-vision-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string portFile = (dir / "port").string();
-  test::ChildProcess service(TOBBEL_BIN_DIR "/tobbel-recognizer",
-                             {"--vision", "--port", "0", "--port-file", portFile});
+  test::ChildProcess service(
+      TOBBEL_BIN_DIR "/tobbel-recognizer",
+      {"--vision", "--listen", kHost, "--port", "0", "--port-file", portFile});
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < until && !fs::exists(portFile))
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   int port = 0;
   std::ifstream(portFile) >> port;
   ASSERT_GT(port, 0);
-  test::TestClient client(port);
+  test::TestClient client(port, kHost);
   ASSERT_TRUE(client.Connected());
 
   SocketDataConvertor codec;
