@@ -11,8 +11,8 @@
 #include <pqxx/pqxx>
 #include <stdexcept>
 
-#include "e2e/ChildProcess.h"
 #include "ServerProcess.h"
+#include "e2e/ChildProcess.h"
 
 namespace tobbel::test {
 
