@@ -128,6 +128,17 @@ class CameraScene {
     }
     return true;
   }
+  // Waits in real time, the game clock standing still, until the link holds n packets.
+  bool UntilQueued(std::size_t n, double realSeconds = 5.0) {
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<int>(realSeconds * 1000.0));
+    const auto& socket = SocketManager::Ins().socket;
+    while (socket == nullptr || socket->PackageQuene.Count() < n) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
   // For a reply on its way: waits in real time, the game clock standing still, until the link
   // holds it, then steps frames (a few at most) until done. Stepping while the reply travels
   // would let the fixed-step clock run ahead on a slow machine, far enough for the camera's

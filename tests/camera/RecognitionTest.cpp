@@ -326,15 +326,25 @@ TEST(RecognitionPumpTest, LockRepliesInPlayFromThePeerStartTheLevelOnce) {
   const SocketValueList locked{1, SocketValue::Records{Box(0.4F, 0.1F, 0.6F, 0.9F)}};
   peer.Reply(104, locked);
   ASSERT_TRUE(scene.Until([&] { return !events.Named(ENUM_EVENT::VIEW_INFO_SHOW).empty(); }));
-  // In play now; the service goes on saying "locked", a few replies a frame.
+  // In play now; the service goes on saying "locked", a few replies a frame. Each burst is on
+  // the link before the frame runs: more than ten waiting would be dropped as stale.
+  const auto waiting = [] { return SocketManager::Ins().socket->PackageQuene.Count(); };
   for (int burst = 0; burst < 60; ++burst) {
     for (int i = 0; i < 5; ++i)
       peer.Reply(104, locked);
+    ASSERT_TRUE(scene.UntilQueued(5));
     scene.fx.Frames(1);
+    ASSERT_EQ(waiting(), 0U);
   }
-  scene.fx.Frames(10);
+  // A find reply last: once it is handled, every lock reply before it has been too.
+  peer.Reply(102, {SocketValue::Records{Box(0.4F, 0.1F, 0.6F, 0.9F)}});
+  const auto results = [&](int data) {
+    const auto seen = events.Named(ENUM_EVENT::RECOGNITION_RESULT);
+    return std::count_if(seen.begin(), seen.end(), [&](const auto& e) { return e.data == data; });
+  };
+  ASSERT_TRUE(scene.AfterReply([&] { return results(1) == 1; }));
   EXPECT_EQ(events.Named(ENUM_EVENT::VIEW_INFO_SHOW).size(), 1U) << "one level start";
-  EXPECT_EQ(events.Named(ENUM_EVENT::RECOGNITION_RESULT).size(), 1U);
+  EXPECT_EQ(results(2), 1) << "one lock";
   EXPECT_EQ(std::count(logs.errors.begin(), logs.errors.end(),
                        std::string("lock reply outside the lock phase: ignored")),
             1);
