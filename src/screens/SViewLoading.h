@@ -27,7 +27,9 @@ class SViewLoading : public Behaviour {
 
   static constexpr double kMinSeconds = 1.2;
   static constexpr float kFill = 0.99F;
-  static constexpr float kFillSeconds = 1.0F;
+  // Over the camera's own start wait (5 s before it opens) and its first picture, not 1 s: a
+  // bar full after one second stood still for four while the screen still waited.
+  static constexpr float kFillSeconds = 5.5F;
 
   // Settings: "loadingLine" (path from this node), "viewVideo" and "CamCanObj" (scene paths,
   // resolved when the screen is first shown; the camera view may be absent from a scene).

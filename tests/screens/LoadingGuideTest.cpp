@@ -64,8 +64,17 @@ TEST_F(LoadingGuideTest, OpeningSwitchesOnTheGuideAndTheCameraAndFillsTheBar) {
   ASSERT_NE(guide, nullptr);
   EXPECT_TRUE(guide->GetNode().ActiveSelf());
   EXPECT_TRUE(road.camera->ActiveSelf());
-  road.fx.Seconds(1.1);
-  EXPECT_NEAR(road.Find("Canvas/ViewLoading/bar/line")->LocalScale().x, 0.99F, 1e-4F);
+  // The bar keeps moving while the camera is still in its start wait, and is nearly full when
+  // the camera's first picture is due.
+  const Node* line = road.Find("Canvas/ViewLoading/bar/line");
+  float last = line->LocalScale().x;
+  for (int second = 1; second <= 5; ++second) {
+    road.fx.Seconds(1.0);
+    EXPECT_GT(line->LocalScale().x, last + 0.01F) << "still at " << second << " s";
+    last = line->LocalScale().x;
+  }
+  road.fx.Seconds(0.6);
+  EXPECT_NEAR(line->LocalScale().x, 0.99F, 1e-4F);
   EXPECT_FALSE(Playing()) << "no camera picture yet";
   road.fx.Seconds(5.0);
   EXPECT_TRUE(road.Active("Canvas/ViewLoading")) << "without a picture it keeps waiting";
