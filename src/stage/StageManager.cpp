@@ -46,6 +46,7 @@ const Subscription kSubscriptions[] = {
     {ENUM_EVENT::GAME_OVER_WIN, &StageManager::OnGameOver},
     {ENUM_EVENT::GAME_OVER_FAIL, &StageManager::OnGameOver},
     {ENUM_EVENT::PLAYER_BIND_POS, &StageManager::OnPlayerBindPos},
+    {ENUM_EVENT::Eff_WIN_FLY_LIGHT, &StageManager::OnWinBoard},
 };
 
 }  // namespace
@@ -227,6 +228,12 @@ void StageManager::OnGameOver(const EventData&) {
   if (Node* rig = vcam_.Get()) rig->SetActive(false);
   IsCanMove = false;
   IsGameOver = true;
+}
+
+void StageManager::OnWinBoard(const EventData&) {
+  // The map board has a hero of its own: the level's, with its number, would stand beside or
+  // under the board through the dimmed sky. The next level makes a new one.
+  if (CurPlayer != nullptr) CurPlayer->GetTrans()->SetActive(false);
 }
 
 void StageManager::OnPlayerBindPos(const EventData& event) {

@@ -68,6 +68,7 @@ class StageManager : public SubManager<StageManager>, public Object {
   void OnDoEffect(const EventData& event);
   void OnGameOver(const EventData& event);
   void OnPlayerBindPos(const EventData& event);
+  void OnWinBoard(const EventData& event);
 
   // Where the hero stands, in the level's units.
   [[nodiscard]] Vector3 PlayerPosition() const;

@@ -251,6 +251,12 @@ TEST_F(StageManagerTest, GameOverHandsTheCameraBack) {
   EXPECT_FALSE(Stage().VCam()->ActiveSelf());
   EXPECT_TRUE(Stage().IsGameOver);
   EXPECT_FALSE(Stage().IsCanMove);
+  // The win screen's board comes: the level's hero goes; the next level's stands again.
+  EXPECT_TRUE(Stage().CurPlayer->GetTrans()->ActiveSelf());
+  Post(ENUM_EVENT::Eff_WIN_FLY_LIGHT);
+  EXPECT_FALSE(Stage().CurPlayer->GetTrans()->ActiveSelf());
+  Open(TwoQuestions());
+  EXPECT_TRUE(Stage().CurPlayer->GetTrans()->ActiveInHierarchy());
 }
 
 TEST_F(StageManagerTest, BindPosPlacesTheHeroOnlyWhileItIsOnTheGround) {
@@ -291,7 +297,8 @@ TEST_F(StageManagerTest, ListenersAreRegisteredOnceAcrossLevelStarts) {
   for (std::string_view name :
        {ENUM_EVENT::ACTION_UP, ENUM_EVENT::ACTION_DOWN, ENUM_EVENT::ACTION_LEFT,
         ENUM_EVENT::ACTION_RIGHT, ENUM_EVENT::DOEFFECT_BEGIN, ENUM_EVENT::DOEFFECT_OVER,
-        ENUM_EVENT::GAME_OVER_WIN, ENUM_EVENT::GAME_OVER_FAIL, ENUM_EVENT::PLAYER_BIND_POS}) {
+        ENUM_EVENT::GAME_OVER_WIN, ENUM_EVENT::GAME_OVER_FAIL, ENUM_EVENT::PLAYER_BIND_POS,
+        ENUM_EVENT::Eff_WIN_FLY_LIGHT}) {
     const auto& map = EventRegister::DicListoner();
     const auto it = map.find(name);
     ASSERT_NE(it, map.end()) << name;
