@@ -211,8 +211,9 @@ TEST_F(SdlRendererTest, MissingPictureDrawsNothingAndIsReportedOnce) {
 
 TEST_F(SdlRendererTest, SvgRastersFollowTheDrawnSize) {
   PictureCache cache(window->Renderer());
+  // The size an SVG declares is read, not rasterised: no raster until it is drawn.
   ASSERT_EQ(cache.NaturalSize("Pic/half").value().width, 200);
-  EXPECT_EQ(cache.RasterCount(), 1U);  // the natural size
+  EXPECT_EQ(cache.RasterCount(), 0U);
   EXPECT_NE(cache.Texture("Pic/half", 200, 100).texture, nullptr);
   EXPECT_EQ(cache.RasterCount(), 1U);
   // A new size is first served by its quarter-octave step (0.8 -> 0.84: 168 x 84), which also
@@ -235,6 +236,18 @@ TEST_F(SdlRendererTest, SvgRastersFollowTheDrawnSize) {
   // A PNG has only its own size.
   EXPECT_NE(cache.Texture("Pic/green", 400, 200).texture, nullptr);
   EXPECT_EQ(cache.RasterCount(), 5U);
+  // Stretched on one side only, each side takes its own step: 2 and 1 times, not 2 and 2.
+  const PictureCache::Drawable wide = cache.Texture("Pic/half", 400, 100);
+  EXPECT_EQ(wide.width, 400);
+  EXPECT_EQ(wide.height, 100);
+  EXPECT_EQ(cache.RasterCount(), 6U);
+  // The steps that stood in go once not drawn for a while; the steady size and the PNG stay.
+  for (std::uint64_t i = 0; i <= PictureCache::kStandInKeepFrames + 60; ++i) {
+    cache.EndFrame();
+    EXPECT_NE(cache.Texture("Pic/half", 160, 80).texture, nullptr);
+    EXPECT_NE(cache.Texture("Pic/green", 400, 200).texture, nullptr);
+  }
+  EXPECT_EQ(cache.RasterCount(), 2U);
   for (std::uint64_t i = 0; i <= PictureCache::kKeepFrames + 60; ++i)
     cache.EndFrame();
   EXPECT_EQ(cache.RasterCount(), 0U);

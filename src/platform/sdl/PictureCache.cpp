@@ -165,15 +165,19 @@ PictureCache::Drawable PictureCache::Texture(std::string_view path, float width,
       raster = Rasterise(entry, path, exactW, exactH);
     }
     if (raster == nullptr) {
-      const float scale = std::max(width / static_cast<float>(entry.natural.width),
-                                   height / static_cast<float>(entry.natural.height));
-      const float step = std::min(RasterScale(scale), limit);
-      const int stepW = std::max(
-          1, static_cast<int>(std::lround(static_cast<float>(entry.natural.width) * step)));
-      const int stepH = std::max(
-          1, static_cast<int>(std::lround(static_cast<float>(entry.natural.height) * step)));
+      // Each side by its own step: a picture stretched unevenly (a shade over the whole window)
+      // stepped by its larger scale on both sides made a raster many times the drawn size.
+      const auto stepped = [limit](float drawn, int natural) {
+        const float step = std::min(RasterScale(drawn / static_cast<float>(natural)), limit);
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(natural) * step)));
+      };
+      const int stepW = stepped(width, entry.natural.width);
+      const int stepH = stepped(height, entry.natural.height);
       raster = Find(entry, stepW, stepH);
-      if (raster == nullptr) raster = Rasterise(entry, path, stepW, stepH);
+      if (raster == nullptr) {
+        raster = Rasterise(entry, path, stepW, stepH);
+        if (raster != nullptr) raster->standIn = true;
+      }
     }
     // Drawn from whatever raster there is when a new one cannot be made.
     if (raster == nullptr && !entry.rasters.empty()) raster = &entry.rasters.front();
@@ -189,7 +193,7 @@ void PictureCache::EndFrame() {
   if (frame_ % 60 != 0) return;
   for (auto& [path, entry] : entries_) {
     std::erase_if(entry.rasters, [this](const Raster& r) {
-      if (frame_ - r.lastUsed <= kKeepFrames) return false;
+      if (frame_ - r.lastUsed <= (r.standIn ? kStandInKeepFrames : kKeepFrames)) return false;
       SDL_DestroyTexture(r.texture);
       return true;
     });
@@ -248,6 +252,14 @@ PictureCache::Entry& PictureCache::Lookup(std::string_view path) {
     Log::Error("picture refused: " + std::string(path) + ": " + refused);
     entry.missing = true;
     return entry;
+  }
+  if (entry.svg) {
+    if (const auto declared = SvgSizer::DeclaredSize(entry.svgText);
+        declared && declared->width >= 1.0F && declared->height >= 1.0F) {
+      entry.natural = {static_cast<int>(std::ceil(declared->width)),
+                       static_cast<int>(std::ceil(declared->height))};
+      return entry;
+    }
   }
   Size natural;
   Raster raster = Load(entry, 0, 0, &natural);

@@ -20,17 +20,21 @@ namespace tobbel {
 // texture 1:1 is several times cheaper than scaling it (most of all in the software renderer):
 //   - a size drawn in kSteadyFrames frames running gets a raster of exactly that size;
 //   - until then (and for sizes that change every frame, as in a tween) the raster of the next
-//     quarter-octave step (2^(1/4)) at or above the drawn size serves, shrunk by at most a
-//     sixth, so a growing sprite makes a new raster only every few frames.
-// Rasters not drawn for kKeepFrames frames are let go. Rasters without a single see-through
-// pixel are marked opaque and kept in the window's own pixel format, which lets them be copied
-// without blending or conversion; others are split into bands of rows (see Band) for the same.
+//     quarter-octave step (2^(1/4)) at or above the drawn size, on each side, serves, shrunk by
+//     at most a sixth, so a growing sprite makes a new raster only every few frames.
+// An SVG's natural size is the one it declares, read without rasterising it there. Rasters not
+// drawn for kKeepFrames frames are let go, steps that stood in after kStandInKeepFrames. Rasters
+// without a single see-through pixel are marked opaque and kept in the window's own pixel format,
+// which lets them be copied without blending or conversion; others are split into bands of rows
+// (see Band) for the same.
 //
 // A picture that cannot be had (no file, unreadable, above kMaxFileBytes or declaring a side above
 // kMaxRasterSide) is reported once and then skipped; the game goes on without it.
 class PictureCache final : public PictureSizes {
  public:
   static constexpr std::uint64_t kKeepFrames = 300;
+  // A step raster stood in while a size settled; once not drawn for this long it goes sooner.
+  static constexpr std::uint64_t kStandInKeepFrames = 30;
   static constexpr int kSteadyFrames = 3;
   // No raster is made larger than this on either side; a picture declaring more is refused.
   static constexpr int kMaxRasterSide = 4096;
@@ -93,6 +97,7 @@ class PictureCache final : public PictureSizes {
     std::vector<Band> bands;
     Area inner;
     std::uint64_t lastUsed = 0;
+    bool standIn = false;  // a step raster, made while the drawn size settled
   };
   // A drawn size on its way to its own raster.
   struct Candidate {
