@@ -216,32 +216,42 @@ TEST_F(SdlRendererTest, SvgRastersFollowTheDrawnSize) {
   EXPECT_EQ(cache.RasterCount(), 0U);
   EXPECT_NE(cache.Texture("Pic/half", 200, 100).texture, nullptr);
   EXPECT_EQ(cache.RasterCount(), 1U);
-  // A new size is first served by its quarter-octave step (0.8 -> 0.84: 168 x 84), which also
-  // serves nearby sizes.
-  EXPECT_NE(cache.Texture("Pic/half", 160, 80).texture, nullptr);
-  EXPECT_NE(cache.Texture("Pic/half", 165, 82).texture, nullptr);
-  EXPECT_EQ(cache.RasterCount(), 2U);
-  // Drawn at the same size frame after frame, it gets its own raster.
+  // Smaller sizes are first served by a raster it has, up to twice their size.
+  EXPECT_EQ(cache.Texture("Pic/half", 160, 80).width, 200);
+  EXPECT_EQ(cache.Texture("Pic/half", 165, 82).width, 200);
+  EXPECT_EQ(cache.RasterCount(), 1U);
+  // Drawn at the same size frame after frame, it gets its own raster, and the step that stood
+  // in goes.
   for (int frame = 1; frame < PictureCache::kSteadyFrames; ++frame) {
     cache.EndFrame();
     EXPECT_NE(cache.Texture("Pic/half", 160, 80).texture, nullptr);
   }
-  EXPECT_EQ(cache.RasterCount(), 3U);
-  // A size that changes every frame (a tween) gets steps only.
+  EXPECT_EQ(cache.Texture("Pic/half", 160, 80).width, 160);
+  EXPECT_EQ(cache.RasterCount(), 1U);
+  // A size growing every frame (a tween) gets quarter-octave steps only: 1.5 to 1.55 times the
+  // natural size all within the step of 1.68 (336 x 168).
   for (int frame = 0; frame < 10; ++frame) {
     cache.EndFrame();
-    EXPECT_NE(cache.Texture("Pic/half", 300.0F + static_cast<float>(frame), 150).texture, nullptr);
+    const auto drawn = cache.Texture("Pic/half", 300.0F + static_cast<float>(frame), 150);
+    EXPECT_EQ(drawn.width, 336);
+    EXPECT_EQ(drawn.height, 168);
   }
-  EXPECT_EQ(cache.RasterCount(), 4U);  // all within the step of 1.68 times the natural size
-  // A PNG has only its own size.
-  EXPECT_NE(cache.Texture("Pic/green", 400, 200).texture, nullptr);
-  EXPECT_EQ(cache.RasterCount(), 5U);
-  // Stretched on one side only, each side takes its own step: 2 and 1 times, not 2 and 2.
+  EXPECT_EQ(cache.RasterCount(), 2U);
+  // Stretched on one side only, the other side keeps its own scale: 400 x 100, not 400 x 200.
   const PictureCache::Drawable wide = cache.Texture("Pic/half", 400, 100);
   EXPECT_EQ(wide.width, 400);
   EXPECT_EQ(wide.height, 100);
-  EXPECT_EQ(cache.RasterCount(), 6U);
-  // The steps that stood in go once not drawn for a while; the steady size and the PNG stay.
+  // A PNG has only its own size.
+  EXPECT_NE(cache.Texture("Pic/green", 400, 200).texture, nullptr);
+  EXPECT_EQ(cache.RasterCount(), 4U);
+  // A large raster (above kLargePixels) drawn steadily, then no more.
+  for (int frame = 0; frame < PictureCache::kSteadyFrames; ++frame) {
+    cache.EndFrame();
+    EXPECT_NE(cache.Texture("Pic/half", 1000, 500).texture, nullptr);
+  }
+  EXPECT_EQ(cache.Texture("Pic/half", 1000, 500).width, 1000);
+  // Steps that stood in and large rasters go once not drawn for a while; the steady size and
+  // the PNG stay.
   for (std::uint64_t i = 0; i <= PictureCache::kStandInKeepFrames + 60; ++i) {
     cache.EndFrame();
     EXPECT_NE(cache.Texture("Pic/half", 160, 80).texture, nullptr);

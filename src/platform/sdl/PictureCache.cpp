@@ -162,18 +162,34 @@ PictureCache::Drawable PictureCache::Texture(std::string_view path, float width,
     raster = Find(entry, exactW, exactH);
     if (raster == nullptr && exactW >= 1 && exactH >= 1 && exactW <= kMaxRasterSide &&
         exactH <= kMaxRasterSide && Steady(entry, exactW, exactH)) {
+      // The size has settled: the steps that stood in on the way (a preview growing to the
+      // whole window: tens of megabytes) are not needed any more.
+      std::erase_if(entry.rasters, [this](const Raster& r) {
+        if (!r.standIn || r.lastUsed == frame_) return false;
+        SDL_DestroyTexture(r.texture);
+        return true;
+      });
       raster = Rasterise(entry, path, exactW, exactH);
     }
     if (raster == nullptr) {
-      // Each side by its own step: a picture stretched unevenly (a shade over the whole window)
-      // stepped by its larger scale on both sides made a raster many times the drawn size.
-      const auto stepped = [limit](float drawn, int natural) {
-        const float step = std::min(RasterScale(drawn / static_cast<float>(natural)), limit);
-        return std::max(1, static_cast<int>(std::lround(static_cast<float>(natural) * step)));
+      // The larger scale is stepped, and the other side by the step of its share of it: a
+      // picture stretched unevenly (a shade over the whole window) stepped by its larger scale on
+      // both sides made a raster many times the drawn size, while a tween keeping the shape
+      // still moves both sides together, one raster a step.
+      const float scaleW = width / static_cast<float>(entry.natural.width);
+      const float scaleH = height / static_cast<float>(entry.natural.height);
+      const float larger = std::max(scaleW, scaleH);
+      const float step = std::min(RasterScale(larger), limit);
+      const float share = larger > 0.0F ? RasterScale(std::min(scaleW, scaleH) / larger) : 1.0F;
+      const auto side = [](int natural, float scale) {
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(natural) * scale)));
       };
-      const int stepW = stepped(width, entry.natural.width);
-      const int stepH = stepped(height, entry.natural.height);
+      const int stepW = side(entry.natural.width, scaleW >= scaleH ? step : step * share);
+      const int stepH = side(entry.natural.height, scaleH > scaleW ? step : step * share);
       raster = Find(entry, stepW, stepH);
+      // A shrinking sprite (a preview going back to its corner) is served by a raster it already
+      // has, up to twice its size, rather than a new one every quarter octave.
+      if (raster == nullptr) raster = Larger(entry, width, height);
       if (raster == nullptr) {
         raster = Rasterise(entry, path, stepW, stepH);
         if (raster != nullptr) raster->standIn = true;
@@ -193,7 +209,10 @@ void PictureCache::EndFrame() {
   if (frame_ % 60 != 0) return;
   for (auto& [path, entry] : entries_) {
     std::erase_if(entry.rasters, [this](const Raster& r) {
-      if (frame_ - r.lastUsed <= (r.standIn ? kStandInKeepFrames : kKeepFrames)) return false;
+      const bool large = static_cast<long long>(r.width) * r.height > kLargePixels;
+      if (frame_ - r.lastUsed <= (r.standIn || large ? kStandInKeepFrames : kKeepFrames)) {
+        return false;
+      }
       SDL_DestroyTexture(r.texture);
       return true;
     });
@@ -207,6 +226,17 @@ PictureCache::Raster* PictureCache::Find(Entry& entry, int width, int height) {
     if (r.width == width && r.height == height) return &r;
   }
   return nullptr;
+}
+
+PictureCache::Raster* PictureCache::Larger(Entry& entry, float width, float height) {
+  Raster* best = nullptr;
+  for (Raster& r : entry.rasters) {
+    const auto w = static_cast<float>(r.width);
+    const auto h = static_cast<float>(r.height);
+    if (w < width || h < height || w > 2.0F * width || h > 2.0F * height) continue;
+    if (best == nullptr || r.width * r.height < best->width * best->height) best = &r;
+  }
+  return best;
 }
 
 PictureCache::Raster* PictureCache::Rasterise(Entry& entry, std::string_view path, int width,

@@ -33,8 +33,10 @@ namespace tobbel {
 class PictureCache final : public PictureSizes {
  public:
   static constexpr std::uint64_t kKeepFrames = 300;
-  // A step raster stood in while a size settled; once not drawn for this long it goes sooner.
+  // A step raster that stood in while a size settled, or a raster above kLargePixels (a
+  // screen's background: megabytes each), goes once not drawn for this long.
   static constexpr std::uint64_t kStandInKeepFrames = 30;
+  static constexpr long long kLargePixels = 512 * 512;
   static constexpr int kSteadyFrames = 3;
   // No raster is made larger than this on either side; a picture declaring more is refused.
   static constexpr int kMaxRasterSide = 4096;
@@ -119,6 +121,8 @@ class PictureCache final : public PictureSizes {
 
   [[nodiscard]] Entry& Lookup(std::string_view path);
   [[nodiscard]] Raster* Find(Entry& entry, int width, int height);
+  // The smallest raster at least width x height and at most twice that on each side, or null.
+  [[nodiscard]] static Raster* Larger(Entry& entry, float width, float height);
   // A new raster of an SVG at width x height; null (reported once) when it fails.
   [[nodiscard]] Raster* Rasterise(Entry& entry, std::string_view path, int width, int height);
   // Counts the frame for the drawn size; true once it has been drawn long enough.
