@@ -200,8 +200,8 @@ PictureCache::Drawable PictureCache::Texture(std::string_view path, float width,
   }
   if (raster == nullptr) return {};
   raster->lastUsed = frame_;
-  return {raster->texture, raster->opaque, raster->width,
-          raster->height,  &raster->bands, raster->inner};
+  return {raster->texture, raster->opaque, raster->width, raster->height,
+          &raster->bands,  raster->inner,  raster->serial};
 }
 
 void PictureCache::EndFrame() {
@@ -341,7 +341,7 @@ std::string PictureCache::Refusal(Entry& entry) {
   return "";
 }
 
-PictureCache::Raster PictureCache::Load(Entry& entry, int width, int height, Size* natural) const {
+PictureCache::Raster PictureCache::Load(Entry& entry, int width, int height, Size* natural) {
   SDL_Surface* surface = nullptr;
   if (natural != nullptr) {
     surface = IMG_Load(entry.file.c_str());
@@ -365,6 +365,7 @@ PictureCache::Raster PictureCache::Load(Entry& entry, int width, int height, Siz
   raster.inner = InnerOpaque(surface);
   raster.opaque = raster.bands.size() == 1 && raster.bands.front().kind == Band::Kind::Opaque;
   raster.lastUsed = frame_;
+  raster.serial = ++serials_;
   if (natural != nullptr) *natural = {surface->w, surface->h};
   if (raster.opaque && surface->format->format != SDL_PIXELFORMAT_RGB888) {
     // The window's format: copies become plain row copies.

@@ -72,6 +72,8 @@ class PictureCache final : public PictureSizes {
     // A large rectangle of wholly opaque pixels about the middle (a panel inside its rim):
     // copied at the raster's own size it hides what is under it there. Empty: none.
     Area inner;
+    // Never the same for two rasters, as a texture's address may be once the first is freed.
+    std::uint64_t serial = 0;
   };
 
   explicit PictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -100,6 +102,7 @@ class PictureCache final : public PictureSizes {
     Area inner;
     std::uint64_t lastUsed = 0;
     bool standIn = false;  // a step raster, made while the drawn size settled
+    std::uint64_t serial = 0;
   };
   // A drawn size on its way to its own raster.
   struct Candidate {
@@ -128,13 +131,14 @@ class PictureCache final : public PictureSizes {
   // Counts the frame for the drawn size; true once it has been drawn long enough.
   [[nodiscard]] bool Steady(Entry& entry, int width, int height);
   // Loads the picture at its natural size (natural set) or an SVG at width x height.
-  [[nodiscard]] Raster Load(Entry& entry, int width, int height, Size* natural) const;
+  [[nodiscard]] Raster Load(Entry& entry, int width, int height, Size* natural);
   // Why the entry's file must not be loaded at all; empty when it may (an SVG's text is kept).
   [[nodiscard]] static std::string Refusal(Entry& entry);
 
   SDL_Renderer* renderer_;
   std::map<std::string, Entry, std::less<>> entries_;
   std::uint64_t frame_ = 0;
+  std::uint64_t serials_ = 0;
 };
 
 }  // namespace tobbel

@@ -168,10 +168,11 @@ bool SdlRenderer::Same(const Drawn& a, const Drawn& b) {
   const DrawCommand& x = a.command;
   const DrawCommand& y = b.command;
   return x.kind == y.kind && a.source == b.source && a.pixelsId == b.pixelsId &&
-         a.pixelsVersion == b.pixelsVersion && a.shown == b.shown && x.centerX == y.centerX &&
-         x.centerY == y.centerY && x.width == y.width && x.height == y.height &&
-         x.angle == y.angle && x.flipX == y.flipX && x.flipY == y.flipY && x.color == y.color &&
-         x.fontPixels == y.fontPixels && x.alignLeft == y.alignLeft && x.clip == y.clip;
+         a.pixelsVersion == b.pixelsVersion && a.shown == b.shown &&
+         a.shownSerial == b.shownSerial && x.centerX == y.centerX && x.centerY == y.centerY &&
+         x.width == y.width && x.height == y.height && x.angle == y.angle && x.flipX == y.flipX &&
+         x.flipY == y.flipY && x.color == y.color && x.fontPixels == y.fontPixels &&
+         x.alignLeft == y.alignLeft && x.clip == y.clip;
 }
 
 void SdlRenderer::Keep(const DrawCommand& command, Drawn& drawn) {
@@ -188,6 +189,7 @@ void SdlRenderer::Keep(const DrawCommand& command, Drawn& drawn) {
         camera != nullptr ? camera->PictureVersion() : command.pixels->PixelsVersion();
   }
   drawn.shown = nullptr;
+  drawn.shownSerial = 0;
   drawn.scaled = false;
   drawn.opaque = {};
   drawn.bounds = Bounds(command, drawn);
@@ -234,6 +236,7 @@ SDL_Rect SdlRenderer::Bounds(const DrawCommand& command, Drawn& drawn) {
       const PictureCache::Drawable picture =
           pictures_.Texture(command.source, command.width, command.height);
       shown = picture.texture;
+      drawn.shownSerial = picture.serial;
       if (picture.texture == nullptr) return {};
       scaled = std::fabs(static_cast<float>(picture.width) - command.width) > 1.0F ||
                std::fabs(static_cast<float>(picture.height) - command.height) > 1.0F;

@@ -91,10 +91,11 @@ class SdlRenderer final : public FrameRenderer {
     std::string source;
     std::uint64_t pixelsId = 0;
     std::uint64_t pixelsVersion = 0;
-    const void* shown = nullptr;  // the raster or texture it was drawn from
-    SDL_Rect bounds{};            // window pixels it may touch; empty: none
-    bool scaled = false;          // drawn stretched: cut to a part, it samples differently
-    SDL_Rect opaque{};            // where it hides what was drawn before it; empty: nowhere
+    const void* shown = nullptr;    // the raster or texture it was drawn from
+    std::uint64_t shownSerial = 0;  // a picture's raster, told apart from a new one at its address
+    SDL_Rect bounds{};              // window pixels it may touch; empty: none
+    bool scaled = false;            // drawn stretched: cut to a part, it samples differently
+    SDL_Rect opaque{};              // where it hides what was drawn before it; empty: nowhere
   };
 
   [[nodiscard]] static bool Same(const Drawn& a, const Drawn& b);
