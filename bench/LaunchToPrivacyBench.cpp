@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDisplay.h"
 #include "XvfbServer.h"
 
 namespace tobbel {
@@ -70,13 +71,8 @@ void BM_LaunchToPrivacyScreen(benchmark::State& state) {
   const bool window = state.range(0) == 1;
   std::unique_ptr<test::XvfbServer> xvfb;
   if (window) {
-    std::string error;
-    xvfb = test::XvfbServer::Start(error);
-    if (!xvfb) {
-      state.SkipWithError(("no virtual display: " + error).c_str());
-      return;
-    }
-    setenv("DISPLAY", xvfb->Display().c_str(), 1);
+    xvfb = bench::OpenDisplay(state);
+    if (!xvfb) return;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   const std::filesystem::path dir =

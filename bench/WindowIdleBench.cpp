@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchDisplay.h"
 #include "XvfbServer.h"
 #include "platform/device/Log.h"
 #include "platform/sdl/SdlBackend.h"
@@ -45,13 +46,9 @@ void BM_IdleScreen(benchmark::State& state) {
   const bool map = state.range(0) == 1;
   const int width = static_cast<int>(state.range(1));
   const int height = static_cast<int>(state.range(2));
+  const std::unique_ptr<test::XvfbServer> xvfb = bench::OpenDisplay(state);
+  if (!xvfb) return;
   std::string error;
-  std::unique_ptr<test::XvfbServer> xvfb = test::XvfbServer::Start(error);
-  if (!xvfb) {
-    state.SkipWithError(("no virtual display: " + error).c_str());
-    return;
-  }
-  setenv("DISPLAY", xvfb->Display().c_str(), 1);
   Log::SetEchoToStderr(false);
   for (auto _ : state) {
     state.PauseTiming();

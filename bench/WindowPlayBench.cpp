@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchDisplay.h"
 #include "XvfbServer.h"
 #include "camera/CameraControl.h"
 #include "platform/camera/CameraService.h"
@@ -25,13 +26,9 @@ namespace {
 void BM_PlayFramesWithPreview(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
+  const std::unique_ptr<test::XvfbServer> xvfb = bench::OpenDisplay(state);
+  if (!xvfb) return;
   std::string error;
-  std::unique_ptr<test::XvfbServer> xvfb = test::XvfbServer::Start(error);
-  if (!xvfb) {
-    state.SkipWithError(("no virtual display: " + error).c_str());
-    return;
-  }
-  setenv("DISPLAY", xvfb->Display().c_str(), 1);
   Log::SetEchoToStderr(false);
   for (auto _ : state) {
     test::MainSceneRun run("tobbel-play-bench");
