@@ -15,7 +15,9 @@ namespace {
 int Percent(const nlohmann::json& value, const char* name) {
   const auto it = value.find(name);
   if (it == value.end() || !it->is_number()) return SoundVolumes::kFull;
-  return std::clamp(static_cast<int>(it->get<double>()), 0, SoundVolumes::kFull);
+  // Clamped before the conversion: an edited store may hold any number.
+  return static_cast<int>(
+      std::clamp(it->get<double>(), 0.0, static_cast<double>(SoundVolumes::kFull)));
 }
 
 }  // namespace

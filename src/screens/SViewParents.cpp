@@ -169,7 +169,8 @@ void SViewParents::Close() {
 
 Routine SViewParents::UnlockBackKey() {
   co_await WaitForSeconds(kBackUnlockSeconds);
-  GameManager::Instance().IsLockBackBtn = false;
+  // Opened again meanwhile: the back key stays the screen's.
+  if (!IsOpen()) GameManager::Instance().IsLockBackBtn = false;
 }
 
 SViewParents::Row SViewParents::RowOf(const Node* node) const {

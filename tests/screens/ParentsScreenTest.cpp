@@ -95,6 +95,13 @@ TEST_F(ParentsScreenTest, TheVolumesChangeByTensAndAreKeptInTheStoreAcrossAResta
   EXPECT_FLOAT_EQ(MusicManager::Ins().ASBgm->Volume(), MusicManager::kMusicGain * 0.8F);
   // What the next start reads from the data folder.
   EXPECT_EQ(SoundVolumes::Load(PersistentStore(road.store.Dir())), expected);
+  // An edited store: numbers out of range are held to 0..100.
+  {
+    PersistentStore edited(road.store.Dir());
+    edited.SetString(SoundVolumes::kStoreKey, R"({"music":1e300,"effects":-5})");
+    EXPECT_EQ(SoundVolumes::Load(edited), (SoundVolumes{100, 0}));
+    edited.SetString(SoundVolumes::kStoreKey, R"({"music":80,"effects":90})");
+  }
   for (int i = 0; i < 12; ++i)
     Press(Key::Left);
   EXPECT_EQ(Value("effects"), "0%") << "not below silence";
