@@ -16,7 +16,6 @@
 #include "platform/scene/RawImage.h"
 #include "platform/scene/Text.h"
 #include "screens/ScreenSettings.h"
-#include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
 

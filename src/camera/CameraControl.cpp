@@ -27,7 +27,6 @@
 #include "screens/ScreenSettings.h"
 #include "screens/UIManager.h"
 #include "screens/ViewTipsBottom.h"
-#include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
 

@@ -16,7 +16,6 @@
 #include "platform/scene/Node.h"
 #include "recognition/ProtocolEnum.h"
 #include "recognition/SocketManager.h"
-#include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
 

@@ -22,11 +22,6 @@ std::size_t PacketQueue::Count() const {
   return packets_.size();
 }
 
-std::size_t PacketQueue::Bytes() const {
-  std::lock_guard lock(mutex_);
-  return bytes_;
-}
-
 bool PacketQueue::Full() const {
   std::lock_guard lock(mutex_);
   return packets_.size() >= kMaxPackets || bytes_ >= kMaxBytes;

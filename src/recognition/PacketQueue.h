@@ -23,7 +23,6 @@ class PacketQueue {
   // false when empty.
   bool TryDequeue(std::vector<std::uint8_t>& packet);
   [[nodiscard]] std::size_t Count() const;
-  [[nodiscard]] std::size_t Bytes() const;
   // At or past either bound: the producer stops.
   [[nodiscard]] bool Full() const;
   // At most half of each bound: a stopped producer goes on.

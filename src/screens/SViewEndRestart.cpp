@@ -14,13 +14,10 @@
 #include "platform/tween/AnimationPlayer.h"
 #include "screens/PointerPick.h"
 #include "screens/ScreenSettings.h"
-#include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
 
 namespace tobbel {
-
-namespace {}  // namespace
 
 void SViewEndRestart::Configure(const nlohmann::json& settings) {
   const ScreenSettings s(GetNode(), settings, "SViewEndRestart");

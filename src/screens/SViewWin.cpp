@@ -17,7 +17,6 @@
 #include "screens/SViewMapLevelPoint.h"
 #include "screens/SViewMapLevelStar.h"
 #include "screens/ScreenSettings.h"
-#include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
 

@@ -17,7 +17,6 @@
 #include "platform/scene/Toggle.h"
 #include "platform/services/PersistentStore.h"
 #include "screens/PointerPick.h"
-#include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
 

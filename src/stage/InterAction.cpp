@@ -19,7 +19,6 @@
 #include "stage/Player.h"
 #include "stage/SBoss.h"
 #include "stage/ViewPlatform.h"
-#include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
 
