@@ -1,6 +1,6 @@
 // The camera view: the permission flow, the camera routine and device choice, the capture and
 // send step with its flow control, the phases and the preview's size per phase, against a real
-// TCP peer on 127.0.0.1 where frames must leave.
+// TCP peer on a loopback address of its own where frames must leave.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

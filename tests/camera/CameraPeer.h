@@ -12,11 +12,11 @@
 namespace tobbel::test {
 
 // The recognition service's side of the link for the camera's tests: a real TCP peer on
-// 127.0.0.1 (or a loopback address of the test's own) that the socket manager connects to,
-// reading the frames and answering them.
+// the link tests' own loopback address (or another of the test's own) that the socket manager
+// connects to, reading the frames and answering them.
 class CameraPeer {
  public:
-  explicit CameraPeer(const char* host = "127.0.0.1") : peer(host), host_(host) {}
+  explicit CameraPeer(const char* host = TestPeer::kHost) : peer(host), host_(host) {}
 
   struct Frame {
     std::uint16_t code = 0;

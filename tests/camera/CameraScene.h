@@ -145,16 +145,7 @@ class CameraScene {
   // ten-second fallback to send a picture of its own.
   template <class Done>
   bool AfterReply(Done done, double realSeconds = 5.0) {
-    const auto end = std::chrono::steady_clock::now() +
-                     std::chrono::milliseconds(static_cast<int>(realSeconds * 1000.0));
-    const auto queued = [] {
-      const auto& socket = SocketManager::Ins().socket;
-      return socket != nullptr && socket->PackageQuene.Count() > 0;
-    };
-    while (!queued()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (!UntilQueued(1, realSeconds)) return false;
     for (int frame = 0; frame < 10 && !done(); ++frame)
       fx.Frames(1);
     return done();

@@ -1,6 +1,7 @@
 // The whole road in process: the main scene on the synthetic camera, the stand-in recognition
-// service on 127.0.0.1 finding, locking and then reporting a step and jumps. The level starts at
-// the lock, the hero starts in the column of the child's box, and the actions move it.
+// service on a loopback address of its own finding, locking and then reporting a step and jumps.
+// The level starts at the lock, the hero starts in the column of the child's box, and the actions
+// move it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -50,7 +51,7 @@ TEST(InProcessRoad, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero)
   // Nothing starts a level at launch: the level waits for the lock.
   UIManager::StartSettings start;
   start.port = test::TestPeer::RefusedPort();  // the version check fails: the fallback address
-  start.fallback = "127.0.0.1";
+  start.fallback = test::StandInService::kNobody;
   launcher->GetComponent<UIManager>()->SetStartSettings(start);
 
   test::EventLog events{{ENUM_EVENT::CAMERA_OK, ENUM_EVENT::RECOGNITION_STATE_CHANGE,
@@ -68,7 +69,7 @@ TEST(InProcessRoad, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero)
         std::this_thread::sleep_for(std::chrono::microseconds(500));
         // The fallback connects to 10080; the service listens on a port of its own.
         if (!redirected && !SocketManager::Ins().Ip.empty()) {
-          SocketManager::Ins().ConnectSocket("127.0.0.1", service.Port());
+          SocketManager::Ins().ConnectSocket(test::StandInService::kHost, service.Port());
           redirected = true;
         }
         if (stage.CurStageData != nullptr && startRow == -2) {

@@ -51,7 +51,7 @@ struct Client {
     return errors;
   }
   bool Connect(TestPeer& peer) {
-    socket->ConnectSocket("127.0.0.1", peer.Port());
+    socket->ConnectSocket(TestPeer::kHost, peer.Port());
     return peer.Accept() && WaitFor([this] { return connected == 1; });
   }
 };
@@ -80,7 +80,7 @@ TEST(FramedSocketTest, QueuesWholePacketsAndRaisesOnReceiveForEach) {
 TEST(FramedSocketTest, RefusedConnectReportsItsName) {
   test::LogLines log;
   Client client;
-  client.socket->ConnectSocket("127.0.0.1", TestPeer::RefusedPort());
+  client.socket->ConnectSocket(TestPeer::kHost, TestPeer::RefusedPort());
   ASSERT_TRUE(WaitFor([&] { return !client.Errors().empty() && !client.socket->IsConnecting; }));
   EXPECT_EQ(client.Errors(), std::vector<std::string>{"ConnectionRefused"});
   EXPECT_FALSE(client.socket->IsConnected);

@@ -60,7 +60,7 @@ class SocketManagerTest : public ::testing::Test {
     }
     return false;
   }
-  bool Connect(TestPeer& peer, const char* host = "127.0.0.1") {
+  bool Connect(TestPeer& peer, const char* host = TestPeer::kHost) {
     manager.ConnectSocket(host, peer.Port());
     if (!peer.Accept()) return false;
     return PumpUntil([this] { return manager.socket->IsConnected.load(); });
@@ -347,7 +347,7 @@ TEST_F(SocketManagerTest, AHandledReplyStartsTheBackOffAgain) {
 
 TEST_F(SocketManagerTest, RefusedConnectIsTriedAgainInALaterFrame) {
   const int port = TestPeer::RefusedPort();
-  manager.ConnectSocket("127.0.0.1", port);
+  manager.ConnectSocket(TestPeer::kHost, port);
   std::vector<FramedSocket*> clients{manager.socket.get()};
   // One new client per frame at most, each made by the pump after its predecessor failed.
   ASSERT_TRUE(PumpUntil([&] {
@@ -356,8 +356,10 @@ TEST_F(SocketManagerTest, RefusedConnectIsTriedAgainInALaterFrame) {
   }));
   EXPECT_EQ(clients.size(), 3U);
   EXPECT_EQ(log.Count("D OnSockeError:ConnectionRefused"), 1U);  // repeats are summarised
-  EXPECT_EQ(log.Count("D Trying to connect to :127.0.0.1:" + std::to_string(port)), 1U);
-  EXPECT_EQ(manager.Ip, "127.0.0.1");
+  EXPECT_EQ(log.Count("D Trying to connect to :" + std::string(TestPeer::kHost) + ":" +
+                      std::to_string(port)),
+            1U);
+  EXPECT_EQ(manager.Ip, TestPeer::kHost);
   EXPECT_EQ(manager.Port, port);
 }
 

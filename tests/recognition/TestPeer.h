@@ -12,22 +12,28 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace tobbel::test {
 
-// A small TCP peer on 127.0.0.1 (or a loopback address of the test's own) with an ephemeral port,
+// A small TCP peer on the link tests' own loopback address (or another) with an ephemeral port,
 // played from the test's thread with plain blocking sockets. Every wait has a guard so a fault
 // fails the test instead of hanging it.
 class TestPeer {
  public:
   static constexpr std::chrono::milliseconds kGuard{10000};
 
-  explicit TestPeer(const char* address = "127.0.0.1") {
-    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  // The link tests' own loopback address (ephemeral ports on it).
+  static constexpr const char* kHost = "127.23.1.1";
+
+  explicit TestPeer(const char* address = kHost) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    ::inet_pton(AF_INET, address, &addr.sin_addr);
+    // A mistyped address would otherwise leave 0.0.0.0: every interface.
+    if (::inet_pton(AF_INET, address, &addr.sin_addr) != 1)
+      throw std::runtime_error(std::string("TestPeer: not an address: ") + address);
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listen_, 8) != 0)
       throw std::runtime_error("TestPeer: cannot listen");
@@ -43,7 +49,7 @@ class TestPeer {
   TestPeer& operator=(const TestPeer&) = delete;
 
   // A port nobody listens on: bound, then closed.
-  static int RefusedPort(const char* address = "127.0.0.1") {
+  static int RefusedPort(const char* address = kHost) {
     TestPeer peer(address);
     return peer.port_;
   }

@@ -15,15 +15,20 @@
 
 namespace tobbel::test {
 
-// The stand-in recognition service on a free port of 127.0.0.1, stopped at the end.
+// The stand-in recognition service on a free port of an address of its own, stopped at the end.
 class StandInService {
  public:
+  static constexpr const char* kHost = "127.23.0.1";
+  // Where the game's fallback points in the road tests: nothing listens there, so a service
+  // another program runs on 127.0.0.1:10080 is never reached.
+  static constexpr const char* kNobody = "127.23.0.2";
+
   explicit StandInService(std::vector<std::string> args)
       : dir_(std::filesystem::temp_directory_path() /
              ("tobbel-road-service-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(dir_);
     const std::string portFile = (dir_ / "port").string();
-    args.insert(args.end(), {"--port", "0", "--port-file", portFile});
+    args.insert(args.end(), {"--listen", kHost, "--port", "0", "--port-file", portFile});
     child_ = std::make_unique<ChildProcess>(TOBBEL_BIN_DIR "/tobbel-recognizer", args);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until && !std::filesystem::exists(portFile))

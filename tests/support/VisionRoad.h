@@ -102,7 +102,7 @@ class VisionRoad {
     }
     UIManager::StartSettings start;
     start.port = TestPeer::RefusedPort();  // the version check fails: the fallback address
-    start.fallback = "127.0.0.1";
+    start.fallback = StandInService::kNobody;
     run_.GetEngine()
         .GetScene()
         .Find("Launcher")
@@ -138,7 +138,7 @@ class VisionRoad {
       if (run_.Now() > end) return false;
       if (!redirected_ && !SocketManager::Ins().Ip.empty()) {
         // The fallback connects to 10080; the service listens on a port of its own.
-        SocketManager::Ins().ConnectSocket("127.0.0.1", service_->Port());
+        SocketManager::Ins().ConnectSocket(StandInService::kHost, service_->Port());
         redirected_ = true;
       }
       if (clock_ == Clock::Lockstep) {
