@@ -174,7 +174,7 @@ TEST_F(SocketManagerTest, AFloodFillsTheQueueToItsBoundAndReadingStopsUntilItDra
   stop = true;
   // The game reads again: the flood's last send goes through and the peer stops.
   const bool drained = PumpUntil([&] { return finished.load(); });
-  if (!drained) peer.ResetClient();  // unblocks the flood's send so the test can end
+  if (!drained) peer.Shutdown();  // unblocks the flood's send so the test can end
   flood.join();
   ASSERT_TRUE(drained);
   // Once the backlog in TCP is read (and dropped as stale), a reply is handled again.

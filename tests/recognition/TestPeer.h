@@ -71,6 +71,11 @@ class TestPeer {
     ::setsockopt(client_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     CloseClient();
   }
+  // Wakes a send blocked in another thread (a close would not) and leaves the descriptor to
+  // the owner's thread.
+  void Shutdown() const {
+    if (client_ >= 0) ::shutdown(client_, SHUT_RDWR);
+  }
   // Accepts whatever connection is waiting, at once; false when none is.
   bool AcceptWaiting() {
     pollfd p{listen_, POLLIN, 0};
