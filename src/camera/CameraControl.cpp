@@ -172,6 +172,7 @@ Routine CameraControl::StartCamera() {
         {IsFontface ? -1.0F : 1.0F, webCamTexture->VideoVerticallyMirrored() ? -1.0F : 1.0F, 1.0F});
     node.SetLocalEulerAngles({0.0F, 0.0F, static_cast<float>(webCamTexture->VideoRotationAngle())});
     ShowPreviewFrame(false);
+    framePending_ = true;
   }
   ResizeRawImg();
   webCamTexture->Play();
@@ -187,7 +188,10 @@ void CameraControl::ShowPreviewFrame(bool shown) const {
 void CameraControl::LateUpdate() {
   CameraTexture* camera = webCamTexture.get();
   if (camera == nullptr || !camera->DidUpdateThisFrame()) return;
-  ShowPreviewFrame(true);
+  if (framePending_) {
+    ShowPreviewFrame(true);
+    framePending_ = false;
+  }
   const double now = Now();
   if (!isSentImageToServer || !isAskImg) {
     // A reply that never comes must not stop the stream for good.

@@ -110,6 +110,7 @@ class CameraControl : public Behaviour {
   // The one-value list of every frame sent; its byte string keeps its capacity.
   SocketValueList frame_{SocketValue(SocketBytes{})};
   EventSubscriptions events_;
+  bool framePending_ = false;  // the preview's frame waits for the first picture
 };
 
 }  // namespace tobbel
