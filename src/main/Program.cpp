@@ -166,6 +166,17 @@ int Program::Run(const Options& options, std::ostream& err) {
     err << "tobbel: --camera: " << cameraError << '\n';
     return Options::kUsageExitCode;
   }
+  // The folder is locked before the store reads it, so a second game moves nothing aside; a
+  // folder not there yet is locked once the store has made it.
+  DataFolderLock folderLock;
+  const auto takeLock = [&] {
+    if (options.DataDir().empty() || folderLock.Take(options.DataDir())) return true;
+    err << "tobbel: " << folderLock.Error() << '\n';
+    return false;
+  };
+  std::error_code noDir;
+  const bool lockedBefore = std::filesystem::is_directory(options.DataDir(), noDir);
+  if (lockedBefore && !takeLock()) return 1;
   // An unreadable store or a data directory that cannot be written stops the start: playing on
   // would either overwrite the saved progress or lose the session at the end (see the store).
   if (!PersistentStore::Shared().Open(options.DataDir())) {
@@ -179,11 +190,7 @@ int Program::Run(const Options& options, std::ostream& err) {
     err << "tobbel: " << made.string() << " did not exist and was made; the progress is kept in "
         << options.DataDir().string() << '\n';
   }
-  DataFolderLock folderLock;
-  if (!options.DataDir().empty() && !folderLock.Take(options.DataDir())) {
-    err << "tobbel: " << folderLock.Error() << '\n';
-    return 1;
-  }
+  if (!lockedBefore && !takeLock()) return 1;
   DeviceInfo::Shared().SetVersionName(TOBBEL_VERSION);
   DataLogManagerForCore::Ins().SetServerHosts(options.Server(), options.UpdateInfoHost());
 

@@ -323,12 +323,18 @@ TEST_F(HostilePeer, AResettingServiceGetsAtMostThirtyConnectsInTwentySeconds) {
 TEST_F(HostilePeer, ASecondGameOnOneDataFolderExitsOneAtOnce) {
   ChildProcess first(kTobbel, Game("127.22.2.5", "data", 30.0));
   ASSERT_TRUE(first.WaitForStderr("frame loop: running"));
+  // A store the second game could not read: it must stop at the lock before it reads the store,
+  // and move nothing aside.
+  const fs::path store = dir / "data" / "store.json";
+  std::ofstream(store) << "{not json";
   const ChildProcess::Result second =
       ChildProcess::Run(kTobbel, Game("127.22.2.5", "data", 30.0), std::chrono::seconds(10));
   EXPECT_EQ(second.exitCode, 1) << Describe(second);
   EXPECT_THAT(second.err,
               HasSubstr("another Tobbel is using the data folder " + (dir / "data").string()));
   EXPECT_THAT(second.err, Not(HasSubstr("frame loop")));
+  EXPECT_FALSE(fs::exists(dir / "data" / "store.json.corrupt")) << Describe(second);
+  std::ofstream(store) << "{}";
   first.Signal(SIGTERM);
   const ChildProcess::Result r = first.Wait();
   EXPECT_EQ(r.exitCode, 0) << Describe(r);
