@@ -351,6 +351,24 @@ TEST_F(SdlRendererTest, AStillFrameIsNotDrawnAgainAndAMoveRedrawsOnlyItsPlaces) 
   EXPECT_TRUE(Near(byDamage->At(260, 540), kSky, 2)) << ToString(byDamage->At(260, 540));
 }
 
+TEST_F(SdlRendererTest, ATextLosingItsOutlineIsDrawnAgain) {
+  Node* canvas = f.Add("Canvas");
+  canvas->AddComponent<Canvas>();
+  Node* node = canvas->CreateChild("label");
+  node->AddComponent<LayoutRect>()->SetSize({800, 200});
+  Text* label = node->AddComponent<Text>();
+  label->SetValue("12:34");
+  SdlRenderer renderer(*window, f.engine.GetScene(), f.engine.Time(), &toast, {});
+  f.engine.SetRenderer(&renderer);
+  f.Frames(3);
+  const SdlRenderer::Presents settled = renderer.PresentCounts();
+  label->SetOutline(false);
+  f.Frames(1);
+  EXPECT_EQ(renderer.PresentCounts().damaged + renderer.PresentCounts().whole,
+            settled.damaged + settled.whole + 1);
+  f.engine.SetRenderer(nullptr);
+}
+
 TEST(PictureCache, RasterScaleNeverBelowTheDrawnScaleNorAQuarterOctaveAbove) {
   for (const float scale : {0.1F, 0.5F, 0.6F, 0.8F, 1.0F, 1.01F, 1.2F, 2.0F, 3.3F}) {
     const float raster = PictureCache::RasterScale(scale);

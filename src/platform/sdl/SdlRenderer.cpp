@@ -172,7 +172,7 @@ bool SdlRenderer::Same(const Drawn& a, const Drawn& b) {
          a.shownSerial == b.shownSerial && x.centerX == y.centerX && x.centerY == y.centerY &&
          x.width == y.width && x.height == y.height && x.angle == y.angle && x.flipX == y.flipX &&
          x.flipY == y.flipY && x.color == y.color && x.fontPixels == y.fontPixels &&
-         x.alignLeft == y.alignLeft && x.clip == y.clip;
+         x.alignLeft == y.alignLeft && x.outline == y.outline && x.clip == y.clip;
 }
 
 void SdlRenderer::Keep(const DrawCommand& command, Drawn& drawn) {
@@ -281,34 +281,12 @@ SDL_Rect SdlRenderer::Bounds(const DrawCommand& command, Drawn& drawn) {
                       command.angle, kMargin);
       break;
     case DrawCommand::Kind::Text: {
-      const int wrap = static_cast<int>(command.width);
-      const int margin = kMargin + (command.fontPixels / 4);
-      if (command.angle == 0.0F) {
-        const GlyphCache::Run* run = glyphs_.Layout(command.source, command.fontPixels);
-        const int border = 2 * TextCache::OutlinePixels(command.fontPixels);
-        if (run != nullptr && (wrap <= 0 || run->width - border <= wrap)) {
-          const auto w = static_cast<float>(run->width);
-          float centerX = command.centerX;
-          if (command.alignLeft && wrap > 0) centerX += (w - command.width) * 0.5F;
-          bounds =
-              Around(centerX, command.centerY, w, static_cast<float>(run->height), 0.0F, margin);
-          break;
-        }
-      }
-      const TextCache::Rendered* text =
-          texts_.Get(command.source, command.fontPixels, wrap, command.alignLeft);
-      if (text == nullptr) return {};
-      shown = text->texture;
-      const auto w = static_cast<float>(text->width);
-      float centerX = command.centerX;
-      float centerY = command.centerY;
-      if (command.alignLeft && wrap > 0) {
-        const float shift = (w - command.width) * 0.5F;
-        const float radians = command.angle * std::numbers::pi_v<float> / 180.0F;
-        centerX += shift * std::cos(radians);
-        centerY += shift * std::sin(radians);
-      }
-      bounds = Around(centerX, centerY, w, static_cast<float>(text->height), command.angle, margin);
+      const PlacedText placed = PlaceText(command);
+      if (placed.run == nullptr && placed.text == nullptr) return {};
+      if (placed.text != nullptr) shown = placed.text->texture;
+      bounds =
+          Around(placed.centerX, placed.centerY, placed.width, placed.height,
+                 placed.run != nullptr ? 0.0F : command.angle, kMargin + (command.fontPixels / 4));
       break;
     }
     case DrawCommand::Kind::Toast: {
@@ -579,40 +557,54 @@ bool SdlRenderer::CoversWindow(const DrawCommand& command, int width, int height
   return pictures_.Texture(command.source, command.width, command.height).opaque;
 }
 
-void SdlRenderer::DrawText(const DrawCommand& command) {
+SdlRenderer::PlacedText SdlRenderer::PlaceText(const DrawCommand& command) {
+  PlacedText placed;
+  placed.centerX = command.centerX;
+  placed.centerY = command.centerY;
   const int wrap = static_cast<int>(command.width);
   if (command.angle == 0.0F && command.outline) {
     // A number that changes every frame: drawn from glyphs, no texture made for it.
     const GlyphCache::Run* run = glyphs_.Layout(command.source, command.fontPixels);
     const int border = 2 * TextCache::OutlinePixels(command.fontPixels);
     if (run != nullptr && (wrap <= 0 || run->width - border <= wrap)) {
-      const auto w = static_cast<float>(run->width);
-      float centerX = command.centerX;
-      if (command.alignLeft && wrap > 0) centerX += (w - command.width) * 0.5F;
-      glyphs_.Draw(*run, centerX - (w * 0.5F),
-                   command.centerY - (static_cast<float>(run->height) * 0.5F), command.color);
-      return;
+      placed.run = run;
+      placed.width = static_cast<float>(run->width);
+      placed.height = static_cast<float>(run->height);
+      if (command.alignLeft && wrap > 0) placed.centerX += (placed.width - command.width) * 0.5F;
+      return placed;
     }
   }
-  const TextCache::Rendered* text =
+  placed.text =
       texts_.Get(command.source, command.fontPixels, wrap, command.alignLeft, command.outline);
-  if (text == nullptr) return;
-  Tint(text->texture, command.color);
-  const auto w = static_cast<float>(text->width);
-  if (!command.alignLeft || wrap <= 0) {
-    Copy(window_.Renderer(), text->texture, command, w, static_cast<float>(text->height));
+  if (placed.text == nullptr) return placed;
+  placed.width = static_cast<float>(placed.text->width);
+  placed.height = static_cast<float>(placed.text->height);
+  if (command.alignLeft && wrap > 0) {
+    // Against the left edge of the width, along the text's own (turned) x axis; a text taller
+    // than its rectangle starts at the rectangle's top, so its beginning is never cut off.
+    const float shift = (placed.width - command.width) * 0.5F;
+    const float down =
+        placed.height > command.height ? (placed.height - command.height) * 0.5F : 0.0F;
+    const float radians = command.angle * std::numbers::pi_v<float> / 180.0F;
+    placed.centerX += (shift * std::cos(radians)) - (down * std::sin(radians));
+    placed.centerY += (shift * std::sin(radians)) + (down * std::cos(radians));
+  }
+  return placed;
+}
+
+void SdlRenderer::DrawText(const DrawCommand& command) {
+  const PlacedText placed = PlaceText(command);
+  if (placed.run != nullptr) {
+    glyphs_.Draw(*placed.run, placed.centerX - (placed.width * 0.5F),
+                 placed.centerY - (placed.height * 0.5F), command.color);
     return;
   }
-  // Against the left edge of the width, along the text's own (turned) x axis; a text taller
-  // than its rectangle starts at the rectangle's top, so its beginning is never cut off.
-  DrawCommand placed = command;
-  const float shift = (w - command.width) * 0.5F;
-  const auto h = static_cast<float>(text->height);
-  const float down = h > command.height ? (h - command.height) * 0.5F : 0.0F;
-  const float radians = command.angle * std::numbers::pi_v<float> / 180.0F;
-  placed.centerX += (shift * std::cos(radians)) - (down * std::sin(radians));
-  placed.centerY += (shift * std::sin(radians)) + (down * std::cos(radians));
-  Copy(window_.Renderer(), text->texture, placed, w, h);
+  if (placed.text == nullptr) return;
+  Tint(placed.text->texture, command.color);
+  DrawCommand at = command;
+  at.centerX = placed.centerX;
+  at.centerY = placed.centerY;
+  Copy(window_.Renderer(), placed.text->texture, at, placed.width, placed.height);
 }
 
 void SdlRenderer::DrawToast(const DrawCommand& command) {

@@ -114,6 +114,17 @@ class SdlRenderer final : public FrameRenderer {
   void DrawPicture(const DrawCommand& command);
   [[nodiscard]] bool CoversWindow(const DrawCommand& command, int width, int height);
   void DrawText(const DrawCommand& command);
+  // Where and from what a text is drawn: a glyph run (an outlined, unturned text that fits) or a
+  // texture, its centre and size. The damage bounds and the drawing both take it from here.
+  struct PlacedText {
+    const GlyphCache::Run* run = nullptr;
+    const TextCache::Rendered* text = nullptr;
+    float centerX = 0;
+    float centerY = 0;
+    float width = 0;
+    float height = 0;
+  };
+  [[nodiscard]] PlacedText PlaceText(const DrawCommand& command);
   void DrawToast(const DrawCommand& command);
   [[nodiscard]] const PixelTexture* PixelsTexture(const RawImage& image, bool mirrored);
   void TakeDueScreenshots();
