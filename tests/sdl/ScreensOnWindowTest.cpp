@@ -304,6 +304,7 @@ TEST_F(ScreensOnWindow, EveryScreenShowsOnARealWindow) {
                                           "update.png",
                                           "privacy.png",
                                           "privacy-document.png",
+                                          "privacy-entry.png",
                                           "privacy-decline.png",
                                           "loading.png",
                                           "guide.png",

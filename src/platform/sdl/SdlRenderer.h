@@ -2,6 +2,7 @@
 
 #include <SDL_rect.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -151,7 +152,9 @@ class SdlRenderer final : public FrameRenderer {
   Camera::Color lastBackground_{};
   int lastWidth_ = -1;
   int lastHeight_ = -1;
-  bool exposed_ = true;  // the window's pixels are lost or not yet drawn
+  // The window's pixels are lost or not yet drawn; set by an event watch, which SDL may call on
+  // the thread that pushed the event.
+  std::atomic<bool> exposed_ = true;
   bool drawWhole_ = false;
   Presents presents_;
 };
