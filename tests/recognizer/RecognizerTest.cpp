@@ -318,7 +318,9 @@ TEST(RecognizerTest, VisionTakesTheNextGameWhileAPictureIsLookedAt) {
   const SocketBytes slow = Frame(101, Jpeg(kLargestSide, kLargestSide));
   TestClient first(service.Port(), kHostileHost);
   ASSERT_TRUE(first.Send(slow));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Long enough for the picture to reach the worker, far shorter than decoding and looking at
+  // 16 million pixels: the newcomer comes while the picture is looked at, on any machine.
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
   TestClient second(service.Port(), kHostileHost);
   ASSERT_TRUE(second.Connected());
   EXPECT_TRUE(first.SeesClose()) << "closed with no reply: the newcomer was taken first";

@@ -1,5 +1,7 @@
 #include "ReplyPlan.h"
 
+#include "ReplyPacket.h"
+
 #include <array>
 #include <sstream>
 
@@ -13,15 +15,6 @@ namespace {
 
 SocketValueList BoxValues(const float* box) {
   return BodyBox{box[0], box[1], box[2], box[3]}.Values();
-}
-
-BodyBox BoxOf(const std::array<float, 4>& box) {
-  return {box[0], box[1], box[2], box[3]};
-}
-
-std::vector<std::uint8_t> Encode(std::uint16_t code, const SocketValueList& values) {
-  SocketDataConvertor codec;
-  return codec.DataToByte(code, values).value_or(std::vector<std::uint8_t>());
 }
 
 // Groups of four floats into box records; false when the count is not a multiple of four.
@@ -69,17 +62,17 @@ std::string ReplyPlan::LoadScript(const std::string& text) {
       if (!(in >> action)) return fault + "106 needs an action code";
       SocketValueList values = BoxValues(box);
       values.emplace_back(action);
-      step.packet = Encode(code, values);
+      step.packet = ReplyPacket(code, values);
     } else if (word == "102") {
       SocketValue::Records boxes;
       if (!Boxes(in, boxes)) return fault + "102 needs boxes of four numbers";
-      step.packet = Encode(CodeOf(ProtocolEnum::SC_FIND_PLAYER), {SocketValue(boxes)});
+      step.packet = ReplyPacket(CodeOf(ProtocolEnum::SC_FIND_PLAYER), {SocketValue(boxes)});
     } else if (word == "104") {
       std::int32_t flag = 0;
       SocketValue::Records boxes;
       if (!(in >> flag) || !Boxes(in, boxes)) return fault + "104 needs a flag and boxes";
-      step.packet =
-          Encode(CodeOf(ProtocolEnum::SC_LOCK_PLAYER), {SocketValue(flag), SocketValue(boxes)});
+      step.packet = ReplyPacket(CodeOf(ProtocolEnum::SC_LOCK_PLAYER),
+                                {SocketValue(flag), SocketValue(boxes)});
     } else {
       return fault + "unknown step '" + word + "'";
     }
@@ -108,12 +101,12 @@ std::vector<std::uint8_t> ReplyPlan::Auto(std::uint16_t frameCode,
   if (settings_.vision != nullptr) return settings_.vision->Answer(frameCode, picture);
   switch (static_cast<ProtocolEnum>(frameCode)) {
     case ProtocolEnum::CS_FIND_PLAYER:
-      return Encode(CodeOf(ProtocolEnum::SC_FIND_PLAYER),
-                    FindReply{{BoxOf(settings_.box)}}.Values());
+      return ReplyPacket(CodeOf(ProtocolEnum::SC_FIND_PLAYER),
+                         FindReply{{BoxOf(settings_.box)}}.Values());
     case ProtocolEnum::CS_LOCK_PLAYER: {
       const bool locked = ++lockFrames_ > settings_.lockAfter;
-      return Encode(CodeOf(ProtocolEnum::SC_LOCK_PLAYER),
-                    LockReply{locked, {BoxOf(settings_.box)}}.Values());
+      return ReplyPacket(CodeOf(ProtocolEnum::SC_LOCK_PLAYER),
+                         LockReply{locked, {BoxOf(settings_.box)}}.Values());
     }
     case ProtocolEnum::CS_ACTION_PLAYER:
     case ProtocolEnum::CS_ACTION_PLAYER_TEST: {
@@ -123,8 +116,9 @@ std::vector<std::uint8_t> ReplyPlan::Auto(std::uint16_t frameCode,
           actionFrames_ % settings_.actionEvery == 0) {
         action = settings_.actions[nextAction_++ % settings_.actions.size()];
       }
-      std::vector<std::uint8_t> packet = Encode(CodeOf(ProtocolEnum::SC_ACTION_PLAYER),
-                                                ActionReply{BoxOf(settings_.box), action}.Values());
+      std::vector<std::uint8_t> packet =
+          ReplyPacket(CodeOf(ProtocolEnum::SC_ACTION_PLAYER),
+                      ActionReply{BoxOf(settings_.box), action}.Values());
       if (frameCode == CodeOf(ProtocolEnum::CS_ACTION_PLAYER_TEST)) packet[0] = 108;
       return packet;
     }
