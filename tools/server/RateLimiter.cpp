@@ -17,7 +17,10 @@ bool RateLimiter::Take(const std::string& address, Clock::time_point now) {
   bool bit = false;
   {
     std::lock_guard lock(mutex_);
-    if (buckets_.size() >= kMaxAddresses) Prune(now);
+    if (buckets_.size() >= kMaxAddresses && now >= nextPrune_) {
+      Prune(now);
+      nextPrune_ = now + std::chrono::seconds(1);
+    }
     auto [it, fresh] = buckets_.try_emplace(address, Bucket{perMinute_, now});
     Bucket& bucket = it->second;
     if (!fresh) {

@@ -33,6 +33,8 @@ class RateLimiter {
   std::function<void(const std::string&)> onBite_;
   std::mutex mutex_;
   std::unordered_map<std::string, Bucket> buckets_;
+  // Pruning walks every address: at most once a second, not on every record of a flood.
+  Clock::time_point nextPrune_{};
 };
 
 }  // namespace tobbel::server

@@ -150,6 +150,15 @@ int Serve(const ServerOptions& options) {
   for (auto& listener : listeners)
     while (!listener.server->is_running() && ended == 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (ended > 0) {
+    // One listener gave up at once: a server missing a port is not "listening".
+    Say("a listener stopped as it started; not serving");
+    for (auto& listener : listeners)
+      listener.server->stop();
+    for (auto& thread : threads)
+      thread.join();
+    return 1;
+  }
   const std::string host =
       options.listen.find(':') != std::string::npos ? "[" + options.listen + "]" : options.listen;
   Say("listening on " + host + ":" + std::to_string(options.port) + " (version check, usage log)" +
