@@ -9,6 +9,7 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
 #include <vector>
 
 #include "vision/BodyAnalyzer.h"
@@ -19,17 +20,26 @@ namespace {
 using tobbel::vision::BodyAnalyzer;
 using tobbel::vision::PoseFollower;
 
-// The footballer, scaled to a 640x480 camera picture, in RGB order.
+constexpr const char* kPhoto = "/usr/share/doc/opencv-doc/examples/data/messi5.jpg";
+
+// The footballer, scaled to a 640x480 camera picture, in RGB order; empty without the photo.
 const cv::Mat& Picture() {
   static const cv::Mat rgb = [] {
-    cv::Mat bgr = cv::imread("/usr/share/doc/opencv-doc/examples/data/messi5.jpg");
-    if (bgr.empty()) bgr = cv::Mat(480, 640, CV_8UC3, cv::Scalar(90, 110, 130));
+    const cv::Mat bgr = cv::imread(kPhoto);
+    if (bgr.empty()) return cv::Mat();
     cv::Mat out;
     cv::resize(bgr, out, cv::Size(640, 480));
     cv::cvtColor(out, out, cv::COLOR_BGR2RGB);
     return out;
   }();
   return rgb;
+}
+
+// A picture with nobody in it would time the detector under the follower's name.
+bool HavePicture(benchmark::State& state) {
+  if (!Picture().empty()) return true;
+  state.SkipWithError((std::string(kPhoto) + " missing: scripts/deps installs opencv-doc").c_str());
+  return false;
 }
 
 class Timings {
@@ -55,6 +65,7 @@ class Timings {
 
 // While following: the landmark model alone, from the last picture's keypoints.
 void BM_PoseFollow640x480(benchmark::State& state) {
+  if (!HavePicture(state)) return;
   cv::setNumThreads(BodyAnalyzer::kThreads);
   PoseFollower follower(BodyAnalyzer::DefaultModelDir());
   follower.Update(Picture(), true);
@@ -68,6 +79,7 @@ BENCHMARK(BM_PoseFollow640x480)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // Nobody followed yet: the person detector over the whole picture, then the landmark model.
 void BM_PoseDetectAndFollow640x480(benchmark::State& state) {
+  if (!HavePicture(state)) return;
   cv::setNumThreads(BodyAnalyzer::kThreads);
   Timings timings;
   std::size_t seen = 0;

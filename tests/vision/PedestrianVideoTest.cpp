@@ -25,7 +25,7 @@ namespace {
 // height), so the whole-picture detector misses some: measured 54% of the pictures with a box.
 TEST(PedestrianVideo, NobodyWavesSoNobodyIsLocked) {
   if (!std::filesystem::exists(TOBBEL_PEDESTRIAN_VIDEO))
-    GTEST_SKIP() << TOBBEL_PEDESTRIAN_VIDEO << " missing: scripts/deps installs opencv-doc";
+    FAIL() << TOBBEL_PEDESTRIAN_VIDEO << " missing: scripts/deps installs opencv-doc";
   cv::VideoCapture video(TOBBEL_PEDESTRIAN_VIDEO);
   ASSERT_TRUE(video.isOpened());
   const int frames = test::kShortFootage ? 200 : 795;

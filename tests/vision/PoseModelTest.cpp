@@ -29,7 +29,7 @@ class PoseModelOnAPhotograph : public ::testing::TestWithParam<Photo> {};
 TEST_P(PoseModelOnAPhotograph, ReadsTheBodyInOrder) {
   const Photo& photo = GetParam();
   if (!std::filesystem::exists(photo.path))
-    GTEST_SKIP() << photo.path << " missing: scripts/deps installs it";
+    FAIL() << photo.path << " missing: scripts/deps installs it";
   const cv::Mat bgr = cv::imread(photo.path, cv::IMREAD_COLOR);
   ASSERT_FALSE(bgr.empty());
   cv::Mat rgb;
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A picture of nobody (a fruit bowl) gives no body.
 TEST(PoseModel, FindsNobodyWhereNobodyIs) {
   const std::string path = TOBBEL_PHOTO_DIR "/fruits.jpg";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " missing";
+  if (!std::filesystem::exists(path)) FAIL() << path << " missing: scripts/deps installs it";
   cv::Mat rgb;
   cv::cvtColor(cv::imread(path, cv::IMREAD_COLOR), rgb, cv::COLOR_BGR2RGB);
   PoseFollower follower(BodyAnalyzer::DefaultModelDir());

@@ -20,7 +20,7 @@ using test::ChildProcess;
 // --debug-pictures.
 TEST(ReplayProgram, AStillPhotographIsFoundAndNotLocked) {
   const fs::path photo = TOBBEL_PHOTO_DIR "/messi5.jpg";
-  if (!fs::exists(photo)) GTEST_SKIP() << photo << " missing: scripts/deps installs opencv-doc";
+  if (!fs::exists(photo)) FAIL() << photo << " missing: scripts/deps installs opencv-doc";
   const fs::path dir = fs::temp_directory_path() / ("tobbel-replay-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "footage");

@@ -25,7 +25,7 @@ constexpr const char* kHost = "127.21.0.1";
 
 TEST(VisionService, AStillPhotographGetsABoxAndNoLock) {
   const std::string photo = TOBBEL_PHOTO_DIR "/messi5.jpg";
-  if (!fs::exists(photo)) GTEST_SKIP() << photo << " missing: scripts/deps installs opencv-doc";
+  if (!fs::exists(photo)) FAIL() << photo << " missing: scripts/deps installs opencv-doc";
   std::ifstream in(photo, std::ios::binary);
   const SocketBytes jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const fs::path dir = fs::temp_directory_path() / ("tobbel-vision-" + std::to_string(::getpid()));

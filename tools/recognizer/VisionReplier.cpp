@@ -40,7 +40,7 @@ VisionSeen VisionReplier::See(std::uint16_t code, std::span<const std::uint8_t> 
   switch (kind) {
     case ProtocolEnum::CS_FIND_PLAYER:
       seen.phase = vision::PhaseRunner::Phase::Find;
-      if (!picture.empty()) seen.boxes = analyzer_.Find(picture, seconds);
+      if (!picture.empty()) seen.boxes = analyzer_.Find(picture);
       break;
     case ProtocolEnum::CS_LOCK_PLAYER:
       seen.phase = vision::PhaseRunner::Phase::Lock;

@@ -68,7 +68,7 @@ std::vector<Box> BodyAnalyzer::Boxes() const {
   return out;
 }
 
-std::vector<Box> BodyAnalyzer::Find(const cv::Mat& bgr, double /*seconds*/) {
+std::vector<Box> BodyAnalyzer::Find(const cv::Mat& bgr) {
   Observe(bgr, pictures_ % kDetectorEvery == 0);
   return Boxes();
 }

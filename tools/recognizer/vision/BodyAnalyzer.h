@@ -43,12 +43,12 @@ class BodyAnalyzer {
     ActionCode action = ActionCode::None;
   };
 
-  // bgr: a camera picture as OpenCV decodes it; seconds: when it was taken (rising).
-  std::vector<Box> Find(const cv::Mat& bgr, double seconds);
+  // bgr: a camera picture as OpenCV decodes it; seconds: when it was taken (rising). Finding
+  // needs no time: nobody is followed then.
+  std::vector<Box> Find(const cv::Mat& bgr);
   Lock LockPhase(const cv::Mat& bgr, double seconds);
   Action ActionPhase(const cv::Mat& bgr, double seconds);
 
-  [[nodiscard]] bool Locked() const { return locked_; }
   // The bodies seen in the last picture, for the debug pictures.
   [[nodiscard]] const std::vector<PoseFollower::Person>& People() const {
     return follower_.People();

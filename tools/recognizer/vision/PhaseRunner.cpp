@@ -20,7 +20,7 @@ PhaseRunner::Frame PhaseRunner::Next(const cv::Mat& bgr, double seconds) {
   frame.phase = phase_;
   switch (phase_) {
     case Phase::Find:
-      frame.boxes = analyzer_.Find(bgr, seconds);
+      frame.boxes = analyzer_.Find(bgr);
       if (!frame.boxes.empty()) phase_ = Phase::Lock;
       break;
     case Phase::Lock: {

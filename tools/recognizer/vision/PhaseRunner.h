@@ -30,7 +30,6 @@ class PhaseRunner {
   };
 
   Frame Next(const cv::Mat& bgr, double seconds);
-  [[nodiscard]] Phase Current() const { return phase_; }
 
  private:
   BodyAnalyzer analyzer_;

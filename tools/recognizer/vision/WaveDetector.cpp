@@ -4,11 +4,6 @@
 
 namespace tobbel::vision {
 
-void WaveDetector::Reset() {
-  left_ = {};
-  right_ = {};
-}
-
 bool WaveDetector::UpdateArm(Arm& arm, const Pose& pose, Keypoint wrist, Keypoint elbow,
                              double seconds) {
   const std::optional<BodyGeometry> body = BodyGeometry::Of(pose);

@@ -20,7 +20,6 @@ class WaveDetector {
 
   // True once the person has waved.
   bool Update(const Pose& pose, double seconds);
-  void Reset();
 
  private:
   struct Arm {
