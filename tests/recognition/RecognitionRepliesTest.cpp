@@ -15,9 +15,15 @@ TEST(RecognitionRepliesTest, RecordsRoundTripThroughTheCodec) {
   SocketDataConvertor codec;
   const auto wire = [&codec](std::uint16_t code, const SocketValueList& values) {
     std::uint16_t read = 0;
+    // A codec fault fails the test readably: an empty list reads back as nothing.
     const std::optional<SocketBytes> bytes = codec.DataToByte(code, values);
-    EXPECT_TRUE(bytes.has_value());
-    return *codec.ByteToData(*bytes, read);
+    if (!bytes) {
+      ADD_FAILURE() << "reply " << code << " not encoded";
+      return SocketValueList{};
+    }
+    std::optional<SocketValueList> back = codec.ByteToData(*bytes, read);
+    if (!back) ADD_FAILURE() << "reply " << code << " not decoded";
+    return back.value_or(SocketValueList{});
   };
   const BodyBox a{0.1F, 0.2F, 0.3F, 0.9F};
   const BodyBox b{0.5F, 0.1F, 0.8F, 1.0F};
