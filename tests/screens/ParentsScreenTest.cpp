@@ -15,9 +15,11 @@
 #include "platform/resource/TemplateLoader.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
+#include "screens/SGM.h"
 #include "screens/SViewParents.h"
 #include "stage/StageManager.h"
 #include "support/ClickPointer.h"
+#include "support/EventLog.h"
 #include "support/LogCapture.h"
 #include "support/RoadScene.h"
 
@@ -75,6 +77,23 @@ TEST_F(ParentsScreenTest, OpensOnlyAfterTheConsentAndHoldsPlayWhileOpen) {
   EXPECT_FALSE(GamePause::On());
   EXPECT_EQ(road.fx.engine.Time().TimeScale(), 1.0F);
   EXPECT_FALSE(road.Quit()) << "the closing back key does not quit";
+}
+
+// The keys that stand in for the body move nobody while the screen is open, and do once it is
+// closed.
+TEST_F(ParentsScreenTest, TheKeysMoveNobodyWhileItIsOpen) {
+  ASSERT_NE(parents, nullptr);
+  road.fx.Add("GM")->AddComponent<SGM>();
+  test::EventLog moves{{ENUM_EVENT::ACTION_UP, ENUM_EVENT::ACTION_LEFT}};
+  Press(Key::P);
+  ASSERT_TRUE(parents->IsOpen());
+  Press(Key::W);
+  Press(Key::A);
+  EXPECT_THAT(moves.seen, IsEmpty());
+  Press(Key::Escape);
+  ASSERT_FALSE(parents->IsOpen());
+  Press(Key::W);
+  EXPECT_EQ(moves.Named(ENUM_EVENT::ACTION_UP).size(), 1U);
 }
 
 TEST_F(ParentsScreenTest, TheVolumesChangeByTensAndAreKeptInTheStoreAcrossARestart) {
