@@ -16,6 +16,7 @@
 
 #include "AllocationCounter.h"
 #include "app/Singletons.h"
+#include "body/PlayerBody.h"
 #include "camera/CameraControl.h"
 #include "flow/GameManager.h"
 #include "main/GameComponents.h"
@@ -37,6 +38,7 @@
 #include "recognition/SocketDataConvertor.h"
 #include "recognition/SocketManager.h"
 #include "stage/StageManager.h"
+#include "support/CameraProbe.h"
 
 namespace tobbel {
 namespace {
@@ -125,22 +127,24 @@ void BM_CameraControlCaptureAndSend640x480(benchmark::State& state) {
     return;
   }
   view->SetActive(true);
-  for (int i = 0; i < 60 * 7 && !(camera->webCamTexture && !camera->ColorData.empty()); ++i) {
+  for (int i = 0; i < 60 * 7 && !(camera->Texture() && !test::CameraProbe::Pixels(*camera).empty());
+       ++i) {
     clock.Advance(1.0 / 60.0);
     engine.Step();
   }
-  while (!camera->webCamTexture->DidUpdateThisFrame()) {
+  while (!camera->Texture()->DidUpdateThisFrame()) {
     clock.Advance(1.0 / 60.0);
     engine.Step();
   }
-  camera->isAskImg = true;
+  FrameGate& gate = SocketManager::Ins().Frames();
+  gate.Open();
   camera->LateUpdate();  // the buffers, once
   std::uint64_t sent = 0;
   const std::uint64_t before = bench::AllocationCount();
   for (auto _ : state) {
-    camera->isAskImg = true;  // as a reply would
+    gate.Open();  // as a reply would
     camera->LateUpdate();
-    sent += camera->isAskImg ? 0 : 1;
+    sent += gate.IsOpen() ? 0 : 1;
   }
   state.counters["allocs/iter"] =
       benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) /
@@ -152,7 +156,8 @@ void BM_CameraControlCaptureAndSend640x480(benchmark::State& state) {
 BENCHMARK(BM_CameraControlCaptureAndSend640x480)->Unit(benchmark::kMillisecond);
 
 // An action reply (a sideways step) waiting in the client's queue: the pump that hands it to
-// the reply handling, which posts the move, which the stage starts, all inside the one call.
+// the body, which pushes the move, and the stage's read of the frame's moves, which starts it,
+// as one frame does them.
 void BM_ActionReplyToHeroMove(benchmark::State& state) {
   Prepare();
   ManualClock clock;
@@ -178,7 +183,7 @@ void BM_ActionReplyToHeroMove(benchmark::State& state) {
     state.SkipWithError("no level or no connection");
     return;
   }
-  CameraControl::IsFontface = false;
+  PlayerBody::Shared().SetFrontFacing(false);
   SocketDataConvertor convertor;
   const std::vector<std::uint8_t> right =
       *convertor.DataToByte(106, {0.4F, 0.2F, 0.6F, 0.9F, std::int32_t{20002}});
@@ -195,6 +200,7 @@ void BM_ActionReplyToHeroMove(benchmark::State& state) {
     const std::int32_t side = stage.PlayerSide;
     state.ResumeTiming();
     SocketManager::Ins().TestReceive();
+    stage.ReadMoves();
     state.PauseTiming();
     if (stage.PlayerSide != side && !stage.IsCanMove) ++sameCall;
     goRight = !goRight;

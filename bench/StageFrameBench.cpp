@@ -11,6 +11,7 @@
 #include "app/DataManager.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
+#include "app/MoveHub.h"
 #include "app/NAME_CONFIG.h"
 #include "flow/Launcher.h"
 #include "level/BuilderMap.h"
@@ -81,8 +82,8 @@ struct RunningLevel {
   void Frame() {
     // The hero steps along the ground, one step every 40 frames (a step takes 30).
     if (StageManager::Instance().IsCanMove && ++frame % 40 == 0) {
-      EventRegister::Dispatch(StageManager::Instance().PlayerSide < 0 ? ENUM_EVENT::ACTION_RIGHT
-                                                                      : ENUM_EVENT::ACTION_LEFT);
+      MoveHub::Shared().Push(StageManager::Instance().PlayerSide < 0 ? Move::Right : Move::Left,
+                             MoveSource::Keys);
     }
     clock.Advance(1.0 / 60.0);
     engine.Step();

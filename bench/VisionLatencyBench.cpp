@@ -13,6 +13,7 @@
 
 #include "app/ENUM_EVENT.h"
 #include "support/EventLog.h"
+#include "support/MoveLog.h"
 #include "support/VisionRoad.h"
 
 namespace tobbel {
@@ -49,8 +50,7 @@ void BM_VisionMoveToHero(benchmark::State& state) {
       state.SkipWithError(road.Error().c_str());
       return;
     }
-    test::EventLog events{{ENUM_EVENT::ACTION_LEFT, ENUM_EVENT::ACTION_RIGHT, ENUM_EVENT::ACTION_UP,
-                           ENUM_EVENT::ACTION_DOWN}};
+    test::MoveLog events;
     const std::vector<test::VisionRoad::Move>& truth = road.Truth();
     const double footageEnd = truth.back().seconds + 1.5;
     (void)road.Until(

@@ -17,6 +17,7 @@
 #include "platform/device/Log.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "support/CameraProbe.h"
 #include "support/MainSceneRun.h"
 
 namespace tobbel {
@@ -48,7 +49,8 @@ void BM_PlayFramesWithPreview(benchmark::State& state) {
       break;
     }
     view->SetActive(true);
-    view->GetComponent<CameraControl>()->isSentImageToServer = false;  // no service here
+    // No service here.
+    test::CameraProbe::SetSending(*view->GetComponent<CameraControl>(), false);
     const bool won = run.PlayLevel(test::LevelBot::Choice::Best, 0.6);
     const FrameStats& stats = window->Renderer().Stats();
     state.counters["mean_ms"] = stats.MeanMs();

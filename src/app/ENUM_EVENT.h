@@ -9,7 +9,8 @@ namespace tobbel {
 class ENUM_EVENT {
  public:
 #define TOBBEL_EVENT_NAME(name) static constexpr std::string_view name = #name
-  // Body movements, from the recognition replies or the debug panel.
+  // The names of the moves (which themselves go through MoveHub), for the usage log: read through
+  // MoveEvents only.
   TOBBEL_EVENT_NAME(ACTION_LEFT);
   TOBBEL_EVENT_NAME(ACTION_RIGHT);
   TOBBEL_EVENT_NAME(ACTION_UP);

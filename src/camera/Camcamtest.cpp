@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/LogUtils.h"
+#include "app/ScreenSettings.h"
 #include "camera/CameraControl.h"
 #include "camera/CameraDeviceWait.h"
 #include "platform/camera/CameraService.h"
@@ -15,7 +16,6 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/RawImage.h"
 #include "platform/scene/Text.h"
-#include "screens/ScreenSettings.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
 

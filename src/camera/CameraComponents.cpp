@@ -1,5 +1,8 @@
 #include "camera/CameraComponents.h"
 
+#include <memory>
+#include <utility>
+
 #include "camera/Camcamtest.h"
 #include "camera/CameraControl.h"
 #include "camera/Recognition.h"
@@ -8,13 +11,26 @@
 #include "platform/scene/ComponentRegistry.h"
 
 namespace tobbel {
+namespace {
 
-void CameraComponents::Register(ComponentRegistry& registry) {
-  registry.Register<CameraControl>("CameraControl");
-  registry.Register<Recognition>("Recognition");
+template <class T>
+ComponentRegistry::Factory Using(const std::function<CameraServices()>& services) {
+  return [services]() -> std::unique_ptr<Component> {
+    auto made = std::make_unique<T>();
+    if (services) made->Use(services());
+    return made;
+  };
+}
+
+}  // namespace
+
+void CameraComponents::Register(ComponentRegistry& registry,
+                                std::function<CameraServices()> services) {
+  registry.Register("CameraControl", Using<CameraControl>(services));
+  registry.Register("Recognition", Using<Recognition>(services));
+  registry.Register("TestForActoin", Using<TestForActoin>(services));
   registry.Register<SCamRect>("SCamRect");
   registry.Register<Camcamtest>("Camcamtest");
-  registry.Register<TestForActoin>("TestForActoin");
 }
 
 }  // namespace tobbel

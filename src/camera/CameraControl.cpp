@@ -1,7 +1,5 @@
 #include "camera/CameraControl.h"
 
-#include "camera/Recognition.h"
-
 #include <exception>
 #include <string>
 #include <utility>
@@ -9,10 +7,13 @@
 #include "app/Diagnostics.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
-#include "app/Listener.h"
 #include "app/LogUtils.h"
 #include "app/MusicManager.h"
+#include "app/ScreenSettings.h"
+#include "body/PlayerBody.h"
 #include "camera/CameraDeviceWait.h"
+#include "camera/Recognition.h"
+#include "camera/TipLine.h"
 #include "platform/camera/CameraService.h"
 #include "platform/camera/CameraTexture.h"
 #include "platform/device/DeviceInfo.h"
@@ -24,9 +25,6 @@
 #include "platform/scene/Text.h"
 #include "platform/tween/TweenSystem.h"
 #include "recognition/SocketManager.h"
-#include "screens/ScreenSettings.h"
-#include "screens/UIManager.h"
-#include "screens/ViewTipsBottom.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
 
@@ -45,35 +43,54 @@ double Now() {
 
 void CameraControl::Configure(const nlohmann::json& settings) {
   const ScreenSettings s(GetNode(), settings, "CameraControl");
-  rawImageCan = s.Child<LayoutRect>("rawImageCan");
-  rawImage = s.Child<RawImage>("rawImage");
-  rawImageRect = s.Child<LayoutRect>("rawImageRect");
-  sendImgRateTxt = s.OptionalChild<Text>("sendImgRateTxt");
-  isSentImageToServer = settings.value("isSentImageToServer", isSentImageToServer);
-  // The action test scene starts in the action phase (there is no lock there).
-  recognitionState = settings.value("recognitionState", recognitionState);
+  rawImageCan_ = s.Child<LayoutRect>("rawImageCan");
+  rawImage_ = s.Child<RawImage>("rawImage");
+  rawImageRect_ = s.Child<LayoutRect>("rawImageRect");
+  sendImgRateTxt_ = s.OptionalChild<Text>("sendImgRateTxt");
+  isSentImageToServer_ = settings.value("isSentImageToServer", isSentImageToServer_);
+  if (const auto it = settings.find("recognitionState");
+      it != settings.end() && it->is_number_integer()) {
+    firstPhase_ = it->get<std::int32_t>();
+  }
+}
+
+void CameraControl::Use(const CameraServices& services) {
+  if (services.body == nullptr || !services.link || services.tips == nullptr) return;
+  services_ = services;
 }
 
 void CameraControl::Start() {
-  events_.Listen(ENUM_EVENT::ASK_NEW_IMG, Listener::Of(this, &CameraControl::OnAskNewImg));
-  events_.Listen(ENUM_EVENT::RECOGNITION_RESULT,
-                 Listener::Of(this, &CameraControl::OnRecognitionResult));
-  events_.Listen(ENUM_EVENT::RECOGNITION_STATE_CHANGE,
-                 Listener::Of(this, &CameraControl::OnRecognitionStateChange));
+  if (!services_) {
+    LogUtils::LogError("CameraControl: made without the body and the link; nothing is sent");
+    return;
+  }
+  if (firstPhase_) {
+    if (*firstPhase_ >= static_cast<std::int32_t>(BodyPhase::Find) &&
+        *firstPhase_ <= static_cast<std::int32_t>(BodyPhase::Action)) {
+      services_->body->SetPhase(static_cast<BodyPhase>(*firstPhase_));
+    } else {
+      LogUtils::LogError("CameraControl: \"recognitionState\" is not 1, 2 or 3");
+    }
+  }
+  services_->body->Watch({LifeToken(), {}, [this](BodyPhase phase) { OnPhase(phase); }});
 }
 
 void CameraControl::OnEnable() {
-  if (RawImage* image = rawImage.Get()) image->SetEnabled(true);
-  if (webCamTexture) {
-    webCamTexture->Play();
+  if (RawImage* image = rawImage_.Get()) image->SetEnabled(true);
+  if (webCamTexture_) {
+    webCamTexture_->Play();
   } else {
     OpenCamera();
   }
 }
 
 void CameraControl::OnDisable() {
-  if (webCamTexture) webCamTexture->Pause();
-  if (RawImage* image = rawImage.Get()) image->SetEnabled(false);
+  if (webCamTexture_) webCamTexture_->Pause();
+  if (RawImage* image = rawImage_.Get()) image->SetEnabled(false);
+}
+
+BodyPhase CameraControl::Phase() const {
+  return services_ ? services_->body->Phase() : BodyPhase::Find;
 }
 
 CameraService& CameraControl::Service() const {
@@ -119,7 +136,7 @@ void CameraControl::OnPermission(std::string_view answerLine, bool granted) {
     if (!granted) return;  // nothing more until the view is shown again
     UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_CAMERA_PERMISION, "agree"});
     // Hidden before the answer came: the next show asks again (no camera was opened).
-    if (IsActiveAndEnabled() && !webCamTexture) StartRoutine(StartCamera());
+    if (IsActiveAndEnabled() && !webCamTexture_) StartRoutine(StartCamera());
   } catch (const std::exception& e) {
     LogUtils::Log(std::string("申请摄像头权限 e: ") + e.what());
   }
@@ -133,20 +150,20 @@ std::size_t CameraControl::ChooseDevice(const std::vector<CameraDevice>& devices
   return chosen;
 }
 
-bool CameraControl::CodeOf(std::int32_t state, ProtocolEnum& code) {
-  switch (state) {
-    case kFind:
+bool CameraControl::CodeOf(BodyPhase phase, ProtocolEnum& code) {
+  switch (phase) {
+    case BodyPhase::Find:
       code = ProtocolEnum::CS_FIND_PLAYER;
       return true;
-    case kLock:
+    case BodyPhase::Lock:
+    case BodyPhase::Locked:
       code = ProtocolEnum::CS_LOCK_PLAYER;
       return true;
-    case kAction:
+    case BodyPhase::Action:
       code = ProtocolEnum::CS_ACTION_PLAYER;
       return true;
-    default:
-      return false;
   }
+  return false;
 }
 
 Routine CameraControl::StartCamera() {
@@ -159,107 +176,92 @@ Routine CameraControl::StartCamera() {
   const CameraDevice& chosen = devices[ChooseDevice(devices)];
   // The platform's default camera at its default size, as the game's camera always asks; the
   // choice only tells which way the camera faces.
-  webCamTexture = std::make_shared<CameraTexture>(std::string(), 0, 0, service);
-  IsFontface = chosen.isFrontFacing;
-  LogUtils::Log("id:" + chosen.name + " 是否前置：" + Flag(chosen.isFrontFacing) +
-                " vertical: " + Flag(webCamTexture->VideoVerticallyMirrored()) +
-                " rotation: " + std::to_string(webCamTexture->VideoRotationAngle()));
-  if (RawImage* image = rawImage.Get()) {
-    image->SetCameraTexture(webCamTexture);
+  webCamTexture_ = std::make_shared<CameraTexture>(std::string(), 0, 0, service);
+  const bool front = chosen.isFrontFacing;
+  if (services_) services_->body->SetFrontFacing(front);
+  LogUtils::Log("id:" + chosen.name + " 是否前置：" + Flag(front) +
+                " vertical: " + Flag(webCamTexture_->VideoVerticallyMirrored()) +
+                " rotation: " + std::to_string(webCamTexture_->VideoRotationAngle()));
+  if (RawImage* image = rawImage_.Get()) {
+    image->SetCameraTexture(webCamTexture_);
     image->SetColor({1.0F, 1.0F, 1.0F, 1.0F});
     Node& node = image->GetNode();
     node.SetLocalScale(
-        {IsFontface ? -1.0F : 1.0F, webCamTexture->VideoVerticallyMirrored() ? -1.0F : 1.0F, 1.0F});
-    node.SetLocalEulerAngles({0.0F, 0.0F, static_cast<float>(webCamTexture->VideoRotationAngle())});
+        {front ? -1.0F : 1.0F, webCamTexture_->VideoVerticallyMirrored() ? -1.0F : 1.0F, 1.0F});
+    node.SetLocalEulerAngles(
+        {0.0F, 0.0F, static_cast<float>(webCamTexture_->VideoRotationAngle())});
     ShowPreviewFrame(false);
     framePending_ = true;
   }
   ResizeRawImg();
-  webCamTexture->Play();
+  webCamTexture_->Play();
 }
 
 void CameraControl::ShowPreviewFrame(bool shown) const {
   // The preview's frame is an empty panel until there is a picture in it.
-  const RawImage* image = rawImage.Get();
+  const RawImage* image = rawImage_.Get();
   Node* can = image != nullptr ? image->GetNode().Parent() : nullptr;
   if (Node* frame = can != nullptr ? can->Find("frame") : nullptr) frame->SetActive(shown);
 }
 
 void CameraControl::LateUpdate() {
-  CameraTexture* camera = webCamTexture.get();
+  CameraTexture* camera = webCamTexture_.get();
   if (camera == nullptr || !camera->DidUpdateThisFrame()) return;
   if (framePending_) {
     ShowPreviewFrame(true);
     framePending_ = false;
   }
   const double now = Now();
-  if (!isSentImageToServer || !isAskImg) {
-    // A reply that never comes must not stop the stream for good.
-    if (now - preSentTime > kReplyFallback) isAskImg = true;
-    return;
-  }
+  if (!isSentImageToServer_ || !services_) return;
+  FrameGate& gate = services_->link().Frames();
+  if (!gate.MayGo(now)) return;
   const int width = camera->PictureWidth();
   const int height = camera->PictureHeight();
   const std::size_t bytes = CameraPicture::Bytes(width, height);
-  if (ColorData.empty()) {
-    ColorData.resize(bytes);
+  if (colorData_.empty()) {
+    colorData_.resize(bytes);
     const DeviceInfo& device = DeviceInfo::Shared();
     LogUtils::Log("webCamTexture：" + std::to_string(width) + "  " + std::to_string(height) + "  " +
                   std::to_string(device.ScreenWidth()) + "  " +
                   std::to_string(device.ScreenHeight()));
     EventRegister::Dispatch(ENUM_EVENT::CAMERA_OK);
-  } else if (ColorData.size() != bytes) {
-    ColorData.resize(bytes);  // the source changed its size
+  } else if (colorData_.size() != bytes) {
+    colorData_.resize(bytes);  // the source changed its size
   }
-  if (RawImage* image = rawImage.Get()) {
-    if (image->GetCameraTexture() != camera) image->SetCameraTexture(webCamTexture);
+  if (RawImage* image = rawImage_.Get()) {
+    if (image->GetCameraTexture() != camera) image->SetCameraTexture(webCamTexture_);
   }
   Diagnostics::imgStartTime = NetClock::UnixMilliseconds();
-  if (!camera->ReadPixels(ColorData)) return;
+  if (!camera->ReadPixels(colorData_)) return;
   // As captured: the preview's mirroring and rotation are the preview's alone.
-  const std::span<const std::uint8_t> jpeg = encoder_.Encode(ColorData, width, height, kQuality);
+  const std::span<const std::uint8_t> jpeg = encoder_.Encode(colorData_, width, height, kQuality);
 
-  ++count;
-  if (now - preTime > 1.0) {
-    if (Text* rate = sendImgRateTxt.Get()) rate->SetValue("Rate: " + std::to_string(count));
-    count = 0;
-    preTime = now;
+  ++count_;
+  if (now - rateSince_ > 1.0) {
+    rate_ = count_;
+    if (Text* rate = sendImgRateTxt_.Get()) rate->SetValue("Rate: " + std::to_string(count_));
+    count_ = 0;
+    rateSince_ = now;
   }
-  preSentTime = now;
 
   ProtocolEnum code{};
-  if (!CodeOf(recognitionState, code) || jpeg.empty()) return;
+  if (!CodeOf(Phase(), code) || jpeg.empty()) return;
   auto& picture = std::get<SocketBytes>(frame_[0].value);
   picture.assign(jpeg.begin(), jpeg.end());
-  // Not connected: isAskImg stays set and the next new picture is offered again.
-  if (SocketManager::Ins().SendData(code, frame_)) isAskImg = false;
+  // Not connected: the gate stays open and the next new picture is offered again.
+  if (services_->link().SendData(code, frame_)) gate.Sent(now);
 }
 
-void CameraControl::OnAskNewImg(const EventData& event) {
-  (void)event;
-  isAskImg = true;
-}
-
-void CameraControl::OnRecognitionResult(const EventData& event) {
-  if (event.Data == kLock && recognitionState == kLock) StartRoutine(WaitLockPlayerEffect());
-}
-
-void CameraControl::OnRecognitionStateChange(const EventData& event) {
-  if (!event.Data || *event.Data == recognitionState) return;
-  recognitionState = *event.Data;
+void CameraControl::OnPhase(BodyPhase phase) {
+  // The lock is shown on the large preview: it shrinks when the following begins.
+  if (phase == BodyPhase::Locked || phase == shownPhase_) return;
   ResizeRawImg();
-}
-
-Routine CameraControl::WaitLockPlayerEffect() {
-  MusicManager::Ins().PlayEffect(kLockEffect);
-  co_await WaitForSeconds(kLockEffectWait);
-  recognitionState = kAction;
-  ResizeRawImg();
-  isAskImg = true;
 }
 
 void CameraControl::ResizeRawImg() {
-  if (recognitionState == kLock) {
+  const BodyPhase phase = Phase();
+  shownPhase_ = phase;
+  if (phase == BodyPhase::Lock || phase == BodyPhase::Locked) {
     Grow();
   } else {
     Shrink();
@@ -267,7 +269,7 @@ void CameraControl::ResizeRawImg() {
 }
 
 void CameraControl::Grow() {
-  LayoutRect* can = rawImageCan.Get();
+  LayoutRect* can = rawImageCan_.Get();
   if (can == nullptr) return;
   // The screen is the canvas the preview lies on, in its layout units.
   LayoutRect::Vec2 screen = Canvas::kReferenceResolution;
@@ -278,13 +280,13 @@ void CameraControl::Grow() {
     }
   }
   MoveCan(screen, {0.0F, 0.0F}, kGrowSeconds);
-  if (can->GetNode().ActiveInHierarchy()) ShowTip(kTipWave);
+  if (can->GetNode().ActiveInHierarchy() && services_) services_->tips->Show(kTipWave);
 }
 
 void CameraControl::Shrink() {
-  HideTip();
-  LayoutRect* can = rawImageCan.Get();
-  const LayoutRect* small = rawImageRect.Get();
+  if (services_) services_->tips->Hide();
+  LayoutRect* can = rawImageCan_.Get();
+  const LayoutRect* small = rawImageRect_.Get();
   if (can == nullptr || small == nullptr) return;
   // The lock's large frame belongs to the large preview: it goes with it, and the next action
   // reply draws the small one (until then the small preview shows no stale frame).
@@ -297,7 +299,7 @@ void CameraControl::Shrink() {
 }
 
 void CameraControl::MoveCan(LayoutRect::Vec2 size, LayoutRect::Vec2 position, float seconds) {
-  LayoutRect* can = rawImageCan.Get();
+  LayoutRect* can = rawImageCan_.Get();
   TweenSystem& tweens = Engine::Current().Tweens();
   tweens.Kill(can);
   tweens.Kill(&can->GetNode());
@@ -310,20 +312,6 @@ void CameraControl::MoveCan(LayoutRect::Vec2 size, LayoutRect::Vec2 position, fl
             {from.x + ((position.x - from.x) * t), from.y + ((position.y - from.y) * t)});
       },
       can);
-}
-
-void CameraControl::ShowTip(std::string_view text) {
-  UIManager* screens = UIManager::Find();
-  if (ViewTipsBottom* tips = screens != nullptr ? screens->viewTipsBottom.Get() : nullptr) {
-    tips->ShowTips(text);
-  }
-}
-
-void CameraControl::HideTip() {
-  UIManager* screens = UIManager::Find();
-  if (ViewTipsBottom* tips = screens != nullptr ? screens->viewTipsBottom.Get() : nullptr) {
-    tips->HideTips("");
-  }
 }
 
 }  // namespace tobbel

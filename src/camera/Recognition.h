@@ -5,68 +5,51 @@
 #include <string_view>
 #include <vector>
 
-#include "app/EventSubscriptions.h"
+#include "body/PlayerLock.h"
+#include "camera/CameraServices.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/LayoutRect.h"
 #include "platform/scene/Object.h"
-#include "recognition/RecognitionReplies.h"
-#include "recognition/SocketValue.h"
 
 namespace tobbel {
 
 class Node;
 
-// Turns the recognition service's replies into the game's view of the player: draws the body
-// boxes over the camera preview, tells when bodies are seen and when the main player is locked
-// (the first lock starts the level, with the hero in the child's column), turns the player's
-// actions into movement events, notices the player's loss (back to the lock phase) and after
-// every reply but a lock lets the camera send its next frame. A lock reply counts only in the
-// lock phase (from the change to it until the lock); one at another time is logged once per
-// phase and ignored, so a service that keeps saying "locked" cannot restart the level.
-//
-// The handlers run in the socket pump on the main thread.
+// The body's boxes over the camera preview: the bodies looked at while finding and locking
+// (large, orange), the locked child (large, green) and the child followed in play (small,
+// green), as the body reports them after each reply.
 class Recognition : public Behaviour {
  public:
   static constexpr std::size_t kQuietBoxes = 5;  // more are drawn, with an error line
   // A reply may hold tens of thousands of boxes (a packet of up to 1 MiB); the service is not
   // trusted to make that many scene nodes. Boxes past this many are not drawn.
   static constexpr std::size_t kMaxMarkers = 32;
-  static constexpr const char* kConfirm = "yx_playerconfirm";
-  static constexpr const char* kMiss = "yx_playermiss";
-  static constexpr const char* kTipLost = "yy_noplayertips1";
-  static constexpr const char* kTipSeenAgain = "yy_noplayertips2";
-
-  std::string RectTemplate;        // the marker template (carries an SCamRect and an Image)
-  Handle<LayoutRect> RawTransCan;  // its size scales the boxes
-  Handle<Node> RawTrans;           // the markers' parent
-  std::vector<Handle<Node>> RectList;
-  bool isException = false;
-  bool isExceptionTips = false;
 
   // Settings: "RectTemplate" (template path), "RawTransCan" and "RawTrans" (paths from this
   // node; empty or left out: this node).
   void Configure(const nlohmann::json& settings) override;
-  // Registers the three reply handlers, once, and follows the recognition phase.
+  // What the markers follow; a view made without it draws nothing.
+  void Use(const CameraServices& services) { body_ = services.body; }
+  // Watches the body, once.
   void Start() override;
-
-  void OnFindPlayer(const SocketValueList& values);
-  void OnLockPlayer(const SocketValueList& values);
-  void OnActionPlayer(const SocketValueList& values);
 
   // Draws the boxes, or with none hides the markers; at most five are hidden per call.
   void ShowRect(const BodyBoxes& boxes, std::string_view color, bool isBig);
+  void Show(const BodyMarks& marks);
+  // The markers made so far (shown or hidden), oldest first.
+  [[nodiscard]] const std::vector<Handle<Node>>& Markers() const { return rectList_; }
 
  private:
   void ShowOne(std::size_t index, const BodyBox& box, std::string_view color, bool isBig,
                LayoutRect::Vec2 container);
   [[nodiscard]] Node* Marker(std::size_t index);
 
-  void OnStateChange(const EventData& event);
-
-  bool registered_ = false;
-  bool lockPhase_ = false;
-  bool strayLogged_ = false;  // a stray lock reply was logged since the last lock phase began
-  EventSubscriptions events_;
+  std::string rectTemplate_;        // the marker template (carries an SCamRect and an Image)
+  Handle<LayoutRect> rawTransCan_;  // its size scales the boxes
+  Handle<Node> rawTrans_;           // the markers' parent
+  std::vector<Handle<Node>> rectList_;
+  PlayerBody* body_ = nullptr;
+  bool watching_ = false;
 };
 
 }  // namespace tobbel

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/ENUM_EVENT.h"
 #include "app/Listener.h"
 #include "app/LogUtils.h"
+#include "app/MoveEvents.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -38,10 +38,9 @@ void TestForActoin::Start() {
   PlayerAni = ani != nullptr ? ani->GetComponent<AnimationPlayer>() : nullptr;
   if (!Player) LogUtils::LogError("TestForActoin: no Player at \"" + playerPath_ + "\"");
   if (IsArea) {
-    events_.Listen(ENUM_EVENT::ACTION_AREA, Listener::Of(this, &TestForActoin::OnArea));
-  } else {
-    events_.Listen(ENUM_EVENT::ACTION_RIGHT, Listener::Of(this, &TestForActoin::OnRight));
-    events_.Listen(ENUM_EVENT::ACTION_LEFT, Listener::Of(this, &TestForActoin::OnLeft));
+    events_.Listen(MoveEvents::AreaName(), Listener::Of(this, &TestForActoin::OnArea));
+  } else if (moves_) {
+    moves_->SkipToNow();
   }
   const auto index = static_cast<std::size_t>(PosIndex);
   if (Node* player = Player.Get(); player != nullptr && PosIndex >= 0 && index < PosList.size()) {
@@ -49,16 +48,26 @@ void TestForActoin::Start() {
   }
 }
 
-void TestForActoin::OnLeft(const EventData& event) {
-  (void)event;
+void TestForActoin::Use(const CameraServices& services) {
+  if (services.moves != nullptr) moves_.emplace(*services.moves);
+}
+
+void TestForActoin::LateUpdate() {
+  if (IsArea || !moves_) return;
+  for (const MoveHub::Entry& m : moves_->Take()) {
+    if (m.move == tobbel::Move::Left) OnLeft();
+    if (m.move == tobbel::Move::Right) OnRight();
+  }
+}
+
+void TestForActoin::OnLeft() {
   if (PosIndex <= 0) return;
   --PosIndex;
   Face(true);
   Move();
 }
 
-void TestForActoin::OnRight(const EventData& event) {
-  (void)event;
+void TestForActoin::OnRight() {
   if (PosIndex >= static_cast<std::int32_t>(PosList.size()) - 1) return;
   ++PosIndex;
   Face(false);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/EventData.h"
 #include "app/EventSubscriptions.h"
+#include "app/MoveHub.h"
+#include "camera/CameraServices.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Vector3.h"
@@ -14,8 +17,8 @@ namespace tobbel {
 class AnimationPlayer;
 class Node;
 
-// The action test scene: the hero walks between fixed places on the movement events (from the
-// debug keyboard or the recognised actions), to try the walk against what the child does.
+// The action test scene: the hero walks between fixed places on the moves (from the debug
+// keyboard or the recognised actions), to try the walk against what the child does.
 class TestForActoin : public Behaviour {
  public:
   static constexpr float kMoveSeconds = 0.5F;
@@ -28,10 +31,14 @@ class TestForActoin : public Behaviour {
 
   // Settings: "PosList" ([[x, y, z], ...]), "Player" and "PlayerAni" (scene paths), "IsArea".
   void Configure(const nlohmann::json& settings) override;
+  // Where the moves come from; a scene made without it reads the area button only.
+  void Use(const CameraServices& services);
   void Start() override;
+  // Reads the frame's moves.
+  void LateUpdate() override;
 
-  void OnLeft(const EventData& event);
-  void OnRight(const EventData& event);
+  void OnLeft();
+  void OnRight();
   // Reads the target place from the payload; a post without one (the debug panel's) is no move.
   void OnArea(const EventData& event);
 
@@ -41,6 +48,7 @@ class TestForActoin : public Behaviour {
 
   std::string playerPath_;
   std::string aniPath_;
+  std::optional<MoveReader> moves_;
   EventSubscriptions events_;
 };
 

@@ -9,6 +9,7 @@
 #include "app/NativeAndroidAPI.h"
 #include "app/Singletons.h"
 #include "app/SoundVolumes.h"
+#include "body/PlayerBody.h"
 #include "flow/GameManager.h"
 #include "platform/device/Screen.h"
 #include "platform/frame/Engine.h"
@@ -28,6 +29,7 @@ void Launcher::Start() {
   Screen::SetSleepTimeout(Screen::kNeverSleep);
   MusicManager::Ins().SetVolumes(SoundVolumes::Load(PersistentStore::Shared()));
   MusicManager::Ins().PlayBgm("yx_bg");
+  if (body_ != nullptr) body_->SetFirstLockHook([] { GameManager::Instance().Start(); });
 }
 
 void Launcher::Update() {
@@ -35,6 +37,8 @@ void Launcher::Update() {
   HandleBackKeys();
   QuitWindow();
   PumpSocket();
+  // Right after the replies: the lock's showing may end in the frame its time is up.
+  if (body_ != nullptr) body_->Update();
   EventRegister::Dispatch(ENUM_EVENT::ENTER_FRAME);
 }
 
@@ -66,6 +70,8 @@ void Launcher::PumpSocket() {
   // Only a link that was made is pumped: runs without one (tests, tools) make none here.
   SocketManager* link = Singletons::Find<SocketManager>();
   if (link == nullptr) return;
+  // Before the pump, so no reply reaches a link without the body's handlers.
+  if (body_ != nullptr) body_->Attach(*link);
   const ClockSource& clock = Engine::Current().Time().Source();
   const double before = clock.RealSeconds();
   link->TestReceive();

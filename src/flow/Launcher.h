@@ -2,14 +2,16 @@
 
 #include <cstdint>
 
+#include "flow/FlowServices.h"
 #include "platform/scene/Behaviour.h"
 
 namespace tobbel {
 
 // The start-up behaviour on the scene node "Launcher", which lives as long as the game: queues
 // the visit record and "LOGE_START" once, keeps the screen awake, and every frame handles the
-// back keys with the quit window, runs the socket pump and posts ENTER_FRAME. Other parts run
-// their long routines (the fight) on this behaviour because its node is never destroyed.
+// back keys with the quit window, runs the socket pump with the body after it (whose first lock
+// starts the level) and posts ENTER_FRAME. Other parts run their long routines (the fight) on
+// this behaviour because its node is never destroyed.
 class Launcher : public Behaviour {
  public:
   // -1: no quit pending; 0..120: frames since a first back press.
@@ -19,6 +21,8 @@ class Launcher : public Behaviour {
   static constexpr std::int32_t kQuitWindowFrames = 121;
   static constexpr double kSlowPumpMilliseconds = 800.0;
 
+  // What it drives; made without it, the link's replies reach no body.
+  void Use(const FlowServices& services) { body_ = services.body; }
   void Start() override;
   void Update() override;
 
@@ -27,6 +31,8 @@ class Launcher : public Behaviour {
   void QuitWindow();
   void PumpSocket();
   void CheckLowMemory();
+
+  PlayerBody* body_ = nullptr;
 };
 
 }  // namespace tobbel

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "recognition/FrameGate.h"
 #include "recognition/ProtocolEnum.h"
 #include "recognition/ReconnectBackOff.h"
 #include "recognition/SocketDataConvertor.h"
@@ -58,6 +59,8 @@ class SocketManager {
   void RegisterHandler(std::uint16_t code, Handler handler);
   // The per-frame pump.
   void TestReceive();
+  // The camera's frames, one in flight: the camera asks it before sending, the replies open it.
+  [[nodiscard]] FrameGate& Frames() { return frames_; }
   // Drops the current client (its waiting packets with it; its callbacks reach nobody any more)
   // and makes a new, unconnected one.
   void Init();
@@ -91,6 +94,7 @@ class SocketManager {
   void Pump();
 
   SocketDataConvertor convertor_;
+  FrameGate frames_;
   ReconnectBackOff backOff_;
   std::optional<double> retryAt_;
   std::int64_t byteCredit_ = 0;

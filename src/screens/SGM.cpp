@@ -1,20 +1,21 @@
 #include "screens/SGM.h"
 
+#include <iterator>
 #include <string>
 
 #include "app/DataManager.h"
 #include "app/Diagnostics.h"
-#include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
-#include "app/GamePause.h"
 #include "app/LEVEL_PARAM_KEY.h"
+#include "app/MoveEvents.h"
+#include "app/MoveHub.h"
 #include "app/NAME_CONFIG.h"
+#include "app/ScreenSettings.h"
 #include "flow/GameManager.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Text.h"
 #include "platform/services/PersistentStore.h"
-#include "screens/ScreenSettings.h"
 
 namespace tobbel {
 
@@ -36,8 +37,6 @@ void SGM::Start() {
 
 void SGM::Update() {
   ReadTimings();
-  // A parent's screen holds play and takes the arrow keys itself.
-  if (GamePause::On()) return;
   const Input& input = Engine::Current().GetInput();
   // Each row is tested on its own, in this order; both keys of a row pressed together count once.
   if (input.GetKeyDown(Key::W) || input.GetKeyDown(Key::Up)) OnD(0);
@@ -88,7 +87,7 @@ void SGM::OnF(int num) {
       OnNextMap();
       break;
     case 11:
-      EventRegister::Dispatch(ENUM_EVENT::ACTION_AREA);
+      EventRegister::Dispatch(MoveEvents::AreaName());
       break;
     default:
       break;
@@ -96,22 +95,10 @@ void SGM::OnF(int num) {
 }
 
 void SGM::OnD(int num) {
-  switch (num) {
-    case 0:
-      EventRegister::Dispatch(ENUM_EVENT::ACTION_UP);
-      break;
-    case 1:
-      EventRegister::Dispatch(ENUM_EVENT::ACTION_DOWN);
-      break;
-    case 2:
-      EventRegister::Dispatch(ENUM_EVENT::ACTION_LEFT);
-      break;
-    case 3:
-      EventRegister::Dispatch(ENUM_EVENT::ACTION_RIGHT);
-      break;
-    default:
-      break;
-  }
+  static constexpr Move kMoves[] = {Move::Up, Move::Down, Move::Left, Move::Right};
+  if (moves_ == nullptr || num < 0 || num >= static_cast<int>(std::size(kMoves))) return;
+  // A parent's screen holds play and takes the arrow keys itself: the hub refuses them then.
+  moves_->Push(kMoves[num], MoveSource::Keys);
 }
 
 }  // namespace tobbel

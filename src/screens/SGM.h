@@ -4,8 +4,11 @@
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
+#include "screens/ScreenServices.h"
 
 namespace tobbel {
+
+class MoveHub;
 
 class Node;
 class Text;
@@ -26,6 +29,8 @@ class SGM : public Behaviour {
 
   // Settings: "timeInfoTxt", "LogObj", "FrameInfoObj" name child paths of the panel's node.
   void Configure(const nlohmann::json& settings) override;
+  // Where the arrow keys' moves go; a panel made without it makes none.
+  void Use(const ScreenServices& services) { moves_ = services.moves; }
   void Start() override;
   void Update() override;
 
@@ -34,11 +39,13 @@ class SGM : public Behaviour {
   // Test buttons: 1 restarts the saved level, 2 next level, 11 ACTION_AREA; others nothing.
   void OnF(int num);
   // Test buttons: 0 up, 1 down, 2 left, 3 right; any other number does nothing.
-  static void OnD(int num);
+  void OnD(int num);
 
  private:
   void ReadTimings();
   static void Toggle(const Handle<Node>& node);
+
+  MoveHub* moves_ = nullptr;
 };
 
 }  // namespace tobbel

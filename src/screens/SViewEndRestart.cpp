@@ -8,12 +8,12 @@
 #include "app/EventRegister.h"
 #include "app/Listener.h"
 #include "app/MusicManager.h"
+#include "app/ScreenSettings.h"
 #include "flow/GameManager.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/AnimationPlayer.h"
 #include "screens/PointerPick.h"
-#include "screens/ScreenSettings.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
 
@@ -39,10 +39,7 @@ void SViewEndRestart::OnGameOverAll(const EventData& /*event*/) {
 void SViewEndRestart::OnEnable() {
   MusicManager::Ins().PlayEffect(kCheerSound);
   StartRoutine(VoiceLater());
-  const Listener listener = Listener::Of(this, &SViewEndRestart::OnActionMove);
-  events_.Listen(ENUM_EVENT::ACTION_UP, listener);
-  events_.Listen(ENUM_EVENT::ACTION_LEFT, listener);
-  events_.Listen(ENUM_EVENT::ACTION_RIGHT, listener);
+  if (moves_) moves_->SkipToNow();
   PlayerSide = -1;
   if (Node* can = playerCan.Get()) {
     // A walk cut short by the last hiding must not carry the hero off its stand.
@@ -56,11 +53,14 @@ void SViewEndRestart::OnEnable() {
   IsCanMove = true;
 }
 
-void SViewEndRestart::OnDisable() {
-  const Listener listener = Listener::Of(this, &SViewEndRestart::OnActionMove);
-  events_.Stop(ENUM_EVENT::ACTION_UP, listener);
-  events_.Stop(ENUM_EVENT::ACTION_LEFT, listener);
-  events_.Stop(ENUM_EVENT::ACTION_RIGHT, listener);
+void SViewEndRestart::Use(const ScreenServices& services) {
+  if (services.moves != nullptr) moves_.emplace(*services.moves);
+}
+
+void SViewEndRestart::LateUpdate() {
+  if (!moves_) return;
+  for (const MoveHub::Entry& m : moves_->Take())
+    OnActionMove(m.move);
 }
 
 void SViewEndRestart::Update() {
@@ -71,19 +71,19 @@ void SViewEndRestart::Update() {
   const std::string& name = pick.pressed->Name();
   const int side = name == "left" ? -1 : name == "right" ? 1 : 0;
   if (side == PlayerSide) {
-    if (side == 1) OnActionMove(EventData(ENUM_EVENT::ACTION_UP));
+    if (side == 1) OnActionMove(Move::Up);
     return;
   }
-  OnActionMove(EventData(side < PlayerSide ? ENUM_EVENT::ACTION_LEFT : ENUM_EVENT::ACTION_RIGHT));
+  OnActionMove(side < PlayerSide ? Move::Left : Move::Right);
 }
 
-void SViewEndRestart::OnActionMove(const EventData& event) {
-  if (!IsCanMove) return;
-  if (event.Name == ENUM_EVENT::ACTION_UP) {
+void SViewEndRestart::OnActionMove(Move move) {
+  if (!IsCanMove || move == Move::Down) return;
+  if (move == Move::Up) {
     if (PlayerSide == 1) Restart();
     return;
   }
-  const int d = event.Name == ENUM_EVENT::ACTION_LEFT ? -1 : 1;
+  const int d = move == Move::Left ? -1 : 1;
   if (PlayerSide == d) return;  // already at that edge
   PlayerSide += d;
   Vector3 target = playerCan ? playerCan->LocalPosition() : Vector3::Zero();

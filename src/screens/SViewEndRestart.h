@@ -1,10 +1,14 @@
 #pragma once
 
+#include <optional>
+
 #include "app/EventSubscriptions.h"
+#include "app/MoveHub.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Vector3.h"
+#include "screens/ScreenServices.h"
 
 namespace tobbel {
 
@@ -17,8 +21,8 @@ struct EventData;
 // the right-hand one starts the game again from the saved level (by then the first).
 //
 // Lifetime: Init (once, by the screen manager) hides the node and listens to GAME_OVER_ALL for
-// the whole run. The movement listeners exist only while the screen is shown; hiding the node
-// also stops its routines (the spoken line and the restart).
+// the whole run. Moves are read only while the screen is shown (those made before it showed are
+// not); hiding the node also stops its routines (the spoken line and the restart).
 class SViewEndRestart : public Behaviour {
  public:
   static constexpr double kVoiceDelaySeconds = 4.0;
@@ -40,18 +44,21 @@ class SViewEndRestart : public Behaviour {
   // Settings: "player" and "playerCan" (child paths of this node; player's node must carry an
   // AnimationPlayer), "Gap" (number). A path that names no such node is logged and left unset.
   void Configure(const nlohmann::json& settings) override;
+  // Where the moves come from; a screen made without it answers clicks only.
+  void Use(const ScreenServices& services);
 
   // Hides the screen and listens to GAME_OVER_ALL. A second call only hides.
   void Init();
   void OnEnable() override;
-  void OnDisable() override;
   // A click or a tap on a stand: the hero walks one stand towards it, as the movements would;
   // on the right-hand one, where the hero stands, it jumps and starts again.
   void Update() override;
+  // Reads the frame's moves.
+  void LateUpdate() override;
 
  private:
   void OnGameOverAll(const EventData& event);
-  void OnActionMove(const EventData& event);
+  void OnActionMove(Move move);
   void MoveTo(Vector3 tarPos);
   void Restart();
   void Play(const char* animation, bool loop) const;
@@ -59,6 +66,7 @@ class SViewEndRestart : public Behaviour {
   Routine RestartLater();
 
   EventSubscriptions events_;
+  std::optional<MoveReader> moves_;
 };
 
 }  // namespace tobbel

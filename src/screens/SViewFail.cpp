@@ -4,10 +4,10 @@
 #include "app/EventRegister.h"
 #include "app/Listener.h"
 #include "app/MusicManager.h"
+#include "app/ScreenSettings.h"
 #include "flow/GameManager.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/AnimationPlayer.h"
-#include "screens/ScreenSettings.h"
 
 namespace tobbel {
 

@@ -10,6 +10,7 @@
 #include "app/EventRegister.h"
 #include "app/Listener.h"
 #include "app/MusicManager.h"
+#include "app/ScreenSettings.h"
 #include "platform/core/LocalTimeMath.h"
 #include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
@@ -17,7 +18,6 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Text.h"
 #include "platform/tween/AnimationPlayer.h"
-#include "screens/ScreenSettings.h"
 
 namespace tobbel {
 

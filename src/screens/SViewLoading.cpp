@@ -3,11 +3,11 @@
 #include "app/ENUM_EVENT.h"
 #include "app/Listener.h"
 #include "app/LogUtils.h"
+#include "app/ScreenSettings.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "screens/SGuideVideo.h"
-#include "screens/ScreenSettings.h"
 
 namespace tobbel {
 

@@ -1,8 +1,8 @@
 #include "screens/SViewMapLevelPoint.h"
 
+#include "app/ScreenSettings.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Text.h"
-#include "screens/ScreenSettings.h"
 
 namespace tobbel {
 

@@ -1,8 +1,8 @@
 #include "screens/SViewMapLevelStar.h"
 
+#include "app/ScreenSettings.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/AnimationPlayer.h"
-#include "screens/ScreenSettings.h"
 
 namespace tobbel {
 

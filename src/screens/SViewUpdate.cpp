@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "app/MusicManager.h"
+#include "app/ScreenSettings.h"
 #include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Toggle.h"
 #include "screens/PointerPick.h"
-#include "screens/ScreenSettings.h"
 
 namespace tobbel {
 void SViewUpdate::Configure(const nlohmann::json& settings) {

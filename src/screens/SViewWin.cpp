@@ -8,6 +8,7 @@
 #include "app/EventRegister.h"
 #include "app/Listener.h"
 #include "app/MusicManager.h"
+#include "app/ScreenSettings.h"
 #include "flow/GameManager.h"
 #include "platform/device/Random.h"
 #include "platform/frame/Engine.h"
@@ -16,7 +17,6 @@
 #include "platform/tween/AnimationPlayer.h"
 #include "screens/SViewMapLevelPoint.h"
 #include "screens/SViewMapLevelStar.h"
-#include "screens/ScreenSettings.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
 
@@ -66,6 +66,10 @@ DataPlayer SViewWin::ShownProgress() const {
   return beforeWin_ ? *beforeWin_ : GameManager::Instance().voPlayer;
 }
 
+void SViewWin::Use(const ScreenServices& services) {
+  if (services.moves != nullptr) moves_.emplace(*services.moves);
+}
+
 void SViewWin::OnEnable() {
   jumpTaken_ = false;
   MusicManager::Ins().PlayEffect("yx_pass");
@@ -90,12 +94,15 @@ void SViewWin::OnDisable() {
 }
 
 void SViewWin::ListenToJump(bool listen) {
-  const Listener listener = Listener::Of(this, &SViewWin::OnActionMove);
   listensToJump_ = listen;
-  if (listen) {
-    events_.Listen(ENUM_EVENT::ACTION_UP, listener);
-  } else {
-    events_.Stop(ENUM_EVENT::ACTION_UP, listener);
+  // A jump made before the board waited for one does not start the next play.
+  if (listen && moves_) moves_->SkipToNow();
+}
+
+void SViewWin::LateUpdate() {
+  if (!listensToJump_ || !moves_) return;
+  for (const MoveHub::Entry& m : moves_->Take()) {
+    if (m.move == Move::Up) OnActionMove();
   }
 }
 
@@ -103,8 +110,7 @@ bool SViewWin::WaitsForJump() const {
   return listensToJump_ && !jumpTaken_;
 }
 
-void SViewWin::OnActionMove(const EventData& event) {
-  (void)event;
+void SViewWin::OnActionMove() {
   if (jumpTaken_) return;
   jumpTaken_ = true;
   StartRoutine(StartNextPlay());

@@ -7,12 +7,14 @@
 
 #include "app/DataPlayer.h"
 #include "app/EventSubscriptions.h"
+#include "app/MoveHub.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Vector3.h"
 #include "screens/MapLayout.h"
 #include "screens/MapPools.h"
+#include "screens/ScreenServices.h"
 
 namespace tobbel {
 
@@ -30,8 +32,8 @@ struct EventData;
 // waits for a jump to start the next play.
 //
 // Lifetime: a scene object living as long as the scene. Init registers the GAME_OVER_WIN listener
-// for the screen's whole life; the ACTION_UP listener exists only from the end of the win routine
-// until the screen is hidden. Map elements are children of mapCan, made on demand and kept hidden
+// for the screen's whole life; a jump is read only from the end of the win routine until the
+// screen is hidden. Map elements are children of mapCan, made on demand and kept hidden
 // in the pools between showings. Where they go is MapLayout's; what the win does to the saved
 // progress is DataPlayer's.
 class SViewWin : public Behaviour {
@@ -64,16 +66,20 @@ class SViewWin : public Behaviour {
   // "boardCan", "player", "playerBar"; template paths "pointPref", "starPref", "bgGroup1",
   // "bgGroup2"; the number "maxY". Whatever is missing is logged; the screen then does without.
   void Configure(const nlohmann::json& settings) override;
+  // Where the jumps come from; a screen made without it waits for none.
+  void Use(const ScreenServices& services);
   void OnEnable() override;
   void OnDisable() override;
+  // Reads the frame's jumps while one would start the next play.
+  void LateUpdate() override;
 
   // Hides the screen and the board and listens to GAME_OVER_WIN (once, however often called).
   void Init();
 
   void OnGameOverWin(const EventData& event);
-  // The ACTION_UP listener: the first one of a showing starts the next play, later ones are
-  // ignored until the screen has been hidden.
-  void OnActionMove(const EventData& event);
+  // A jump: the first one of a showing starts the next play, later ones are ignored until the
+  // screen has been hidden.
+  void OnActionMove();
   // The win routine has ended and a jump would start the next play.
   [[nodiscard]] bool WaitsForJump() const;
 
@@ -106,6 +112,7 @@ class SViewWin : public Behaviour {
   [[nodiscard]] DataPlayer ShownProgress() const;
 
   EventSubscriptions events_;
+  std::optional<MoveReader> moves_;
   bool jumpTaken_ = false;
   bool listensToJump_ = false;
   std::optional<DataPlayer> beforeWin_;

@@ -1,5 +1,7 @@
 #include "screens/ScreenViewComponents.h"
 
+#include <memory>
+
 #include "platform/scene/ComponentRegistry.h"
 #include "screens/SGM.h"
 #include "screens/SGuideVideo.h"
@@ -18,16 +20,29 @@
 #include "screens/ViewTipsBottom.h"
 
 namespace tobbel {
+namespace {
 
-void ScreenViewComponents::Register(ComponentRegistry& registry) {
+template <class T>
+ComponentRegistry::Factory Using(const std::function<ScreenServices()>& services) {
+  return [services]() -> std::unique_ptr<Component> {
+    auto made = std::make_unique<T>();
+    if (services) made->Use(services());
+    return made;
+  };
+}
+
+}  // namespace
+
+void ScreenViewComponents::Register(ComponentRegistry& registry,
+                                    std::function<ScreenServices()> services) {
   registry.Register<UIManager>("UIManager");
-  registry.Register<SGM>("SGM");
-  registry.Register<SViewWin>("SViewWin");
+  registry.Register("SGM", Using<SGM>(services));
+  registry.Register("SViewWin", Using<SViewWin>(services));
   registry.Register<SViewMapLevelPoint>("SViewMapLevelPoint");
   registry.Register<SViewMapLevelStar>("SViewMapLevelStar");
   registry.Register<SViewInfo>("SViewInfo");
   registry.Register<SViewFail>("SViewFail");
-  registry.Register<SViewEndRestart>("SViewEndRestart");
+  registry.Register("SViewEndRestart", Using<SViewEndRestart>(services));
   registry.Register<SViewUpdate>("SViewUpdate");
   registry.Register<ViewTipsBottom>("ViewTipsBottom");
   registry.Register<ViewLogLines>("ViewLogLines");

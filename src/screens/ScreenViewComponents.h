@@ -1,13 +1,18 @@
 #pragma once
 
+#include <functional>
+
+#include "screens/ScreenServices.h"
+
 namespace tobbel {
 
 class ComponentRegistry;
 
-// Makes the screens' behaviours and views known to templates by their type names.
+// Makes the screens' behaviours and views known to templates by their type names. Those that
+// read or make moves are handed what `services` gives at the moment each is made.
 class ScreenViewComponents {
  public:
-  static void Register(ComponentRegistry& registry);
+  static void Register(ComponentRegistry& registry, std::function<ScreenServices()> services);
 };
 
 }  // namespace tobbel

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "app/ScreenSettings.h"
 #include "platform/scene/LayoutRect.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Text.h"
-#include "screens/ScreenSettings.h"
 
 namespace tobbel {
 namespace {

@@ -10,6 +10,7 @@
 #include "app/EventRegister.h"
 #include "app/Listener.h"
 #include "app/LogUtils.h"
+#include "app/MoveEvents.h"
 #include "app/MusicManager.h"
 #include "level/ReachableValues.h"
 #include "platform/device/Random.h"
@@ -18,6 +19,7 @@
 #include "stage/MoveRules.h"
 #include "stage/Player.h"
 #include "stage/StageBuilder.h"
+#include "stage/StageMoves.h"
 #include "stage/ViewPlatform.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
@@ -36,10 +38,6 @@ struct Subscription {
   Handler handler;
 };
 const Subscription kSubscriptions[] = {
-    {ENUM_EVENT::ACTION_UP, &StageManager::OnActionMove},
-    {ENUM_EVENT::ACTION_DOWN, &StageManager::OnActionMove},
-    {ENUM_EVENT::ACTION_LEFT, &StageManager::OnActionMove},
-    {ENUM_EVENT::ACTION_RIGHT, &StageManager::OnActionMove},
     {ENUM_EVENT::DOEFFECT_BEGIN, &StageManager::OnDoEffect},
     {ENUM_EVENT::DOEFFECT_OVER, &StageManager::OnDoEffect},
     {ENUM_EVENT::GAME_OVER_WIN, &StageManager::OnGameOver},
@@ -72,6 +70,12 @@ void StageManager::Start(std::shared_ptr<DataStage> stage) {
   engine.Tweens().KillAll();
   if (Node* old = CanScene.Get()) engine.GetScene().Destroy(old);
   CanScene = engine.GetScene().Add(std::make_unique<Node>("Stage"));
+  CanScene->AddComponent<StageMoves>();
+  // Moves made before this level began are not its moves.
+  if (!moves_) moves_.emplace(MoveHub::Shared());
+  moves_->SkipToNow();
+  moving_ = false;
+  heldMove_.reset();
 
   CurPlayer = std::make_shared<Player>(CanScene.Get());
   CurPlayer->DoHp(CurStageData->CurHp, false);
@@ -146,18 +150,45 @@ void StageManager::OnOpeningEnd() {
   }
 }
 
-void StageManager::OnActionMove(const EventData& event) {
-  UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_ACTION,
-                    CurStageData != nullptr ? CurStageData->ID : std::string(), event.Name});
-  if (!IsCanMove || IsGameOver || CurStageData == nullptr || CurPlayer == nullptr) return;
-  if (event.Name == ENUM_EVENT::ACTION_UP) {
-    MoveUp();
-  } else if (event.Name == ENUM_EVENT::ACTION_LEFT) {
-    MoveSide(true);
-  } else if (event.Name == ENUM_EVENT::ACTION_RIGHT) {
-    MoveSide(false);
+void StageManager::ReadMoves() {
+  // The held move first: a move read in the same frame is then the one held next.
+  if (heldMove_ && IsCanMove && !IsGameOver) {
+    const Move held = *heldMove_;
+    heldMove_.reset();
+    DoMove(held);
   }
-  // ACTION_DOWN is only logged.
+  if (!moves_) return;
+  for (const MoveHub::Entry& m : moves_->Take())
+    OnActionMove(m.move);
+}
+
+void StageManager::OnActionMove(Move move) {
+  UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_ACTION,
+                    CurStageData != nullptr ? CurStageData->ID : std::string(),
+                    std::string(MoveEvents::NameOf(move))});
+  // A squat is only logged.
+  if (move == Move::Down || IsGameOver || CurStageData == nullptr || CurPlayer == nullptr) return;
+  if (IsCanMove) {
+    DoMove(move);
+  } else if (moving_) {
+    heldMove_ = move;
+  }
+}
+
+void StageManager::DoMove(Move move) {
+  switch (move) {
+    case Move::Up:
+      MoveUp();
+      break;
+    case Move::Left:
+      MoveSide(true);
+      break;
+    case Move::Right:
+      MoveSide(false);
+      break;
+    case Move::Down:
+      break;
+  }
 }
 
 void StageManager::MoveUp() {
@@ -169,6 +200,7 @@ void StageManager::MoveUp() {
   }
   PlayerRow += 1;
   IsCanMove = false;
+  moving_ = up != MoveRules::Up::ToMonster;
   if (up == MoveRules::Up::ToMonster) {
     CalBossValue(PlayerRow, true);
     CurPlayer->MoveTo(PlayerPosition(), {.usetime = kMoveSeconds});
@@ -190,6 +222,7 @@ void StageManager::MoveUp() {
 
 void StageManager::MoveSide(bool isleft) {
   IsCanMove = false;
+  moving_ = true;
   const float gap = CurStageData->Platform_W * 0.5F;
   switch (MoveRules::MoveSide(*CurStageData, PlayerRow, PlayerSide, isleft)) {
     case MoveRules::Side::Bump:
@@ -210,8 +243,10 @@ void StageManager::Step(bool isleft) {
   const Handle<StageManager> self(this);
   // A step never applies a cell's operation: only landing from below does.
   CurPlayer->MoveTo(PlayerPosition(), {.usetime = kMoveSeconds, .callback = [self] {
-                                         if (StageManager* stage = self.Get())
+                                         if (StageManager* stage = self.Get()) {
                                            stage->IsCanMove = true;
+                                           stage->moving_ = false;
+                                         }
                                        }});
 }
 
@@ -220,6 +255,7 @@ void StageManager::OnDoEffect(const EventData& event) {
     IsCanMove = false;
   } else if (!IsGameOver) {
     IsCanMove = true;
+    moving_ = false;
   }
 }
 
@@ -227,6 +263,8 @@ void StageManager::OnGameOver(const EventData&) {
   if (Node* rig = vcam_.Get()) rig->SetActive(false);
   IsCanMove = false;
   IsGameOver = true;
+  moving_ = false;
+  heldMove_.reset();
 }
 
 void StageManager::OnWinBoard(const EventData&) {

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "app/EventSubscriptions.h"
+#include "app/Move.h"
+#include "app/MoveHub.h"
 #include "app/SubManager.h"
 #include "level/DataStage.h"
 #include "platform/scene/Object.h"
@@ -20,8 +23,11 @@ class Player;
 
 // Runs a level from the moment its record is built until it ends: makes the level's scene (the
 // background, one view per cell, the hero), flies the camera down over the level, works out each
-// monster's strength just in time and turns the four movement events into hero moves under the
+// monster's strength just in time and turns the moves of the move hub into hero moves under the
 // movement rules (MoveRules). The scene is StageBuilder's; landing and fights are InterAction's.
+// A move that comes while the hero is still stepping or landing is held, the latest one only,
+// and done as soon as the hero may move again; in a fight, at the level's end or before its
+// opening flight is over, moves are not held.
 //
 // Lifetime: one instance for the whole process, made at the first level start. The listeners are
 // registered at the first Start and stay for the life of the process; the record, the scene, the
@@ -64,7 +70,11 @@ class StageManager : public SubManager<StageManager>, public Object {
   // one below the best after a combined question. Shows it at once when isShowHp.
   void CalBossValue(std::int32_t row, bool isShowHp);
 
-  void OnActionMove(const EventData& event);
+  // Late in every frame (StageMoves on the level's root): the moves of the frame, every one
+  // logged, then done or held.
+  void ReadMoves();
+  // One move as read: logged, then done, held or dropped.
+  void OnActionMove(Move move);
   void OnDoEffect(const EventData& event);
   void OnGameOver(const EventData& event);
   void OnPlayerBindPos(const EventData& event);
@@ -83,6 +93,7 @@ class StageManager : public SubManager<StageManager>, public Object {
 
   void StartOpening();
   void OnOpeningEnd();
+  void DoMove(Move move);
   void MoveUp();
   void MoveSide(bool isleft);
   void Step(bool isleft);
@@ -92,6 +103,9 @@ class StageManager : public SubManager<StageManager>, public Object {
 
   Handle<Node> vcam_;
   EventSubscriptions events_;
+  std::optional<MoveReader> moves_;
+  bool moving_ = false;  // a step or a landing is under way: a move now is held
+  std::optional<Move> heldMove_;
 };
 
 }  // namespace tobbel

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/EventRegister.h"
 #include "camera/CameraDeviceWait.h"
@@ -33,6 +34,11 @@ using ::testing::Not;
 using test::CameraPeer;
 using test::CameraScene;
 using test::PlannedCameraSource;
+
+// A lock reply as the link hands it to the body.
+void Lock(const BodyBoxes& boxes = {}) {
+  PlayerBody::Shared().OnLockPlayer(LockReply{true, boxes}.Values());
+}
 
 void Post(std::string_view name, int value) {
   EventData e(name);
@@ -93,7 +99,7 @@ TEST(CameraControlPermissionTest, EachOutcomeHasItsLinesSoundsAndUsageEvents) {
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(scene.Sounds(), c.sounds);
     EXPECT_EQ(CameraScene::UsageEvents(), c.usage);
-    EXPECT_EQ(scene.Camera().webCamTexture != nullptr, c.opens);
+    EXPECT_EQ(scene.Camera().Texture() != nullptr, c.opens);
     EXPECT_EQ(Planned(scene)->opened, c.opens ? 1 : 0);
   }
 }
@@ -104,22 +110,22 @@ TEST(CameraControlPermissionTest, AfterARefusalShowingTheViewAgainAsksAgain) {
                              CameraPermission::Denied, CameraPermission::Granted};
   scene.Show();
   scene.fx.Seconds(1.0);
-  EXPECT_FALSE(scene.Camera().webCamTexture);
+  EXPECT_FALSE(scene.Camera().Texture());
   scene.view->SetActive(false);
   scene.fx.Frames(1);
   scene.view->SetActive(true);
   scene.fx.Seconds(CameraControl::kStartWait + 0.5);
-  EXPECT_TRUE(scene.Camera().webCamTexture) << "the second request was granted";
+  EXPECT_TRUE(scene.Camera().Texture()) << "the second request was granted";
 }
 
 TEST(CameraControlRoutineTest, TheCameraOpensFiveSecondsAfterTheViewIsShown) {
   CameraScene scene;
   scene.Show();
   scene.fx.Seconds(CameraControl::kStartWait - 0.1);
-  EXPECT_FALSE(scene.Camera().webCamTexture);
+  EXPECT_FALSE(scene.Camera().Texture());
   scene.fx.Seconds(0.2);
-  ASSERT_TRUE(scene.Camera().webCamTexture);
-  EXPECT_TRUE(scene.Camera().webCamTexture->IsPlaying());
+  ASSERT_TRUE(scene.Camera().Texture());
+  EXPECT_TRUE(scene.Camera().Texture()->IsPlaying());
   EXPECT_EQ(Planned(scene)->openedName, "") << "the platform's default camera";
 }
 
@@ -132,11 +138,11 @@ TEST(CameraControlRoutineTest, NoDeviceAfterThirtyTriesLeavesTheCameraClosed) {
   EXPECT_THAT(logs.debug, Not(Contains("没有摄像头设备，请检查")));
   scene.fx.Seconds(1.0);
   EXPECT_THAT(logs.debug, Contains("没有摄像头设备，请检查"));
-  EXPECT_FALSE(scene.Camera().webCamTexture);
+  EXPECT_FALSE(scene.Camera().Texture());
   test::EventLog ok{{ENUM_EVENT::CAMERA_OK}};
   Planned(scene)->devices = {{"late", true}};
   scene.fx.Seconds(5.0);
-  EXPECT_FALSE(scene.Camera().webCamTexture) << "the routine has ended";
+  EXPECT_FALSE(scene.Camera().Texture()) << "the routine has ended";
   EXPECT_TRUE(ok.seen.empty());
 }
 
@@ -145,10 +151,10 @@ TEST(CameraControlRoutineTest, ADeviceThatAppearsWhileLookingIsTaken) {
   Planned(scene)->devices.clear();
   scene.Show();
   scene.fx.Seconds(CameraControl::kStartWait + 10.0);
-  EXPECT_FALSE(scene.Camera().webCamTexture);
+  EXPECT_FALSE(scene.Camera().Texture());
   Planned(scene)->devices = {{"usb", false}};
   scene.fx.Seconds(1.1);
-  EXPECT_TRUE(scene.Camera().webCamTexture);
+  EXPECT_TRUE(scene.Camera().Texture());
 }
 
 TEST(CameraControlRoutineTest, TheLastDeviceNotFacingTheFrontIsChosen) {
@@ -183,8 +189,8 @@ TEST(CameraControlRoutineTest, TheChosenDeviceSetsTheFacingAndThePreviewMirror) 
     CameraScene scene;
     Planned(scene)->devices = c.devices;
     scene.ShowAndOpen();
-    EXPECT_EQ(CameraControl::IsFontface, c.front);
-    const Node& raw = scene.Camera().rawImage->GetNode();
+    EXPECT_EQ(scene.Body().FrontFacing(), c.front);
+    const Node& raw = scene.Camera().Preview()->GetNode();
     EXPECT_FLOAT_EQ(raw.LocalScale().x, c.front ? -1.0F : 1.0F);
     EXPECT_FLOAT_EQ(raw.LocalScale().y, 1.0F);
     EXPECT_THAT(logs.debug, Contains(std::string(c.line) + " rotation: 0"));
@@ -194,14 +200,14 @@ TEST(CameraControlRoutineTest, TheChosenDeviceSetsTheFacingAndThePreviewMirror) 
 TEST(CameraControlViewTest, HidingPausesAndShowingResumes) {
   CameraScene scene;
   scene.ShowAndOpen();
-  CameraTexture& camera = *scene.Camera().webCamTexture;
-  EXPECT_EQ(scene.Camera().rawImage->GetCameraTexture(), &camera);
+  CameraTexture& camera = *scene.Camera().Texture();
+  EXPECT_EQ(scene.Camera().Preview()->GetCameraTexture(), &camera);
   scene.view->SetActive(false);
   EXPECT_FALSE(camera.IsPlaying());
-  EXPECT_FALSE(scene.Camera().rawImage->Enabled());
+  EXPECT_FALSE(scene.Camera().Preview()->Enabled());
   scene.view->SetActive(true);
   EXPECT_TRUE(camera.IsPlaying());
-  EXPECT_TRUE(scene.Camera().rawImage->Enabled());
+  EXPECT_TRUE(scene.Camera().Preview()->Enabled());
   EXPECT_EQ(Planned(scene)->opened, 1);
 }
 
@@ -212,7 +218,7 @@ class CameraUploadTest : public ::testing::Test {
   void Open() {
     ASSERT_TRUE(peer.Connect(scene));
     scene.ShowAndOpen();
-    ASSERT_TRUE(scene.Camera().webCamTexture);
+    ASSERT_TRUE(scene.Camera().Texture());
   }
   // The next frame that left, or a failed test.
   CameraPeer::Frame NextFrame() {
@@ -220,6 +226,11 @@ class CameraUploadTest : public ::testing::Test {
     std::optional<CameraPeer::Frame> frame = peer.Next();
     EXPECT_TRUE(frame.has_value()) << "no frame within the guard";
     return frame.value_or(CameraPeer::Frame{});
+  }
+  // The reply is in: the gate is open, or the next frame already went in the reply's frame.
+  [[nodiscard]] std::function<bool()> Answered() const {
+    const double sent = scene.Gate().SentAt();
+    return [this, sent] { return scene.Gate().IsOpen() || scene.Gate().SentAt() > sent; };
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
@@ -238,11 +249,11 @@ TEST_F(CameraUploadTest, FramesGoOutOneAtATimeEachAfterAReply) {
   Open();
   Frames(2);
   EXPECT_EQ(NextFrame().code, 101);
-  EXPECT_FALSE(scene.Camera().isAskImg);
+  EXPECT_FALSE(scene.Gate().IsOpen());
   Frames(30);
   EXPECT_TRUE(peer.Quiet(std::chrono::milliseconds(50))) << "a second frame while one is out";
   peer.Reply(102, {SocketValue::Records{}});
-  EXPECT_TRUE(scene.AfterReply([&] { return scene.Camera().isAskImg; }));
+  EXPECT_TRUE(scene.AfterReply(Answered()));
   Frames(3);
   EXPECT_EQ(NextFrame().code, 101);
   Frames(10);
@@ -253,34 +264,26 @@ TEST_F(CameraUploadTest, WithoutAReplyTenSecondsReopenTheWayForTheNextPicture) {
   Open();
   Frames(2);
   NextFrame();
-  const double sent = scene.Camera().preSentTime;
-  // Until the first new picture more than 10 s after the frame went: that one only reopens.
-  while (scene.fx.engine.Time().Time() - sent <= CameraControl::kReplyFallback ||
-         !scene.Camera().webCamTexture->DidUpdateThisFrame()) {
+  const double sent = scene.fx.engine.Time().Time();
+  ASSERT_FALSE(scene.Gate().MayGo(sent));
+  // Nothing goes until more than 10 s after the frame went.
+  while (scene.fx.engine.Time().Time() - sent <= FrameGate::kReplyFallback - 0.1)
     scene.fx.Frames(1);
-  }
-  EXPECT_TRUE(scene.Camera().isAskImg);
-  EXPECT_DOUBLE_EQ(scene.Camera().preSentTime, sent) << "nothing encoded for that picture";
   EXPECT_TRUE(peer.Quiet(std::chrono::milliseconds(50)));
-  Frames(3);
+  scene.fx.Seconds(0.2);
   EXPECT_EQ(NextFrame().code, 101) << "the next picture went";
 }
 
 TEST_F(CameraUploadTest, TheLocksLargeFrameGoesWhenThePreviewShrinks) {
   Open();
-  EventData lock(ENUM_EVENT::RECOGNITION_STATE_CHANGE);
-  lock.Data = CameraControl::kLock;
-  EventRegister::Dispatch(lock);
+  Post(ENUM_EVENT::RECOGNITION_STATE_CHANGE, 2);
   Recognition* recognition = scene.view->Find("can")->GetComponent<Recognition>();
   ASSERT_NE(recognition, nullptr);
-  recognition->ShowRect({BodyBox{0.36F, 0.16F, 0.64F, 0.96F}}, "green", true);
-  ASSERT_FALSE(recognition->RectList.empty());
-  EXPECT_TRUE(recognition->RectList[0]->ActiveSelf());
-  EventData locked(ENUM_EVENT::RECOGNITION_RESULT);
-  locked.Data = CameraControl::kLock;
-  EventRegister::Dispatch(locked);
-  scene.fx.Seconds(CameraControl::kLockEffectWait + 0.1);
-  EXPECT_FALSE(recognition->RectList[0]->ActiveSelf()) << "no large frame on the small preview";
+  Lock({BodyBox{0.36F, 0.16F, 0.64F, 0.96F}});
+  ASSERT_FALSE(recognition->Markers().empty());
+  EXPECT_TRUE(recognition->Markers()[0]->ActiveSelf()) << "the lock's large green frame";
+  scene.fx.Seconds(PlayerBody::kLockShowSeconds + 0.1);
+  EXPECT_FALSE(recognition->Markers()[0]->ActiveSelf()) << "no large frame on the small preview";
 }
 
 TEST_F(CameraUploadTest, ThePreviewFrameShowsOnlyOnceAPictureIsInIt) {
@@ -288,7 +291,7 @@ TEST_F(CameraUploadTest, ThePreviewFrameShowsOnlyOnceAPictureIsInIt) {
   ASSERT_NE(frame, nullptr);
   Open();
   EXPECT_FALSE(frame->ActiveSelf()) << "no empty panel while the camera starts";
-  ASSERT_TRUE(scene.Until([&] { return scene.Camera().webCamTexture->DidUpdateThisFrame(); }));
+  ASSERT_TRUE(scene.Until([&] { return scene.Camera().Texture()->DidUpdateThisFrame(); }));
   EXPECT_TRUE(frame->ActiveSelf());
 }
 
@@ -298,24 +301,24 @@ TEST_F(CameraUploadTest, CameraOkComesOnceWithTheFirstFrameAndTheRateIsShown) {
   NextFrame();
   for (int i = 0; i < 5; ++i) {
     peer.Reply(102, {SocketValue::Records{}});
-    ASSERT_TRUE(scene.AfterReply([&] { return scene.Camera().isAskImg; }));
+    ASSERT_TRUE(scene.AfterReply(Answered()));
     Frames(3);
     NextFrame();
   }
   scene.fx.Seconds(1.1);
   EXPECT_EQ(events.seen.size(), 1U);
   EXPECT_THAT(logs.debug, Contains("webCamTexture：640  480  0  0"));
-  EXPECT_TRUE(scene.Camera().sendImgRateTxt->Value().starts_with("Rate: "));
+  EXPECT_TRUE(scene.Camera().RateText()->Value().starts_with("Rate: "));
 }
 
 TEST_F(CameraUploadTest, WithoutTheSendSettingThePreviewRunsAndNothingIsEncoded) {
-  scene.Camera().isSentImageToServer = false;
+  test::CameraProbe::SetSending(scene.Camera(), false);
   Open();
   Frames(60);
   EXPECT_TRUE(peer.Quiet(std::chrono::milliseconds(50)));
   EXPECT_TRUE(events.seen.empty()) << "no CAMERA_OK";
-  EXPECT_TRUE(scene.Camera().ColorData.empty());
-  EXPECT_TRUE(scene.Camera().webCamTexture->PictureVersion() > 0);
+  EXPECT_TRUE(test::CameraProbe::Pixels(scene.Camera()).empty());
+  EXPECT_TRUE(scene.Camera().Texture()->PictureVersion() > 0);
 }
 
 TEST(CameraUploadOfflineTest, ASendWhileDisconnectedKeepsTheWayOpenForTheNextPicture) {
@@ -323,12 +326,12 @@ TEST(CameraUploadOfflineTest, ASendWhileDisconnectedKeepsTheWayOpenForTheNextPic
   test::EventLog ok{{ENUM_EVENT::CAMERA_OK}};
   scene.ShowAndOpen();
   scene.fx.Frames(30);
-  EXPECT_TRUE(scene.Camera().isAskImg);
+  EXPECT_TRUE(scene.Gate().IsOpen());
   EXPECT_EQ(ok.seen.size(), 1U);
   // Every new picture is encoded and offered again.
-  const double before = scene.Camera().preSentTime;
-  scene.fx.Frames(4);
-  EXPECT_GT(scene.Camera().preSentTime, before);
+  const int before = scene.Camera().FramesLastSecond();
+  scene.fx.Seconds(1.1);
+  EXPECT_GT(scene.Camera().FramesLastSecond(), before);
 }
 
 TEST_F(CameraUploadTest, TheFrameCodeFollowsThePhase) {
@@ -336,24 +339,28 @@ TEST_F(CameraUploadTest, TheFrameCodeFollowsThePhase) {
   Frames(2);
   EXPECT_EQ(NextFrame().code, 101);
   Post(ENUM_EVENT::RECOGNITION_STATE_CHANGE, 2);
-  EXPECT_EQ(scene.Camera().recognitionState, 2);
+  EXPECT_EQ(scene.Body().Phase(), BodyPhase::Lock);
   peer.Reply(102, {SocketValue::Records{}});
-  ASSERT_TRUE(scene.AfterReply([&] { return scene.Camera().isAskImg; }));
+  ASSERT_TRUE(scene.AfterReply(Answered()));
   Frames(3);
   EXPECT_EQ(NextFrame().code, 103);
-  // A lock: no ASK_NEW_IMG; the camera's own effect opens the way a second later.
-  Post(ENUM_EVENT::RECOGNITION_RESULT, 2);
+  // A lock does not open the gate; the lock's showing opens it a second later.
+  ASSERT_TRUE(peer.Quiet(std::chrono::milliseconds(0)));
+  Lock();
+  EXPECT_FALSE(scene.Gate().IsOpen());
   const double locked = scene.fx.engine.Time().Time();
   EXPECT_THAT(scene.Sounds(), Contains("yx_playerconfirm"));
-  EXPECT_TRUE(scene.Until([&] { return scene.Camera().recognitionState == 3; }));
-  EXPECT_NEAR(scene.fx.engine.Time().Time() - locked, CameraControl::kLockEffectWait, 2.0 / 60);
+  EXPECT_TRUE(scene.Until([&] { return scene.Body().Phase() == BodyPhase::Action; }));
+  EXPECT_NEAR(scene.fx.engine.Time().Time() - locked, PlayerBody::kLockShowSeconds, 2.0 / 60);
   Frames(3);
   EXPECT_EQ(NextFrame().code, 105) << "the effect opened the way";
-  // A phase that sends nothing.
+  // A phase nobody knows is refused: the frames keep the action code.
   Post(ENUM_EVENT::RECOGNITION_STATE_CHANGE, 7);
-  Post(ENUM_EVENT::ASK_NEW_IMG, 0);
-  Frames(10);
-  EXPECT_TRUE(peer.Quiet(std::chrono::milliseconds(50)));
+  EXPECT_THAT(logs.errors, Contains("recognition state 7 ignored"));
+  peer.Reply(106, {0.4F, 0.1F, 0.6F, 0.9F, -1});
+  ASSERT_TRUE(scene.UntilQueued(1));
+  Frames(3);
+  EXPECT_EQ(NextFrame().code, 105) << "the reply let the next frame go";
 }
 
 TEST_F(CameraUploadTest, TheJpegThatLeavesIsThePictureAsCaptured) {
@@ -383,8 +390,8 @@ TEST_F(CameraUploadTest, TheJpegThatLeavesIsThePictureAsCaptured) {
   ASSERT_TRUE(folder) << why;
   scene.service.SetSource(std::make_unique<ImageFolderSource>(std::move(*folder)));
   Open();
-  EXPECT_TRUE(CameraControl::IsFontface);
-  EXPECT_LT(scene.Camera().rawImage->GetNode().LocalScale().x, 0.0F) << "the preview mirrors";
+  EXPECT_TRUE(scene.Body().FrontFacing());
+  EXPECT_LT(scene.Camera().Preview()->GetNode().LocalScale().x, 0.0F) << "the preview mirrors";
   Frames(2);
   const CameraPeer::Frame frame = NextFrame();
   CameraPicture picture;
@@ -409,38 +416,37 @@ TEST(CameraPhaseTest, LockPhaseFillsTheScreenAndActionPhaseShrinksBack) {
   scene.ShowAndOpen();
   CameraControl& camera = scene.Camera();
   scene.fx.Seconds(1.1);
-  const LayoutRect::Vec2 small = camera.rawImageRect->Size();
-  EXPECT_EQ(camera.rawImageCan->Size(), small);
+  const LayoutRect::Vec2 small = camera.SmallPreview()->Size();
+  EXPECT_EQ(camera.PreviewCan()->Size(), small);
   Post(ENUM_EVENT::RECOGNITION_STATE_CHANGE, 2);
   EXPECT_EQ(scene.Tip(), CameraControl::kTipWave);
   scene.fx.Seconds(0.5);
-  EXPECT_EQ(camera.rawImageCan->Size(), (LayoutRect::Vec2{1920.0F, 1080.0F}));
-  EXPECT_EQ(camera.rawImageCan->AnchoredPosition(), (LayoutRect::Vec2{0.0F, 0.0F}));
-  Post(ENUM_EVENT::RECOGNITION_RESULT, 2);
-  scene.fx.Seconds(CameraControl::kLockEffectWait + 0.05);
-  EXPECT_EQ(camera.recognitionState, 3);
+  EXPECT_EQ(camera.PreviewCan()->Size(), (LayoutRect::Vec2{1920.0F, 1080.0F}));
+  EXPECT_EQ(camera.PreviewCan()->AnchoredPosition(), (LayoutRect::Vec2{0.0F, 0.0F}));
+  Lock();
+  scene.fx.Seconds(PlayerBody::kLockShowSeconds / 2);
+  EXPECT_EQ(camera.PreviewCan()->Size(), (LayoutRect::Vec2{1920.0F, 1080.0F}))
+      << "the lock is shown on the large preview";
+  scene.fx.Seconds(PlayerBody::kLockShowSeconds / 2 + 0.05);
+  EXPECT_EQ(scene.Body().Phase(), BodyPhase::Action);
   EXPECT_EQ(scene.Tip(), "");
   scene.fx.Seconds(0.5);
-  EXPECT_NE(camera.rawImageCan->Size(), small) << "shrinks over a whole second";
+  EXPECT_NE(camera.PreviewCan()->Size(), small) << "shrinks over a whole second";
   scene.fx.Seconds(0.5);
-  EXPECT_EQ(camera.rawImageCan->Size(), small);
-  EXPECT_EQ(camera.rawImageCan->AnchoredPosition(), camera.rawImageRect->AnchoredPosition());
+  EXPECT_EQ(camera.PreviewCan()->Size(), small);
+  EXPECT_EQ(camera.PreviewCan()->AnchoredPosition(), camera.SmallPreview()->AnchoredPosition());
 }
 
 TEST(CameraPhaseTest, ALockResultOutsideTheLockPhaseAndTheSamePhaseAgainChangeNothing) {
   CameraScene scene;
   scene.ShowAndOpen();
-  CameraControl& camera = scene.Camera();
   scene.fx.Seconds(1.1);
-  Post(ENUM_EVENT::RECOGNITION_RESULT, 2);
+  Lock();
   scene.fx.Seconds(1.5);
-  EXPECT_EQ(camera.recognitionState, 1);
+  EXPECT_EQ(scene.Body().Phase(), BodyPhase::Find);
   EXPECT_THAT(scene.Sounds(), IsEmpty());
   Post(ENUM_EVENT::RECOGNITION_STATE_CHANGE, 1);
   EXPECT_EQ(scene.fx.engine.Tweens().ActiveCount(), 0U) << "no tween for the same phase";
-  Post(ENUM_EVENT::RECOGNITION_RESULT, 1);
-  scene.fx.Seconds(1.5);
-  EXPECT_EQ(camera.recognitionState, 1);
 }
 
 }  // namespace

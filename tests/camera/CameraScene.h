@@ -11,8 +11,10 @@
 
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
+#include "body/PlayerBody.h"
 #include "camera/CameraControl.h"
 #include "camera/Recognition.h"
+#include "flow/GameManager.h"
 #include "platform/audio/AudioBackendScope.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/camera/CameraService.h"
@@ -28,6 +30,7 @@
 #include "recognition/SocketManager.h"
 #include "screens/UIManager.h"
 #include "screens/ViewTipsBottom.h"
+#include "support/CameraProbe.h"
 #include "support/EngineFixture.h"
 #include "support/GameComponents.h"
 #include "usagelog/DataLogManagerForCore.h"
@@ -62,11 +65,16 @@ class PlannedCameraSource final : public CameraSource {
   SyntheticCameraSource pictures_;
 };
 
-// Calls the socket pump in every frame's first step, as the frame loop does before the
-// behaviours' own steps.
+// Calls the socket pump in every frame's first step, with the body after it, as the start-up
+// behaviour does before the other behaviours' own steps.
 class PumpBehaviour : public Behaviour {
  public:
-  void Update() override { SocketManager::Ins().TestReceive(); }
+  void Update() override {
+    PlayerBody& body = PlayerBody::Shared();
+    body.Attach(SocketManager::Ins());
+    SocketManager::Ins().TestReceive();
+    body.Update();
+  }
 };
 
 // The main scene's camera view ("Canvas/CameraView" from its template, inactive until a test
@@ -77,7 +85,8 @@ class CameraScene {
   explicit CameraScene(std::unique_ptr<CameraSource> camera = nullptr) {
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
     RegisterGameComponents();
-    CameraControl::IsFontface = false;
+    // As the start-up behaviour sets it: the first lock starts the level.
+    PlayerBody::Shared().SetFirstLockHook([] { GameManager::Instance().Start(); });
     DataLogManagerForCore& log = DataLogManagerForCore::Ins();
     log.IsLock(true);
     log.ListTask.clear();
@@ -103,17 +112,18 @@ class CameraScene {
   ~CameraScene() {
     fx.engine.Services().Remove(&service);
     DataLogManagerForCore::Ins().ListTask.clear();
-    CameraControl::IsFontface = false;
   }
   CameraScene(const CameraScene&) = delete;
   CameraScene& operator=(const CameraScene&) = delete;
 
   [[nodiscard]] CameraControl& Camera() const { return *camera_; }
+  [[nodiscard]] static FrameGate& Gate() { return SocketManager::Ins().Frames(); }
+  [[nodiscard]] static PlayerBody& Body() { return PlayerBody::Shared(); }
   void Show() { view->SetActive(true); }
   // Shows the view and runs past the camera routine's wait, until the camera plays.
   void ShowAndOpen() {
     Show();
-    for (int i = 0; i < 60 * 8 && !camera_->webCamTexture; ++i)
+    for (int i = 0; i < 60 * 8 && !camera_->Texture(); ++i)
       fx.Frames(1);
   }
   // Frames with a short real pause each, until done() holds or the real time runs out.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/ENUM_EVENT.h"
+#include "body/PlayerBody.h"
 #include "camera/CameraControl.h"
 #include "flow/Launcher.h"
 #include "platform/camera/CameraService.h"
@@ -22,6 +23,7 @@
 #include "support/EventLog.h"
 #include "support/LogCapture.h"
 #include "support/MainSceneRun.h"
+#include "support/MoveLog.h"
 #include "support/StandInService.h"
 
 namespace tobbel {
@@ -56,8 +58,8 @@ TEST(InProcessRoad, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero)
 
   test::EventLog events{{ENUM_EVENT::CAMERA_OK, ENUM_EVENT::RECOGNITION_STATE_CHANGE,
                          ENUM_EVENT::RECOGNITION_RESULT, ENUM_EVENT::VIEW_INFO_SHOW,
-                         ENUM_EVENT::PLAYER_BIND_POS, ENUM_EVENT::ACTION_RIGHT,
-                         ENUM_EVENT::ACTION_UP}};
+                         ENUM_EVENT::PLAYER_BIND_POS}};
+  test::MoveLog moveLog;
   StageManager& stage = test::MainSceneRun::Stage();
   bool redirected = false;
   int startRow = -2;
@@ -101,17 +103,12 @@ TEST(InProcessRoad, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero)
   EXPECT_EQ(side[0].data, -1) << "the right third of the picture";
   EXPECT_EQ(startRow, -1);
   EXPECT_EQ(startSide, -1) << "the hero stands in the child's column";
-  EXPECT_EQ(run.GetEngine()
-                .GetScene()
-                .FindPath("Canvas/CameraView")
-                ->GetComponent<CameraControl>()
-                ->recognitionState,
-            3);
+  EXPECT_EQ(PlayerBody::Shared().Phase(), BodyPhase::Action);
 
   // 20001 from a front camera is a step right; then the jumps. On the ground row the step
   // takes the hero from column -1 to 0, and each jump one row up.
-  EXPECT_FALSE(events.Named(ENUM_EVENT::ACTION_RIGHT).empty());
-  EXPECT_FALSE(events.Named(ENUM_EVENT::ACTION_UP).empty());
+  EXPECT_FALSE(moveLog.Named(ENUM_EVENT::ACTION_RIGHT).empty());
+  EXPECT_FALSE(moveLog.Named(ENUM_EVENT::ACTION_UP).empty());
   ASSERT_GE(moves.size(), 3U) << ::testing::PrintToString(moves);
   EXPECT_EQ(moves[0], "-1,-1");
   EXPECT_EQ(moves[1], "-1,0") << ::testing::PrintToString(moves);

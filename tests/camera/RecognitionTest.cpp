@@ -1,10 +1,13 @@
-// The recognition replies: boxes on the preview, the lock with the child's column, the actions by
-// the camera's facing, the loss of the player and its return.
+// The recognition replies through the body to the preview: boxes, the lock with the child's
+// column, the actions by the camera's facing as moves, the loss of the player and its return,
+// and the frame gate each reply opens or leaves shut.
 #include <algorithm>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/MoveEvents.h"
+#include "app/MoveHub.h"
 #include "camera/CameraPeer.h"
 #include "camera/CameraScene.h"
 #include "camera/SCamRect.h"
@@ -27,10 +30,22 @@ class RecognitionTest : public ::testing::Test {
  protected:
   RecognitionTest() {
     scene.Show();
-    scene.fx.Frames(1);  // the handlers are registered at the view's start
+    scene.fx.Frames(1);  // the markers watch the body from the view's start
     rec = scene.recognition;
-    rec->RawTransCan->SetSize({1920.0F, 1080.0F});
+    scene.view->Find("can")->GetComponent<LayoutRect>()->SetSize({1920.0F, 1080.0F});
+    Owe();
   }
+  // A frame is out: the gate waits for its answer.
+  void Owe() { scene.Gate().Sent(scene.fx.engine.Time().Time()); }
+  [[nodiscard]] bool Answered() const { return scene.Gate().IsOpen(); }
+  // The moves pushed since the last call, by their event names.
+  std::vector<std::string> Moves() {
+    std::vector<std::string> out;
+    for (const MoveHub::Entry& m : moves.Take())
+      out.emplace_back(MoveEvents::NameOf(m.move));
+    return out;
+  }
+  [[nodiscard]] PlayerBody& Body() const { return scene.Body(); }
   static SocketValueList Find(std::vector<SocketValueList> boxes) {
     return {SocketValue::Records(std::move(boxes))};
   }
@@ -43,7 +58,7 @@ class RecognitionTest : public ::testing::Test {
   // The guide's change to the lock phase, which a lock reply waits for.
   void EnterLock() {
     EventData lock(ENUM_EVENT::RECOGNITION_STATE_CHANGE);
-    lock.Data = CameraControl::kLock;
+    lock.Data = static_cast<int>(BodyPhase::Lock);
     EventRegister::Dispatch(lock);
     events.seen.clear();
   }
@@ -55,38 +70,41 @@ class RecognitionTest : public ::testing::Test {
   }
   [[nodiscard]] int Visible() const {
     int n = 0;
-    for (const Handle<Node>& m : rec->RectList)
+    for (const Handle<Node>& m : rec->Markers())
       n += m && m->ActiveSelf() ? 1 : 0;
     return n;
   }
   [[nodiscard]] std::string Frame(std::size_t i) const {
-    return rec->RectList.at(i)->GetComponent<Image>()->Sprite();
+    return rec->Markers().at(i)->GetComponent<Image>()->Sprite();
   }
 
   test::LogCapture logs;
   test::CameraScene scene;
   Recognition* rec = nullptr;
   test::EventLog events{{ENUM_EVENT::RECOGNITION_RESULT, ENUM_EVENT::RECOGNITION_STATE_CHANGE,
-                         ENUM_EVENT::PLAYER_BIND_POS, ENUM_EVENT::ASK_NEW_IMG,
-                         ENUM_EVENT::ACTION_LEFT, ENUM_EVENT::ACTION_RIGHT, ENUM_EVENT::ACTION_UP,
-                         ENUM_EVENT::ACTION_DOWN, ENUM_EVENT::VIEW_INFO_SHOW}};
+                         ENUM_EVENT::PLAYER_BIND_POS, ENUM_EVENT::VIEW_INFO_SHOW}};
+  MoveReader moves{MoveHub::Shared()};
 };
 
 TEST_F(RecognitionTest, AFindReplyDrawsOrangeBoxesAndWithNoneHidesThem) {
-  rec->OnFindPlayer(Find({Box(0.1F, 0.1F, 0.3F, 0.9F), Box(0.6F, 0.2F, 0.8F, 0.9F)}));
-  EXPECT_THAT(Seen(), ElementsAre("RECOGNITION_RESULT 1", "ASK_NEW_IMG"));
+  Body().OnFindPlayer(Find({Box(0.1F, 0.1F, 0.3F, 0.9F), Box(0.6F, 0.2F, 0.8F, 0.9F)}));
+  EXPECT_THAT(Seen(), ElementsAre("RECOGNITION_RESULT 1"));
+  EXPECT_TRUE(Answered());
   EXPECT_EQ(Visible(), 2);
   EXPECT_EQ(Frame(0), "Screens/Camera/rect_big_orange");
   events.seen.clear();
-  rec->OnFindPlayer(Find({}));
-  EXPECT_THAT(Seen(), ElementsAre("ASK_NEW_IMG"));
+  Owe();
+  Body().OnFindPlayer(Find({}));
+  EXPECT_THAT(Seen(), IsEmpty());
+  EXPECT_TRUE(Answered());
   EXPECT_EQ(Visible(), 0);
 }
 
 TEST_F(RecognitionTest, ALockPostsTheResultBeforeTheSideStartsTheLevelAndAsksForNoFrame) {
   EnterLock();
-  rec->OnLockPlayer(Lock(1, {Box(0.1F, 0.2F, 0.3F, 0.9F), Box(0.5F, 0.2F, 0.7F, 0.9F)}));
+  Body().OnLockPlayer(Lock(1, {Box(0.1F, 0.2F, 0.3F, 0.9F), Box(0.5F, 0.2F, 0.7F, 0.9F)}));
   EXPECT_THAT(Seen(), ElementsAre("VIEW_INFO_SHOW", "RECOGNITION_RESULT 2", "PLAYER_BIND_POS 1"));
+  EXPECT_FALSE(Answered()) << "the lock's showing lets the next frame go";
   EXPECT_THAT(test::CameraScene::UsageEvents(), ElementsAre("LOGE_LOGIN  "));
   EXPECT_THAT(logs.debug, Contains("绑定成功"));
   EXPECT_THAT(scene.Sounds(), Contains("yx_playerconfirm"));
@@ -96,15 +114,16 @@ TEST_F(RecognitionTest, ALockPostsTheResultBeforeTheSideStartsTheLevelAndAsksFor
 
 TEST_F(RecognitionTest, ALockWithoutBoxesPostsNoSideAndDrawsNothing) {
   EnterLock();
-  rec->OnLockPlayer(Lock(1, {}));
+  Body().OnLockPlayer(Lock(1, {}));
   EXPECT_THAT(Seen(), ElementsAre("VIEW_INFO_SHOW", "RECOGNITION_RESULT 2"));
   EXPECT_EQ(Visible(), 0);
 }
 
 TEST_F(RecognitionTest, NotLockedYetDrawsOrangeAndAsksForTheNextFrame) {
   EnterLock();
-  rec->OnLockPlayer(Lock(0, {Box(0.1F, 0.2F, 0.3F, 0.9F)}));
-  EXPECT_THAT(Seen(), ElementsAre("ASK_NEW_IMG"));
+  Body().OnLockPlayer(Lock(0, {Box(0.1F, 0.2F, 0.3F, 0.9F)}));
+  EXPECT_THAT(Seen(), IsEmpty());
+  EXPECT_TRUE(Answered());
   EXPECT_EQ(Frame(0), "Screens/Camera/rect_big_orange");
   EXPECT_THAT(scene.Sounds(), IsEmpty());
 }
@@ -113,19 +132,19 @@ TEST_F(RecognitionTest, NotLockedYetDrawsOrangeAndAsksForTheNextFrame) {
 // replies before the guide asked for one: the level starts once, and one line tells of it.
 TEST_F(RecognitionTest, LockRepliesOutsideTheLockPhaseAreLoggedOnceAndIgnored) {
   const std::string stray = "lock reply outside the lock phase: ignored";
-  rec->OnLockPlayer(Lock(1, {Box(0.1F, 0.2F, 0.3F, 0.9F)}));
-  rec->OnLockPlayer(Lock(0, {Box(0.1F, 0.2F, 0.3F, 0.9F)}));
+  Body().OnLockPlayer(Lock(1, {Box(0.1F, 0.2F, 0.3F, 0.9F)}));
+  Body().OnLockPlayer(Lock(0, {Box(0.1F, 0.2F, 0.3F, 0.9F)}));
   EXPECT_THAT(Seen(), IsEmpty()) << "before the lock phase";
   EXPECT_EQ(std::count(logs.errors.begin(), logs.errors.end(), stray), 1);
 
   EnterLock();
-  rec->OnLockPlayer(Lock(1, {Box(0.1F, 0.2F, 0.3F, 0.9F)}));
+  Body().OnLockPlayer(Lock(1, {Box(0.1F, 0.2F, 0.3F, 0.9F)}));
   for (int i = 0; i < 200; ++i) {
-    rec->OnLockPlayer(Lock(i % 2, {Box(0.5F, 0.2F, 0.7F, 0.9F)}));
+    Body().OnLockPlayer(Lock(i % 2, {Box(0.5F, 0.2F, 0.7F, 0.9F)}));
   }
   EXPECT_EQ(events.Named(ENUM_EVENT::VIEW_INFO_SHOW).size(), 1U) << "one level start";
   EXPECT_EQ(events.Named(ENUM_EVENT::RECOGNITION_RESULT).size(), 1U);
-  EXPECT_THAT(events.Named(ENUM_EVENT::ASK_NEW_IMG), IsEmpty());
+  EXPECT_FALSE(Answered()) << "no stray or repeated lock lets a frame go";
   EXPECT_THAT(test::CameraScene::UsageEvents(), ElementsAre("LOGE_LOGIN  "));
   EXPECT_EQ(std::count(logs.errors.begin(), logs.errors.end(), stray), 2)
       << "once more for the play after the lock";
@@ -146,15 +165,16 @@ TEST_F(RecognitionTest, ActionsMapByTheCameraFacing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + (c.front ? " front" : " back"));
-    CameraControl::IsFontface = c.front;
-    events.seen.clear();
+    Body().SetFrontFacing(c.front);
     DataLogManagerForCore::Ins().ListTask.clear();
-    rec->OnActionPlayer(Action(0.4F, 0.1F, 0.6F, 0.9F, c.code));
+    Owe();
+    Body().OnActionPlayer(Action(0.4F, 0.1F, 0.6F, 0.9F, c.code));
     if (c.move != nullptr) {
-      EXPECT_THAT(Seen(), ElementsAre(c.move, "ASK_NEW_IMG"));
+      EXPECT_THAT(Moves(), ElementsAre(c.move));
     } else {
-      EXPECT_THAT(Seen(), ElementsAre("ASK_NEW_IMG"));
+      EXPECT_THAT(Moves(), IsEmpty());
     }
+    EXPECT_TRUE(Answered());
     EXPECT_THAT(test::CameraScene::UsageEvents(),
                 ElementsAre("LOGE_ACTION " + std::to_string(c.code) + " "));
     EXPECT_THAT(logs.debug, Contains("触发动作：" + std::to_string(c.code)));
@@ -163,52 +183,55 @@ TEST_F(RecognitionTest, ActionsMapByTheCameraFacing) {
   }
 }
 
-TEST_F(RecognitionTest, NoActionPostsOnlyTheFrameRequestAndLogsNothing) {
-  rec->OnActionPlayer(Action(0.4F, 0.1F, 0.6F, 0.9F, -1));
-  EXPECT_THAT(Seen(), ElementsAre("ASK_NEW_IMG"));
+TEST_F(RecognitionTest, NoActionOnlyLetsTheNextFrameGoAndLogsNothing) {
+  Body().OnActionPlayer(Action(0.4F, 0.1F, 0.6F, 0.9F, -1));
+  EXPECT_THAT(Seen(), IsEmpty());
+  EXPECT_THAT(Moves(), IsEmpty());
+  EXPECT_TRUE(Answered());
   EXPECT_THAT(test::CameraScene::UsageEvents(), IsEmpty());
   for (const std::string& l : logs.debug)
     EXPECT_EQ(l.find("触发动作"), std::string::npos) << l;
 }
 
-TEST_F(RecognitionTest, TheLostBoxGoesBackToTheLockPhaseThenMovesThenAsks) {
-  rec->OnActionPlayer(Action(0.4F, 0.1F, 0.6F, 0.9F, -1));
-  events.seen.clear();
-  rec->OnActionPlayer(Action(-1.0F, -1.0F, -1.0F, -1.0F, 20003));
-  EXPECT_THAT(Seen(), ElementsAre("RECOGNITION_STATE_CHANGE 2", "ACTION_UP", "ASK_NEW_IMG"));
+TEST_F(RecognitionTest, TheLostBoxGoesBackToTheLockPhaseAndItsLastMoveStillCounts) {
+  Body().OnActionPlayer(Action(0.4F, 0.1F, 0.6F, 0.9F, -1));
+  Owe();
+  Body().OnActionPlayer(Action(-1.0F, -1.0F, -1.0F, -1.0F, 20003));
+  EXPECT_THAT(Moves(), ElementsAre("ACTION_UP"));
+  EXPECT_TRUE(Answered());
   EXPECT_THAT(test::CameraScene::UsageEvents(),
               ElementsAre("LOGE_EXCEPTION  open", "LOGE_ACTION 20003 "));
   EXPECT_THAT(scene.Sounds(), ElementsAre("yx_playermiss", "yy_noplayertips1"));
-  EXPECT_TRUE(rec->isException);
-  EXPECT_TRUE(rec->isExceptionTips);
+  EXPECT_TRUE(Body().Phase() == BodyPhase::Lock);
   EXPECT_EQ(Visible(), 0) << "no box for a lost player";
-  EXPECT_EQ(scene.Camera().recognitionState, 2) << "the camera took the phase";
+  scene.fx.Frames(1);
+  EXPECT_EQ(scene.Tip(), CameraControl::kTipWave) << "the preview asks for the wave again";
 }
 
 TEST_F(RecognitionTest, AfterALossChildrenSeenAgainGetOneTipAndTheLockResumesWithoutAStart) {
   EnterLock();
-  rec->OnLockPlayer(Lock(1, {Box(0.4F, 0.1F, 0.6F, 0.9F)}));
+  Body().OnLockPlayer(Lock(1, {Box(0.4F, 0.1F, 0.6F, 0.9F)}));
   ASSERT_EQ(events.Named(ENUM_EVENT::VIEW_INFO_SHOW).size(), 1U);
-  rec->OnActionPlayer(Action(-1.0F, -1.0F, -1.0F, -1.0F, -1));
+  Body().OnActionPlayer(Action(-1.0F, -1.0F, -1.0F, -1.0F, -1));
   scene.audio.ClearRecords();
   DataLogManagerForCore::Ins().ListTask.clear();
 
-  rec->OnLockPlayer(Lock(0, {}));
+  Body().OnLockPlayer(Lock(0, {}));
   EXPECT_THAT(scene.Sounds(), IsEmpty()) << "nobody seen: no tip yet";
-  rec->OnLockPlayer(Lock(0, {Box(0.1F, 0.1F, 0.2F, 0.9F)}));
+  Body().OnLockPlayer(Lock(0, {Box(0.1F, 0.1F, 0.2F, 0.9F)}));
   EXPECT_THAT(scene.Sounds(), ElementsAre("yy_noplayertips2"));
-  EXPECT_FALSE(rec->isExceptionTips);
-  rec->OnLockPlayer(Lock(0, {Box(0.1F, 0.1F, 0.2F, 0.9F)}));
+  Body().OnLockPlayer(Lock(0, {Box(0.1F, 0.1F, 0.2F, 0.9F)}));
   EXPECT_THAT(scene.Sounds(), ElementsAre("yy_noplayertips2")) << "once per loss";
 
   // Lost again before the lock: the tip is due again.
-  rec->OnActionPlayer(Action(-1.0F, -1.0F, -1.0F, -1.0F, -1));
-  EXPECT_TRUE(rec->isExceptionTips);
+  Body().OnActionPlayer(Action(-1.0F, -1.0F, -1.0F, -1.0F, -1));
+  scene.audio.ClearRecords();
+  Body().OnLockPlayer(Lock(0, {Box(0.1F, 0.1F, 0.2F, 0.9F)}));
+  EXPECT_THAT(scene.Sounds(), ElementsAre("yy_noplayertips2"));
   scene.audio.ClearRecords();
   events.seen.clear();
-  rec->OnLockPlayer(Lock(1, {Box(0.7F, 0.1F, 0.9F, 0.9F)}));
-  EXPECT_FALSE(rec->isException);
-  EXPECT_FALSE(rec->isExceptionTips);
+  Body().OnLockPlayer(Lock(1, {Box(0.7F, 0.1F, 0.9F, 0.9F)}));
+  EXPECT_FALSE(Body().IsLost());
   EXPECT_THAT(Seen(), ElementsAre("RECOGNITION_RESULT 2", "PLAYER_BIND_POS -1")) << "no new start";
   EXPECT_THAT(test::CameraScene::UsageEvents(),
               ElementsAre("LOGE_EXCEPTION  open", "LOGE_EXCEPTION  close", "LOGE_LOGIN  "));
@@ -227,31 +250,31 @@ TEST_F(RecognitionTest, MarkersSitOnTheBoxesOfTheContainer) {
       {Box(0.0F, 0.0F, 1.0F, 1.0F), {1920.0F, 1080.0F}, {0.0F, 0.0F}},
   };
   for (const Case& c : cases) {
-    rec->OnFindPlayer(Find({c.box}));
-    const LayoutRect* marker = rec->RectList.at(0)->GetComponent<LayoutRect>();
+    Body().OnFindPlayer(Find({c.box}));
+    const LayoutRect* marker = rec->Markers().at(0)->GetComponent<LayoutRect>();
     EXPECT_EQ(marker->Size(), c.size);
     EXPECT_EQ(marker->AnchoredPosition(), c.at);
-    EXPECT_EQ(rec->RectList.at(0)->Parent(), rec->RawTrans.Get());
+    EXPECT_EQ(rec->Markers().at(0)->Parent(), scene.view->Find("can/raw"));
   }
 }
 
 TEST_F(RecognitionTest, EightMarkersThenOneBoxHidesFiveAndComplains) {
   std::vector<SocketValueList> eight(8, Box(0.1F, 0.1F, 0.2F, 0.2F));
-  rec->OnFindPlayer(Find(eight));
+  Body().OnFindPlayer(Find(eight));
   EXPECT_EQ(Visible(), 8);
   EXPECT_THAT(logs.errors, Contains("rect error length: 8"));
-  rec->OnFindPlayer(Find({Box(0.1F, 0.1F, 0.2F, 0.2F)}));
+  Body().OnFindPlayer(Find({Box(0.1F, 0.1F, 0.2F, 0.2F)}));
   EXPECT_THAT(logs.errors, Contains("rect error: 8"));
   for (std::size_t i = 0; i < 8; ++i)
-    EXPECT_EQ(rec->RectList[i]->ActiveSelf(), i == 0 || i >= 6) << "marker " << i;
+    EXPECT_EQ(rec->Markers()[i]->ActiveSelf(), i == 0 || i >= 6) << "marker " << i;
 }
 
 TEST_F(RecognitionTest, AFloodOfBoxesMakesNoMoreThanTheMarkerLimit) {
   std::vector<SocketValueList> many(5000, Box(0.1F, 0.1F, 0.2F, 0.2F));
-  rec->OnFindPlayer(Find(many));
-  EXPECT_EQ(rec->RectList.size(), Recognition::kMaxMarkers);
+  Body().OnFindPlayer(Find(many));
+  EXPECT_EQ(rec->Markers().size(), Recognition::kMaxMarkers);
   EXPECT_THAT(logs.errors, Contains("rect error length: 5000"));
-  rec->OnFindPlayer(Find({}));
+  Body().OnFindPlayer(Find({}));
   EXPECT_EQ(Visible(), static_cast<int>(Recognition::kMaxMarkers) - 5) << "five hidden per call";
 }
 
@@ -270,10 +293,10 @@ TEST_F(RecognitionTest, TheChildsThirdOfThePictureGivesTheHeroColumn) {
     const float centre = (c.x1 + c.x2) * 0.5F;
     EXPECT_EQ(LockReply::SideOf(centre), c.side) << "centre " << centre;
   }
+  Body().SetFirstLockHook({});  // no level is built for each case
   for (const Case& c : cases) {
     EnterLock();
-    rec->isException = true;  // a resume, so no level is built for each case
-    rec->OnLockPlayer(Lock(1, {Box(c.x1, 0.1F, c.x2, 0.9F)}));
+    Body().OnLockPlayer(Lock(1, {Box(c.x1, 0.1F, c.x2, 0.9F)}));
     const std::vector<test::SeenEvent> side = events.Named(ENUM_EVENT::PLAYER_BIND_POS);
     ASSERT_EQ(side.size(), 1U);
     EXPECT_EQ(side[0].data, c.side) << c.x1 << ".." << c.x2;
@@ -303,12 +326,14 @@ TEST(SCamRectTest, SizeAndColourPickTheFrame) {
 TEST(RecognitionPumpTest, RepliesFromThePeerReachTheHandlersInThePump) {
   test::CameraScene scene;
   test::CameraPeer peer;
-  test::EventLog events{{ENUM_EVENT::RECOGNITION_RESULT, ENUM_EVENT::ASK_NEW_IMG}};
+  test::EventLog events{{ENUM_EVENT::RECOGNITION_RESULT}};
   scene.Show();
   ASSERT_TRUE(peer.Connect(scene));
+  scene.Gate().Sent(0.0);
   peer.Reply(102, {SocketValue::Records{Box(0.2F, 0.2F, 0.4F, 0.9F)}});
-  EXPECT_TRUE(scene.AfterReply([&] { return events.seen.size() == 2; }));
+  EXPECT_TRUE(scene.AfterReply([&] { return events.seen.size() == 1; }));
   EXPECT_EQ(events.seen[0].data, 1);
+  EXPECT_TRUE(scene.Gate().IsOpen());
 }
 
 // A hostile service that keeps answering "locked" in play, over the link: the level starts once.
@@ -318,10 +343,10 @@ TEST(RecognitionPumpTest, LockRepliesInPlayFromThePeerStartTheLevelOnce) {
   test::EventLog events{{ENUM_EVENT::VIEW_INFO_SHOW, ENUM_EVENT::RECOGNITION_RESULT}};
   test::LogCapture logs;
   scene.Show();
-  scene.fx.Frames(1);  // the view's start: its handlers and its ear for the phase
+  scene.fx.Frames(1);
   ASSERT_TRUE(peer.Connect(scene));
   EventData lock(ENUM_EVENT::RECOGNITION_STATE_CHANGE);
-  lock.Data = CameraControl::kLock;
+  lock.Data = static_cast<int>(BodyPhase::Lock);
   EventRegister::Dispatch(lock);
   const SocketValueList locked{1, SocketValue::Records{Box(0.4F, 0.1F, 0.6F, 0.9F)}};
   peer.Reply(104, locked);

@@ -5,6 +5,7 @@
 
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
+#include "app/MoveEvents.h"
 #include "camera/Camcamtest.h"
 #include "camera/TestForActoin.h"
 #include "main/MainScene.h"
@@ -18,6 +19,7 @@
 #include "support/EngineFixture.h"
 #include "support/GameComponents.h"
 #include "support/LogCapture.h"
+#include "support/MoveLog.h"
 
 namespace tobbel {
 namespace {
@@ -38,6 +40,11 @@ class ActionTestSceneTest : public ::testing::Test {
     return entry != nullptr ? entry->Name() : "";
   }
   [[nodiscard]] float Facing() const { return scene->PlayerAni->GetNode().LocalScale().x; }
+  // A move from the keys, read late in the next frame.
+  void Push(Move move) {
+    test::PushMove(move);
+    fx.Frames(1);
+  }
 
   test::LogCapture logs;
   test::EngineFixture fx;
@@ -49,7 +56,7 @@ TEST_F(ActionTestSceneTest, TheHeroStartsInTheMiddleAndWalksToTheNextPlace) {
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->PosIndex, 1);
   EXPECT_FLOAT_EQ(X(), scene->PosList[1].x);
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_LEFT);
+  Push(Move::Left);
   EXPECT_EQ(Animation(), "vimo_02_go");
   EXPECT_LT(Facing(), 0.0F);
   fx.Seconds(TestForActoin::kMoveSeconds + 0.05);
@@ -58,27 +65,27 @@ TEST_F(ActionTestSceneTest, TheHeroStartsInTheMiddleAndWalksToTheNextPlace) {
 }
 
 TEST_F(ActionTestSceneTest, NoStepBeyondTheEnds) {
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_LEFT);
+  Push(Move::Left);
   fx.Seconds(1.0);
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_LEFT);
+  Push(Move::Left);
   EXPECT_EQ(scene->PosIndex, 0);
   EXPECT_EQ(Animation(), "vimo_01_idle") << "no walk at the left end";
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_RIGHT);
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_RIGHT);
+  Push(Move::Right);
+  Push(Move::Right);
   fx.Seconds(1.0);
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_RIGHT);
+  Push(Move::Right);
   EXPECT_EQ(scene->PosIndex, 2);
   EXPECT_EQ(Animation(), "vimo_01_idle") << "no walk at the right end";
   EXPECT_FLOAT_EQ(X(), scene->PosList[2].x);
 }
 
 TEST_F(ActionTestSceneTest, ASecondMoveDuringAWalkStartsFromWhereTheHeroIs) {
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_RIGHT);
+  Push(Move::Right);
   fx.Seconds(0.25);
   const float midway = X();
   EXPECT_GT(midway, scene->PosList[1].x);
   EXPECT_LT(midway, scene->PosList[2].x);
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_LEFT);
+  Push(Move::Left);
   EXPECT_EQ(scene->PosIndex, 1);
   fx.Frames(1);
   EXPECT_LT(X(), midway) << "turned back from where it was";
@@ -96,10 +103,11 @@ TEST(TestForActoinAreaTest, AreaModeTakesThePlaceFromThePayloadAndIgnoresNone) {
   scene->Configure(
       {{"PosList", {{-1, 0, 0}, {0, 0, 0}, {1, 0, 0}}}, {"Player", "Player"}, {"IsArea", true}});
   fx.Frames(1);
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_AREA);  // the debug panel's, without a place
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_LEFT);  // not listened to in area mode
+  EventRegister::Dispatch(MoveEvents::AreaName());  // the debug panel's, without a place
+  test::PushMove(Move::Left);                       // not read in area mode
+  fx.Frames(1);
   EXPECT_EQ(scene->PosIndex, 1);
-  EventData area(ENUM_EVENT::ACTION_AREA);
+  EventData area(MoveEvents::AreaName());
   area.Data = 0;
   EventRegister::Dispatch(area);
   EXPECT_EQ(scene->PosIndex, 0);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/ENUM_EVENT.h"
+#include "body/PlayerBody.h"
 #include "support/EventLog.h"
+#include "support/MoveLog.h"
 #include "support/VisionRoad.h"
 
 namespace tobbel {
@@ -18,9 +20,8 @@ TEST(VisionRoadTest, TheWavingChildIsLockedAndTheFootagesMovesMoveTheHero) {
                         "3.5 wave\n13.0 right\n15.0 left\n17.0 jump\n19.0 squat\n",
                         test::VisionRoad::Clock::Lockstep);
   ASSERT_EQ(road.Error(), "");
-  test::EventLog events{{ENUM_EVENT::RECOGNITION_RESULT, ENUM_EVENT::PLAYER_BIND_POS,
-                         ENUM_EVENT::ACTION_LEFT, ENUM_EVENT::ACTION_RIGHT, ENUM_EVENT::ACTION_UP,
-                         ENUM_EVENT::ACTION_DOWN}};
+  test::EventLog events{{ENUM_EVENT::RECOGNITION_RESULT, ENUM_EVENT::PLAYER_BIND_POS}};
+  test::MoveLog moves;
   StageManager& stage = test::MainSceneRun::Stage();
   std::vector<std::string> places;  // the hero's row,column whenever it changes
   const bool done = road.Until(
@@ -30,34 +31,30 @@ TEST(VisionRoadTest, TheWavingChildIsLockedAndTheFootagesMovesMoveTheHero) {
               std::to_string(stage.PlayerRow) + "," + std::to_string(stage.PlayerSide);
           if (places.empty() || places.back() != now) places.push_back(now);
         }
-        return !events.Named(ENUM_EVENT::ACTION_DOWN).empty();
+        return !moves.Named(ENUM_EVENT::ACTION_DOWN).empty();
       },
       60.0);
-  ASSERT_TRUE(done) << road.Error() << ::testing::PrintToString(events.Names())
+  ASSERT_TRUE(done) << road.Error() << ::testing::PrintToString(moves.Names())
                     << ::testing::PrintToString(places);
 
   CameraControl* camera = road.Camera();
   ASSERT_NE(camera, nullptr);
-  EXPECT_EQ(camera->recognitionState, CameraControl::kAction) << "the child is locked";
+  EXPECT_EQ(PlayerBody::Shared().Phase(), BodyPhase::Action) << "the child is locked";
   const std::vector<test::SeenEvent> side = events.Named(ENUM_EVENT::PLAYER_BIND_POS);
   ASSERT_EQ(side.size(), 1U) << "one level start, at the lock";
   EXPECT_EQ(side[0].data, 0) << "the middle third of the picture";
 
   // One action per move, in the script's order, each after its move's first picture: the
   // child's right is the hero's right.
-  std::vector<std::string> actions;
-  for (const test::SeenEvent& e : events.seen) {
-    if (e.name != ENUM_EVENT::RECOGNITION_RESULT && e.name != ENUM_EVENT::PLAYER_BIND_POS)
-      actions.push_back(e.name);
-  }
-  EXPECT_THAT(actions, ::testing::ElementsAre(ENUM_EVENT::ACTION_RIGHT, ENUM_EVENT::ACTION_LEFT,
-                                              ENUM_EVENT::ACTION_UP, ENUM_EVENT::ACTION_DOWN));
+  EXPECT_THAT(moves.Names(),
+              ::testing::ElementsAre(ENUM_EVENT::ACTION_RIGHT, ENUM_EVENT::ACTION_LEFT,
+                                     ENUM_EVENT::ACTION_UP, ENUM_EVENT::ACTION_DOWN));
   const std::vector<test::VisionRoad::Move>& truth = road.Truth();
   ASSERT_EQ(truth.size(), 5U);
   const std::vector<std::string_view> kinds{ENUM_EVENT::ACTION_RIGHT, ENUM_EVENT::ACTION_LEFT,
                                             ENUM_EVENT::ACTION_UP, ENUM_EVENT::ACTION_DOWN};
   for (std::size_t i = 0; i < kinds.size(); ++i) {
-    const std::vector<test::SeenEvent> seen = events.Named(kinds[i]);
+    const std::vector<test::SeenEvent> seen = moves.Named(kinds[i]);
     ASSERT_EQ(seen.size(), 1U) << kinds[i];
     EXPECT_GE(seen[0].time, road.DueTime(truth[i + 1].seconds)) << truth[i + 1].move;
   }

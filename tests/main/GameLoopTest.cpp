@@ -16,6 +16,7 @@
 #include "screens/UIManager.h"
 #include "support/LogCapture.h"
 #include "support/MainSceneRun.h"
+#include "support/MoveLog.h"
 #include "support/StageScene.h"
 
 namespace tobbel {
@@ -111,7 +112,7 @@ TEST_F(GameLoop, AFreshPlayerWinsTheFirstLevelTheMapSavesAndAJumpStartsTheNext) 
   ASSERT_NE(Screens().viewWin.Get(), nullptr);
   EXPECT_TRUE(Screens().viewWin->GetNode().ActiveSelf());
 
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_UP);
+  test::PushMove(Move::Up);
   run.Seconds(1.0);
   EXPECT_EQ(Count(ENUM_EVENT::VIEW_INFO_SHOW), starts + 1);
   EXPECT_EQ(Level(), "000002");
@@ -130,7 +131,7 @@ TEST_F(GameLoop, StarsShortOfTheLevelRepeatItAndANewRunResumesFromTheSavedRecord
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->level, "000013");
   EXPECT_EQ(saved->starCount, 4);
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_UP);
+  test::PushMove(Move::Up);
   run.Seconds(1.0);
   EXPECT_EQ(Level(), "000013") << "the same level again";
 
@@ -146,7 +147,7 @@ TEST_F(GameLoop, StarsShortOfTheLevelRepeatItAndANewRunResumesFromTheSavedRecord
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->level, "000014") << "the fifth star completes the level";
   EXPECT_EQ(saved->starCount, 0);
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_UP);
+  test::PushMove(Move::Up);
   run.Seconds(1.0);
   EXPECT_EQ(Level(), "000014");
 }
@@ -171,15 +172,15 @@ TEST_F(GameLoop, TheLastLevelLeadsToTheFinalScreenWhoseRightHandJumpRestartsTheF
   // Left, then two steps right to the right-hand stand; a third is ignored.
   const size_t starts = Count(ENUM_EVENT::VIEW_INFO_SHOW);
   EXPECT_EQ(final->PlayerSide, -1);
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_UP);  // at the left stand: nothing
+  test::PushMove(Move::Up);  // at the left stand: nothing
   run.Seconds(1.5);
   EXPECT_EQ(Count(ENUM_EVENT::VIEW_INFO_SHOW), starts);
   for (const int side : {0, 1, 1}) {
-    EventRegister::Dispatch(ENUM_EVENT::ACTION_RIGHT);
+    test::PushMove(Move::Right);
     run.Seconds(0.6);
     EXPECT_EQ(final->PlayerSide, side);
   }
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_UP);
+  test::PushMove(Move::Up);
   run.Seconds(1.2);
   EXPECT_EQ(Count(ENUM_EVENT::VIEW_INFO_SHOW), starts + 1);
   EXPECT_EQ(Level(), "000001");

@@ -21,6 +21,7 @@
 #include "support/ClickPointer.h"
 #include "support/EventLog.h"
 #include "support/LogCapture.h"
+#include "support/MoveLog.h"
 #include "support/RoadScene.h"
 
 namespace tobbel {
@@ -83,8 +84,8 @@ TEST_F(ParentsScreenTest, OpensOnlyAfterTheConsentAndHoldsPlayWhileOpen) {
 // closed.
 TEST_F(ParentsScreenTest, TheKeysMoveNobodyWhileItIsOpen) {
   ASSERT_NE(parents, nullptr);
-  road.fx.Add("GM")->AddComponent<SGM>();
-  test::EventLog moves{{ENUM_EVENT::ACTION_UP, ENUM_EVENT::ACTION_LEFT}};
+  road.fx.Add("GM")->AddComponent<SGM>()->Use({&MoveHub::Shared()});
+  test::MoveLog moves;
   Press(Key::P);
   ASSERT_TRUE(parents->IsOpen());
   Press(Key::W);

@@ -127,7 +127,7 @@ TEST_F(SGMPanelTest, TestButtons) {
   const test::EventLog area({ENUM_EVENT::ACTION_AREA});
   sgm->OnF(11);
   sgm->OnF(3);
-  SGM::OnD(4);
+  sgm->OnD(4);
   EXPECT_EQ(area.seen.size(), 1U);
 }
 

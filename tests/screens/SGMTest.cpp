@@ -8,6 +8,7 @@
 #include "app/Listener.h"
 #include "support/EngineFixture.h"
 #include "support/EventLog.h"
+#include "support/MoveLog.h"
 #include "support/PressedKeys.h"
 
 namespace tobbel {
@@ -26,12 +27,12 @@ TEST(SGMTest, KeyboardStandsInForTheBody) {
       {{Key::Right}, {"ACTION_RIGHT"}}, {{Key::Down, Key::Up}, {"ACTION_UP", "ACTION_DOWN"}},
       {{Key::Return, Key::Space}, {}},
   };
-  test::EventLog log({ENUM_EVENT::ACTION_UP, ENUM_EVENT::ACTION_DOWN, ENUM_EVENT::ACTION_LEFT,
-                      ENUM_EVENT::ACTION_RIGHT});
+  test::MoveLog log;
   test::EngineFixture fx;
   test::PressedKeys keys;
   fx.engine.GetInput().SetBackend(&keys);
-  fx.Add("Launcher")->AddComponent<SGM>();
+  auto* sgm = fx.Add("Launcher")->AddComponent<SGM>();
+  sgm->Use({&MoveHub::Shared()});
   fx.Frames(1);
   for (const Case& c : cases) {
     log.seen.clear();
@@ -40,7 +41,7 @@ TEST(SGMTest, KeyboardStandsInForTheBody) {
     EXPECT_THAT(log.Names(), ElementsAreArray(c.events)) << "first key " << KeyName(c.keys[0]);
   }
   log.seen.clear();
-  SGM::OnD(4);
+  sgm->OnD(4);
   EXPECT_TRUE(log.seen.empty());
   fx.engine.GetInput().SetBackend(nullptr);
 }

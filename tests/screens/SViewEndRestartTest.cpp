@@ -71,8 +71,8 @@ class SViewEndRestartTest : public test::StageScene, public ::testing::Test {
     DataLogManagerForCore::Ins().ListTask.clear();
   }
   // One move, then long enough for the walk to end.
-  void Walk(std::string_view move) {
-    Post(move);
+  void Walk(Move move) {
+    Push(move);
     Seconds(0.6);
   }
   [[nodiscard]] std::vector<double> VoiceTimes() const {
@@ -118,22 +118,24 @@ TEST_F(SViewEndRestartTest, TemplateSettingsResolveAndTheStandsSitOneGapApart) {
     EXPECT_FLOAT_EQ(mark->LocalPosition().x, marks[i]) << names[i];
   }
   EXPECT_FALSE(Screen().ActiveSelf());
-  EXPECT_FALSE(ListensTo(ENUM_EVENT::ACTION_RIGHT));
+  Push(Move::Right);
+  EXPECT_EQ(end->PlayerSide, -1) << "a hidden screen reads no move";
 }
 
 TEST_F(SViewEndRestartTest, MissingNodesAreLoggedAndTheScreenStillRestarts) {
   Node* other = Add("Other");
   auto* bare = other->AddComponent<SViewEndRestart>();
+  bare->Use({&MoveHub::Shared()});
   bare->Configure({{"player", "no/hero"}, {"playerCan", "no/can"}, {"Gap", 300}});
   EXPECT_THAT(logs.errors, ElementsAre(HasSubstr("no/can"), HasSubstr("no/hero")));
   bare->Init();
   Screen().SetActive(false);
   Post(ENUM_EVENT::GAME_OVER_ALL);
   Screen().SetActive(false);  // only the bare one stays shown
-  Post(ENUM_EVENT::ACTION_RIGHT);
-  Post(ENUM_EVENT::ACTION_RIGHT);
+  Push(Move::Right);
+  Push(Move::Right);
   EXPECT_EQ(bare->PlayerSide, 1) << "with nothing to walk the hero is there at once";
-  Post(ENUM_EVENT::ACTION_UP);
+  Push(Move::Up);
   Seconds(1.1);
   EXPECT_FALSE(other->ActiveSelf());
   ASSERT_NE(Stage().CurStageData, nullptr);
@@ -149,33 +151,29 @@ TEST_F(SViewEndRestartTest, GameOverAllLogsShowsCheersAndPutsTheHeroLeft) {
   EXPECT_EQ(end->PlayerSide, -1);
   EXPECT_EQ(Can().LocalPosition(), Vector3(-end->Gap, rest.y, rest.z));
   EXPECT_TRUE(end->IsCanMove);
-  EXPECT_TRUE(ListensTo(ENUM_EVENT::ACTION_UP));
-  EXPECT_TRUE(ListensTo(ENUM_EVENT::ACTION_LEFT));
-  EXPECT_TRUE(ListensTo(ENUM_EVENT::ACTION_RIGHT));
-  EXPECT_FALSE(ListensTo(ENUM_EVENT::ACTION_DOWN));
+  Push(Move::Down);
+  EXPECT_FALSE(Walking()) << "a squat does nothing here";
 }
 
 TEST_F(SViewEndRestartTest, LeftAndRightWalkBetweenTheThreeStands) {
   struct Case {
-    std::string_view move;
+    Move move;
     int side;
     float x;  // in gaps
     bool walks;
     float facing;
   };
   const Case cases[] = {
-      {ENUM_EVENT::ACTION_LEFT, -1, -1.0F, false, 1.0F},  // already at the left edge
-      {ENUM_EVENT::ACTION_RIGHT, 0, 0.0F, true, 1.0F},
-      {ENUM_EVENT::ACTION_RIGHT, 1, 1.0F, true, 1.0F},
-      {ENUM_EVENT::ACTION_RIGHT, 1, 1.0F, false, 1.0F},  // a third is ignored
-      {ENUM_EVENT::ACTION_LEFT, 0, 0.0F, true, -1.0F},
-      {ENUM_EVENT::ACTION_RIGHT, 1, 1.0F, true, 1.0F},
+      {Move::Left, -1, -1.0F, false, 1.0F},  // already at the left edge
+      {Move::Right, 0, 0.0F, true, 1.0F},   {Move::Right, 1, 1.0F, true, 1.0F},
+      {Move::Right, 1, 1.0F, false, 1.0F},  // a third is ignored
+      {Move::Left, 0, 0.0F, true, -1.0F},   {Move::Right, 1, 1.0F, true, 1.0F},
   };
   Show();
   int step = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE("move " + std::to_string(step++) + " " + std::string(c.move));
-    Post(c.move);
+    SCOPED_TRACE("move " + std::to_string(step++));
+    Push(c.move);
     EXPECT_EQ(end->PlayerSide, c.side);
     EXPECT_EQ(Walking(), c.walks);
     EXPECT_EQ(end->IsCanMove, !c.walks);
@@ -200,7 +198,7 @@ TEST_F(SViewEndRestartTest, JumpAtTheLeftOrMiddleStandDoesNothing) {
   for (int side : {-1, 0}) {
     SCOPED_TRACE("side " + std::to_string(side));
     ASSERT_EQ(end->PlayerSide, side);
-    Post(ENUM_EVENT::ACTION_UP);
+    Push(Move::Up);
     EXPECT_TRUE(end->IsCanMove);
     EXPECT_FALSE(Walking());
     EXPECT_EQ(Animation(), SViewEndRestart::kIdleAnimation);
@@ -209,17 +207,17 @@ TEST_F(SViewEndRestartTest, JumpAtTheLeftOrMiddleStandDoesNothing) {
     EXPECT_THAT(LogRecords(), IsEmpty());
     EXPECT_TRUE(Screen().ActiveSelf());
     EXPECT_THAT(starts.seen, IsEmpty());
-    Walk(ENUM_EVENT::ACTION_RIGHT);
+    Walk(Move::Right);
   }
 }
 
 TEST_F(SViewEndRestartTest, MovesDuringAWalkAreDroppedNotQueued) {
   Show();
-  Post(ENUM_EVENT::ACTION_RIGHT);
+  Push(Move::Right);
   Seconds(0.25);
-  Post(ENUM_EVENT::ACTION_RIGHT);
-  Post(ENUM_EVENT::ACTION_LEFT);
-  Post(ENUM_EVENT::ACTION_UP);
+  Push(Move::Right);
+  Push(Move::Left);
+  Push(Move::Up);
   EXPECT_EQ(end->PlayerSide, 0);
   Seconds(0.3);
   EXPECT_EQ(Can().LocalPosition().x, 0.0F);
@@ -233,17 +231,17 @@ TEST_F(SViewEndRestartTest, MovesDuringAWalkAreDroppedNotQueued) {
 TEST_F(SViewEndRestartTest, JumpAtTheRightStandRestartsTheGameASecondLater) {
   test::EventLog starts({ENUM_EVENT::VIEW_INFO_SHOW});
   Show();
-  Walk(ENUM_EVENT::ACTION_RIGHT);
-  Walk(ENUM_EVENT::ACTION_RIGHT);
-  Post(ENUM_EVENT::ACTION_UP);
+  Walk(Move::Right);
+  Walk(Move::Right);
+  Push(Move::Up);
   EXPECT_EQ(LogRecords(), Records({{"LOGE_RESTART"}}));
   EXPECT_THAT(Sounds(), ElementsAre(SViewEndRestart::kConfirmSound));
   EXPECT_FALSE(end->IsCanMove);
   EXPECT_EQ(Animation(), SViewEndRestart::kJumpAnimation);
   EXPECT_FALSE(Looping());
 
-  Post(ENUM_EVENT::ACTION_LEFT);
-  Post(ENUM_EVENT::ACTION_UP);
+  Push(Move::Left);
+  Push(Move::Up);
   EXPECT_EQ(end->PlayerSide, 1) << "moves after the confirm are ignored";
   EXPECT_FALSE(Walking());
   EXPECT_EQ(LogRecords().size(), 1U);
@@ -258,9 +256,6 @@ TEST_F(SViewEndRestartTest, JumpAtTheRightStandRestartsTheGameASecondLater) {
   EXPECT_EQ(starts.seen.size(), 1U);
   ASSERT_NE(Stage().CurStageData, nullptr);
   EXPECT_EQ(Stage().CurStageData->ID, "000001");
-  EXPECT_FALSE(ListensTo(ENUM_EVENT::ACTION_UP));
-  EXPECT_FALSE(ListensTo(ENUM_EVENT::ACTION_LEFT));
-  EXPECT_FALSE(ListensTo(ENUM_EVENT::ACTION_RIGHT));
 }
 
 TEST_F(SViewEndRestartTest, AClickOnAStandWalksTheHeroThereAndOnTheRightOneItRestarts) {
@@ -307,10 +302,10 @@ TEST_F(SViewEndRestartTest, SpokenLineFourSecondsAfterShowingUnlessHiddenFirst) 
     Show();
     const double shown = engine.Time().Time();
     if (c.confirmAt) {
-      Walk(ENUM_EVENT::ACTION_RIGHT);
-      Walk(ENUM_EVENT::ACTION_RIGHT);
+      Walk(Move::Right);
+      Walk(Move::Right);
       Seconds(*c.confirmAt - 1.2);
-      Post(ENUM_EVENT::ACTION_UP);
+      Push(Move::Up);
     }
     if (c.hideAt) {
       Seconds(*c.hideAt);
@@ -332,9 +327,9 @@ TEST_F(SViewEndRestartTest, SpokenLineFourSecondsAfterShowingUnlessHiddenFirst) 
 
 TEST_F(SViewEndRestartTest, EveryShowingStartsAgainAtTheLeftAndMovesOnlyWhileShown) {
   Show();
-  Walk(ENUM_EVENT::ACTION_RIGHT);
+  Walk(Move::Right);
   Screen().SetActive(false);
-  Post(ENUM_EVENT::ACTION_LEFT);
+  Push(Move::Left);
   Seconds(1.0);
   EXPECT_EQ(end->PlayerSide, 0) << "hidden: the movement listeners are gone";
   EXPECT_FALSE(Walking());
@@ -342,7 +337,7 @@ TEST_F(SViewEndRestartTest, EveryShowingStartsAgainAtTheLeftAndMovesOnlyWhileSho
   Show();
   EXPECT_EQ(end->PlayerSide, -1);
   EXPECT_EQ(Can().LocalPosition(), Vector3(-end->Gap, rest.y, rest.z));
-  Post(ENUM_EVENT::ACTION_RIGHT);
+  Push(Move::Right);
   Seconds(0.2);
   Screen().SetActive(false);  // in the middle of a walk
   Seconds(0.1);
@@ -352,7 +347,7 @@ TEST_F(SViewEndRestartTest, EveryShowingStartsAgainAtTheLeftAndMovesOnlyWhileSho
   EXPECT_FALSE(Walking()) << "the walk cut short does not go on";
   Seconds(1.0);
   EXPECT_EQ(Can().LocalPosition(), Vector3(-end->Gap, rest.y, rest.z));
-  Walk(ENUM_EVENT::ACTION_RIGHT);
+  Walk(Move::Right);
   EXPECT_EQ(end->PlayerSide, 0);
   EXPECT_EQ(Can().LocalPosition().x, 0.0F);
 }

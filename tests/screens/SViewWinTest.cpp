@@ -311,7 +311,7 @@ TEST_F(SViewWinTest, CompletingTheLastLevelRestartsTheProgressAndHandsOverWithou
   // The hero ends on the last star: there is no next point to go to.
   EXPECT_TRUE(Near(Hero(), win->pools.listStar[1]->GetNode().Position(), 1e-3F));
 
-  test::StageScene::Post(ENUM_EVENT::ACTION_UP);
+  scene.Push(Move::Up);
   Seconds(1.0);
   EXPECT_TRUE(events.Named(ENUM_EVENT::VIEW_INFO_SHOW).empty()) << "nobody waits for a jump";
 }
@@ -320,16 +320,16 @@ TEST_F(SViewWinTest, AJumpStartsTheNextPlayOnceAndOnlyAfterTheRoutine) {
   Progress("000001", 2);
   Win(1);
   Seconds(4.0);
-  test::StageScene::Post(ENUM_EVENT::ACTION_UP);  // still lighting stars: not listened to yet
+  scene.Push(Move::Up);  // still lighting stars: not listened to yet
   Seconds(kRoutineSeconds);
   EXPECT_TRUE(events.Named(ENUM_EVENT::VIEW_INFO_SHOW).empty());
   EXPECT_TRUE(test::StageScene::LogRecords("LOGE_START_BTN").empty());
 
-  test::StageScene::Post(ENUM_EVENT::ACTION_UP);
+  scene.Push(Move::Up);
   EXPECT_EQ(win->playerAni->GetCurrent(0)->Name(), "vimo_03_jump");
   EXPECT_FALSE(win->playerAni->GetCurrent(0)->Loop());
   Seconds(0.4);
-  test::StageScene::Post(ENUM_EVENT::ACTION_UP);  // within the 0.8 s jump
+  scene.Push(Move::Up);  // within the 0.8 s jump
   EXPECT_TRUE(events.Named(ENUM_EVENT::VIEW_INFO_SHOW).empty());
   Seconds(0.5);
   EXPECT_EQ(events.Named(ENUM_EVENT::VIEW_INFO_SHOW).size(), 1U);
@@ -339,7 +339,7 @@ TEST_F(SViewWinTest, AJumpStartsTheNextPlayOnceAndOnlyAfterTheRoutine) {
   ASSERT_NE(test::StageScene::Stage().CurStageData, nullptr);
   EXPECT_EQ(test::StageScene::Stage().CurStageData->ID, "000002") << "the saved next level";
 
-  test::StageScene::Post(ENUM_EVENT::ACTION_UP);  // now the stage's, not the screen's
+  scene.Push(Move::Up);  // now the stage's, not the screen's
   Seconds(1.0);
   EXPECT_EQ(events.Named(ENUM_EVENT::VIEW_INFO_SHOW).size(), 1U);
 }
@@ -348,7 +348,7 @@ TEST_F(SViewWinTest, ARepeatedLevelStartsAgainOnTheJump) {
   Progress("000001", 1);
   Win(0);
   Seconds(kRoutineSeconds);
-  test::StageScene::Post(ENUM_EVENT::ACTION_UP);
+  scene.Push(Move::Up);
   Seconds(1.0);
   ASSERT_NE(test::StageScene::Stage().CurStageData, nullptr);
   EXPECT_EQ(test::StageScene::Stage().CurStageData->ID, "000001");

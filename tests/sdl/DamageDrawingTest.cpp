@@ -22,6 +22,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "screens/SViewWin.h"
 #include "screens/UIManager.h"
+#include "support/CameraProbe.h"
 #include "support/LevelBot.h"
 #include "support/MainSceneRun.h"
 
@@ -121,7 +122,7 @@ TEST(DamageDrawing, AFrameDrawnByDamageEqualsItDrawnWholeThroughAWholeLevel) {
   Node* view = run.GetEngine().GetScene().FindPath("Canvas/CameraView");
   ASSERT_NE(view, nullptr);
   view->SetActive(true);
-  view->GetComponent<CameraControl>()->isSentImageToServer = false;
+  test::CameraProbe::SetSending(*view->GetComponent<CameraControl>(), false);
 
   ASSERT_TRUE(run.PlayLevel(test::LevelBot::Choice::Best));
   ASSERT_TRUE(run.Until([] { return UIManager::Find()->viewWin->WaitsForJump(); }, 20.0));

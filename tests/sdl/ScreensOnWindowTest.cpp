@@ -20,6 +20,7 @@
 #include "XvfbServer.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
+#include "body/PlayerBody.h"
 #include "camera/CameraControl.h"
 #include "camera/Recognition.h"
 #include "e2e/ChildProcess.h"
@@ -35,8 +36,10 @@
 #include "screens/UIManager.h"
 #include "screens/ViewPrivacyProtocol.h"
 #include "stage/StageManager.h"
+#include "support/CameraProbe.h"
 #include "support/LogCapture.h"
 #include "support/MainSceneRun.h"
+#include "support/MoveLog.h"
 #include "support/StageScene.h"
 
 namespace tobbel {
@@ -173,7 +176,7 @@ TEST_F(DISABLED_ScreenShots, TheFinalScreenWithTheHeroInTheMiddle) {
   ASSERT_TRUE(run.PlayLevel(LevelBot::Choice::Best));
   ASSERT_TRUE(run.Until([&] { return Count(ENUM_EVENT::GAME_OVER_ALL) > 0; }, 20.0));
   run.Seconds(1.0);
-  EventRegister::Dispatch(ENUM_EVENT::ACTION_RIGHT);
+  test::PushMove(Move::Right);
   run.Seconds(1.0);
   Shot("final.png");
 }
@@ -239,22 +242,21 @@ TEST_F(DISABLED_ScreenShots, TheCameraPreviewAtTheLockAndInPlay) {
   ASSERT_NE(view, nullptr);
   view->SetActive(true);
   CameraControl* camera = view->GetComponent<CameraControl>();
-  camera->isSentImageToServer = false;  // no service here
-  Recognition* recognition = view->Find("can")->GetComponent<Recognition>();
-  ASSERT_TRUE(run.Until([&] { return camera->webCamTexture != nullptr; }, 8.0));
+  test::CameraProbe::SetSending(*camera, false);  // no service here
+  ASSERT_TRUE(run.Until([&] { return camera->Texture() != nullptr; }, 8.0));
   run.Seconds(1.0);
   EventData lock(ENUM_EVENT::RECOGNITION_STATE_CHANGE);
-  lock.Data = CameraControl::kLock;
+  lock.Data = static_cast<int>(BodyPhase::Lock);
   EventRegister::Dispatch(lock);
   run.Seconds(0.8);
-  recognition->ShowRect({BodyBox{0.36F, 0.16F, 0.64F, 0.96F}}, "green", true);
+  // Locked without a level behind it: the preview alone is pictured.
+  PlayerBody& body = PlayerBody::Shared();
+  body.SetFirstLockHook({});
+  body.OnLockPlayer(LockReply{true, {BodyBox{0.36F, 0.16F, 0.64F, 0.96F}}}.Values());
   run.Frames(1);
   Shot("camera-lock.png");
-  EventData locked(ENUM_EVENT::RECOGNITION_RESULT);
-  locked.Data = 2;
-  EventRegister::Dispatch(locked);
   run.Seconds(2.5);
-  recognition->OnActionPlayer({0.36F, 0.16F, 0.64F, 0.96F, -1});
+  body.OnActionPlayer(ActionReply{BodyBox{0.36F, 0.16F, 0.64F, 0.96F}, -1}.Values());
   run.Frames(1);
   Shot("camera-play.png");
 }

@@ -128,16 +128,15 @@ class LevelPlayTest : public ::testing::Test, public test::StageScene {
     int after = -1;
     for (int i = 0; i < frames && after != 0; ++i) {
       const std::int32_t row = Stage().PlayerRow;
-      if (const auto move = bot.Act(); !move.empty()) {
-        moves.emplace_back(move);
-        if (Stage().PlayerRow != row && Stage().IsBossRow(Stage().PlayerRow)) {
-          const DataStage& level = *Stage().CurStageData;
-          const auto& monster = level.GridMap[static_cast<std::size_t>(3 * Stage().PlayerRow + 1)];
-          fights.push_back({Stage().PlayerRow, level.CurHp, bot.PlannedValue().value_or(0),
-                            monster ? monster->Value : 0});
-        }
+      const auto move = bot.Act();
+      if (!move.empty()) moves.emplace_back(move);
+      Frames(1);  // the stage reads the move late in the frame
+      if (!move.empty() && Stage().PlayerRow != row && Stage().IsBossRow(Stage().PlayerRow)) {
+        const DataStage& level = *Stage().CurStageData;
+        const auto& monster = level.GridMap[static_cast<std::size_t>(3 * Stage().PlayerRow + 1)];
+        fights.push_back({Stage().PlayerRow, level.CurHp, bot.PlannedValue().value_or(0),
+                          monster ? monster->Value : 0});
       }
-      Frames(1);
       if (after > 0) --after;
       if (after < 0 && Stage().IsGameOver) after = 120;
     }

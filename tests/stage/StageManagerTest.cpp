@@ -10,6 +10,7 @@
 
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
+#include "app/MoveEvents.h"
 #include "flow/GameManager.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/AnimationPlayer.h"
@@ -86,7 +87,7 @@ struct MoveCase {
   const char* name;
   std::int32_t row;
   std::int32_t side;
-  std::string_view event;
+  Move event;
   Outcome outcome;
   std::int32_t rowAfter;
   std::int32_t sideAfter;
@@ -106,7 +107,7 @@ TEST_P(MoveRuleTest, MovesFollowTheRuleOfWhereTheHeroStands) {
   PlaceHero(c.row, c.side);
   Forget();
 
-  Post(c.event);
+  Push(c.event);
   const bool openRightAfter = Stage().IsCanMove;
   // A fight takes about two and a half seconds; every other move is over well within two.
   const bool reopened = UntilCanMove(2.0);
@@ -114,7 +115,7 @@ TEST_P(MoveRuleTest, MovesFollowTheRuleOfWhereTheHeroStands) {
   // Every move is logged once with the level and the event, allowed or not.
   EXPECT_THAT(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION),
               ElementsAre(ElementsAre(std::string(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION), "900001",
-                                      std::string(c.event))));
+                                      std::string(MoveEvents::NameOf(c.event)))));
   EXPECT_EQ(Stage().PlayerRow, c.rowAfter);
   EXPECT_EQ(Stage().PlayerSide, c.sideAfter);
   EXPECT_EQ(level->CurHp, c.hpAfter);
@@ -169,10 +170,10 @@ TEST_P(MoveRuleTest, MovesFollowTheRuleOfWhereTheHeroStands) {
   }
 }
 
-const std::string_view kL = ENUM_EVENT::ACTION_LEFT;
-const std::string_view kR = ENUM_EVENT::ACTION_RIGHT;
-const std::string_view kU = ENUM_EVENT::ACTION_UP;
-const std::string_view kD = ENUM_EVENT::ACTION_DOWN;
+constexpr Move kL = Move::Left;
+constexpr Move kR = Move::Right;
+constexpr Move kU = Move::Up;
+constexpr Move kD = Move::Down;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MoveRuleTest,
@@ -209,25 +210,38 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"down_on_the_ground_is_only_logged", -1, 1, kD, Outcome::Nothing, -1, 1, 5}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(StageManagerTest, MovesWhileOneRunsOrAfterTheEndAreLoggedAndIgnored) {
+// A child moving quickly (or quick key presses): a move made while the hero still steps is kept,
+// the latest one only, and done as soon as the step is over.
+TEST_F(StageManagerTest, AMoveDuringAStepIsDoneNextTheLatestOnly) {
   Open(TwoQuestions());
   Forget();
-  Post(ENUM_EVENT::ACTION_RIGHT);  // a step: half a second
-  Post(ENUM_EVENT::ACTION_RIGHT);
-  Post(ENUM_EVENT::ACTION_UP);
-  EXPECT_EQ(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION).size(), 3U);
+  Push(Move::Right);  // a step: half a second
+  Push(Move::Up);
+  Push(Move::Left);  // the latest: this one is held
+  EXPECT_EQ(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION).size(), 3U) << "every move is logged";
   EXPECT_EQ(Stage().PlayerSide, 1);
   ASSERT_TRUE(UntilCanMove(1.0));
-  EXPECT_EQ(Stage().PlayerSide, 1);
-  EXPECT_EQ(Stage().PlayerRow, -1);
-  EXPECT_THAT(Sounds(), ElementsAre("yx_vimostep"));
+  EXPECT_EQ(Stage().PlayerSide, 0) << "the held step back came right after the first";
+  ASSERT_TRUE(UntilCanMove(1.0));
+  EXPECT_EQ(Stage().PlayerSide, 0);
+  EXPECT_EQ(Stage().PlayerRow, -1) << "the jump in between was replaced";
+  EXPECT_THAT(Sounds(), ElementsAre("yx_vimostep", "yx_vimostep"));
+  Frames(60);
+  EXPECT_THAT(Sounds(), ElementsAre("yx_vimostep", "yx_vimostep")) << "nothing more was held";
+}
 
+TEST_F(StageManagerTest, MovesWhileAnEffectRunsOrAfterTheEndAreLoggedAndIgnored) {
+  Open(TwoQuestions());
+  Forget();
   // DOEFFECT_BEGIN closes the moves until DOEFFECT_OVER.
   Post(ENUM_EVENT::DOEFFECT_BEGIN);
-  Post(ENUM_EVENT::ACTION_LEFT);
-  EXPECT_EQ(Stage().PlayerSide, 1);
+  Push(Move::Left);
+  EXPECT_EQ(Stage().PlayerSide, 0);
   Post(ENUM_EVENT::DOEFFECT_OVER);
   EXPECT_TRUE(Stage().IsCanMove);
+  Frames(60);
+  EXPECT_EQ(Stage().PlayerSide, 0) << "a move in an effect is not held for after it";
+  EXPECT_THAT(Sounds(), IsEmpty());
 
   // After game over nothing moves and DOEFFECT_OVER does not re-open.
   Post(ENUM_EVENT::GAME_OVER_FAIL);
@@ -236,9 +250,9 @@ TEST_F(StageManagerTest, MovesWhileOneRunsOrAfterTheEndAreLoggedAndIgnored) {
   Post(ENUM_EVENT::DOEFFECT_OVER);
   EXPECT_FALSE(Stage().IsCanMove);
   Forget();
-  Post(ENUM_EVENT::ACTION_LEFT);
+  Push(Move::Left);
   Frames(60);
-  EXPECT_EQ(Stage().PlayerSide, 1);
+  EXPECT_EQ(Stage().PlayerSide, 0);
   EXPECT_THAT(Sounds(), IsEmpty());
   EXPECT_EQ(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION).size(), 1U);
 }
@@ -274,7 +288,7 @@ TEST_F(StageManagerTest, BindPosPlacesTheHeroOnlyWhileItIsOnTheGround) {
   Post(ENUM_EVENT::PLAYER_BIND_POS);
   EXPECT_EQ(Stage().PlayerSide, -1);
 
-  Post(ENUM_EVENT::ACTION_UP);  // onto row 0, column 0
+  Push(Move::Up);  // onto row 0, column 0
   ASSERT_TRUE(UntilCanMove(1.0));
   ASSERT_EQ(Stage().PlayerRow, 0);
   Post(ENUM_EVENT::PLAYER_BIND_POS, 0);
@@ -284,9 +298,9 @@ TEST_F(StageManagerTest, BindPosPlacesTheHeroOnlyWhileItIsOnTheGround) {
 
 TEST_F(StageManagerTest, ListenersAreRegisteredOnceAcrossLevelStarts) {
   Open(TwoQuestions());
-  Post(ENUM_EVENT::ACTION_RIGHT);
+  Push(Move::Right);
   ASSERT_TRUE(UntilCanMove(1.0));
-  Post(ENUM_EVENT::ACTION_UP);  // jumps in place: nothing above column 2
+  Push(Move::Up);  // jumps in place: nothing above column 2
   Frames(1);
 
   Open(TwoQuestions("900002"));
@@ -295,10 +309,8 @@ TEST_F(StageManagerTest, ListenersAreRegisteredOnceAcrossLevelStarts) {
   EXPECT_EQ(Stage().PlayerSide, 1);
   EXPECT_FLOAT_EQ(HeroX(), kGap);
   for (std::string_view name :
-       {ENUM_EVENT::ACTION_UP, ENUM_EVENT::ACTION_DOWN, ENUM_EVENT::ACTION_LEFT,
-        ENUM_EVENT::ACTION_RIGHT, ENUM_EVENT::DOEFFECT_BEGIN, ENUM_EVENT::DOEFFECT_OVER,
-        ENUM_EVENT::GAME_OVER_WIN, ENUM_EVENT::GAME_OVER_FAIL, ENUM_EVENT::PLAYER_BIND_POS,
-        ENUM_EVENT::Eff_WIN_FLY_LIGHT}) {
+       {ENUM_EVENT::DOEFFECT_BEGIN, ENUM_EVENT::DOEFFECT_OVER, ENUM_EVENT::GAME_OVER_WIN,
+        ENUM_EVENT::GAME_OVER_FAIL, ENUM_EVENT::PLAYER_BIND_POS, ENUM_EVENT::Eff_WIN_FLY_LIGHT}) {
     const auto& map = EventRegister::DicListoner();
     const auto it = map.find(name);
     ASSERT_NE(it, map.end()) << name;
@@ -308,7 +320,7 @@ TEST_F(StageManagerTest, ListenersAreRegisteredOnceAcrossLevelStarts) {
         << name;
   }
   Forget();
-  Post(ENUM_EVENT::ACTION_LEFT);
+  Push(Move::Left);
   ASSERT_TRUE(UntilCanMove(1.0));
   EXPECT_EQ(Stage().PlayerSide, 0) << "one step per event";
   EXPECT_THAT(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION),
@@ -329,7 +341,7 @@ TEST_F(StageManagerTest, QuitTakesTheListenersAndTheSceneAway) {
   Frames(1);
   EXPECT_EQ(engine.GetScene().Find("Stage"), nullptr);
   Forget();
-  Post(ENUM_EVENT::ACTION_LEFT);
+  Push(Move::Left);
   EXPECT_THAT(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION), IsEmpty());
 }
 
@@ -375,8 +387,8 @@ TEST_F(StageManagerTest, StartBuildsTheSceneAndFliesTheCameraDownBeforeMovesOpen
   // The flight: from level with the top of the level down to 4, in-out quartic over 6 s.
   const float top = kRowHeight * 6;
   EXPECT_TRUE(Near(camera->LocalPosition(), {0.0F, top, -10.0F}));
-  Post(ENUM_EVENT::ACTION_RIGHT);
-  Frames(60);  // 1 s
+  Push(Move::Right);  // and one frame
+  Frames(59);         // 1 s
   const float quarterEased = EaseValue(Ease::InOutQuart, 1.0F / 6.0F);
   EXPECT_NEAR(camera->LocalPosition().y, top + (4.0F - top) * quarterEased, 1e-3F);
   Frames(120);  // 3 s: half way
@@ -428,7 +440,7 @@ TEST_F(StageManagerTest, ReachingAMonsterRowShowsTheNextMonsterAtOnce) {
   Open(level);
   PlaceHero(1, -1);
   level->CurHp = 8;
-  Post(ENUM_EVENT::ACTION_UP);
+  Push(Move::Up);
   // After the pairs 8 + 3 + 1 = 12, 8 + 5 + 10 = 23, 8 - 1 + 2 = 9: one below the best.
   EXPECT_EQ(level->GridMap[16]->Value, 22);
   EXPECT_EQ(Shown(*Stage().Platforms[16]->snumbers.Get()), "22");

@@ -11,11 +11,13 @@
 #include "level/DataStage.h"
 #include "level/OperandMath.h"
 #include "stage/StageManager.h"
+#include "support/MoveLog.h"
 
 namespace tobbel::test {
 
-// Plays a level through the movement events alone, as a child in front of the camera would:
-// whenever the stage accepts a move it posts one, heading for a planned column in every row.
+// Plays a level through the moves alone, as a child in front of the camera would: whenever the
+// stage accepts a move it pushes one (read by the stage late in the next frame), heading for a
+// planned column in every row.
 //
 // The plan is made each time the hero stands below a question (on the ground or on a monster
 // row), from the built level record and the hero's value at that moment: every way through the
@@ -28,10 +30,10 @@ class LevelBot {
 
   LevelBot(StageManager& stage, Choice choice) : stage_(stage), choice_(choice) {}
 
-  // Posts at most one move, when one may start; returns its event name, empty when none.
+  // Pushes at most one move, when one may start; returns its event name, empty when none.
   std::string_view Act() {
     const std::string_view move = Choose();
-    if (!move.empty()) EventRegister::Dispatch(move);
+    if (const std::optional<Move> m = MoveNamed(move)) PushMove(*m);
     return move;
   }
 

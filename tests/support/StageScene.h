@@ -12,6 +12,7 @@
 #include "app/EventData.h"
 #include "app/EventRegister.h"
 #include "app/Listener.h"
+#include "app/MoveHub.h"
 #include "app/Singletons.h"
 #include "flow/Launcher.h"
 #include "level/BuilderMap.h"
@@ -144,6 +145,11 @@ struct StageScene : EngineFixture {
   }
 
   static void Post(std::string_view name) { EventRegister::Dispatch(name); }
+  // A move into the program's hub, read by the stage and the screens late in the next frame.
+  void Push(Move move) {
+    MoveHub::Shared().Push(move, MoveSource::Keys);
+    Frames(1);
+  }
   static void Post(std::string_view name, std::int32_t data) {
     EventData e(name);
     e.Data = data;

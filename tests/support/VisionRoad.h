@@ -163,8 +163,8 @@ class VisionRoad {
  private:
   // A picture sent in this frame: its reply is on the queue before the clock goes on.
   bool AwaitReply() {
-    CameraControl* camera = Camera();
-    if (camera == nullptr || camera->isAskImg || camera->preSentTime != run_.Now()) return true;
+    const FrameGate& gate = SocketManager::Ins().Frames();
+    if (Camera() == nullptr || gate.IsOpen() || gate.SentAt() != run_.Now()) return true;
     const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < guard) {
       const std::shared_ptr<FramedSocket> socket = SocketManager::Ins().socket;

@@ -1,4 +1,4 @@
-#include "screens/ScreenSettings.h"
+#include "app/ScreenSettings.h"
 
 #include <cstdlib>
 #include <memory>

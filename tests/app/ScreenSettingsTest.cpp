@@ -1,4 +1,4 @@
-#include "screens/ScreenSettings.h"
+#include "app/ScreenSettings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

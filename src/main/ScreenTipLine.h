@@ -1,0 +1,15 @@
+#pragma once
+
+#include "camera/TipLine.h"
+
+namespace tobbel {
+
+// The bottom tip line of the running screen manager, for the camera; nothing while there is no
+// screen manager or it has no tip line.
+class ScreenTipLine : public TipLine {
+ public:
+  void Show(std::string_view text) override;
+  void Hide() override;
+};
+
+}  // namespace tobbel
