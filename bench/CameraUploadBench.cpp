@@ -33,8 +33,8 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
+#include "protocol/SocketDataConvertor.h"
 #include "recognition/FramedSocket.h"
-#include "recognition/SocketDataConvertor.h"
 #include "recognition/SocketManager.h"
 #include "stage/StageManager.h"
 

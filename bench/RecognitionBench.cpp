@@ -17,9 +17,9 @@
 
 #include "app/Singletons.h"
 #include "platform/device/Log.h"
+#include "protocol/PacketFramer.h"
+#include "protocol/SocketDataConvertor.h"
 #include "recognition/FramedSocket.h"
-#include "recognition/PacketFramer.h"
-#include "recognition/SocketDataConvertor.h"
 #include "recognition/SocketManager.h"
 
 extern char** environ;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "recognition/ActionCode.h"
+#include "protocol/ActionCode.h"
 
 namespace tobbel {
 

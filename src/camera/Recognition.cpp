@@ -14,7 +14,7 @@
 #include "flow/GameManager.h"
 #include "platform/resource/TemplateLoader.h"
 #include "platform/scene/Node.h"
-#include "recognition/ProtocolEnum.h"
+#include "protocol/ProtocolEnum.h"
 #include "recognition/SocketManager.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"

@@ -9,8 +9,8 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/LayoutRect.h"
 #include "platform/scene/Object.h"
-#include "recognition/RecognitionReplies.h"
-#include "recognition/SocketValue.h"
+#include "protocol/RecognitionReplies.h"
+#include "protocol/SocketValue.h"
 
 namespace tobbel {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "recognition/ProtocolEnum.h"
+#include "protocol/ProtocolEnum.h"
+#include "protocol/SocketDataConvertor.h"
+#include "protocol/SocketValue.h"
 #include "recognition/ReconnectBackOff.h"
-#include "recognition/SocketDataConvertor.h"
-#include "recognition/SocketValue.h"
 
 namespace tobbel {
 
