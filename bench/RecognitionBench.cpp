@@ -17,9 +17,9 @@
 
 #include "app/Singletons.h"
 #include "platform/device/Log.h"
+#include "protocol/PacketFramer.h"
+#include "protocol/SocketDataConvertor.h"
 #include "recognition/FramedSocket.h"
-#include "recognition/PacketFramer.h"
-#include "recognition/SocketDataConvertor.h"
 #include "recognition/SocketManager.h"
 
 extern char** environ;
@@ -102,6 +102,7 @@ void BM_FramerMixedReplies(benchmark::State& state) {
 }
 BENCHMARK(BM_FramerMixedReplies);
 
+#ifdef TOBBEL_WITH_STAND_IN
 // A noisy 640x400 picture: about 60 KB as JPEG.
 SocketBytes CameraJpeg() {
   std::mt19937 random(7);
@@ -173,6 +174,7 @@ void BM_RoundTrip60KBFrame(benchmark::State& state) {
   Log::SetEchoToStderr(true);
 }
 BENCHMARK(BM_RoundTrip60KBFrame)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+#endif  // TOBBEL_WITH_STAND_IN: the round trip needs the stand-in service built
 
 }  // namespace
 }  // namespace tobbel

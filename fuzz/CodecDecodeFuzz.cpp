@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "recognition/SocketDataConvertor.h"
+#include "protocol/SocketDataConvertor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static tobbel::SocketDataConvertor codec;

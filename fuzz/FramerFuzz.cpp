@@ -6,8 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/device/Log.h"
-#include "recognition/PacketFramer.h"
+#include "protocol/PacketFramer.h"
 
 namespace {
 
@@ -25,11 +24,6 @@ struct Check final : tobbel::PacketFramer::Sink {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    tobbel::Log::SetEchoToStderr(false);
-    return true;
-  }();
-  (void)quiet;
   if (size < 4) return 0;
   const std::uint8_t* chunks = data;  // four chunk sizes, used in turn
   std::span<const std::uint8_t> stream(data + 4, size - 4);

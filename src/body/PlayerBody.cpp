@@ -11,7 +11,7 @@
 #include "app/MusicManager.h"
 #include "app/Singletons.h"
 #include "platform/frame/Engine.h"
-#include "recognition/ProtocolEnum.h"
+#include "protocol/ProtocolEnum.h"
 #include "recognition/SocketManager.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"

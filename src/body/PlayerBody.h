@@ -8,7 +8,7 @@
 #include "app/EventSubscriptions.h"
 #include "body/PlayerLock.h"
 #include "platform/scene/Object.h"
-#include "recognition/SocketValue.h"
+#include "protocol/SocketValue.h"
 
 namespace tobbel {
 

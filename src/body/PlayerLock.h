@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/Move.h"
-#include "recognition/RecognitionReplies.h"
+#include "protocol/RecognitionReplies.h"
 
 namespace tobbel {
 

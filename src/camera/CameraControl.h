@@ -15,8 +15,8 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/LayoutRect.h"
 #include "platform/scene/Object.h"
-#include "recognition/ProtocolEnum.h"
-#include "recognition/SocketValue.h"
+#include "protocol/ProtocolEnum.h"
+#include "protocol/SocketValue.h"
 
 namespace tobbel {
 namespace test {

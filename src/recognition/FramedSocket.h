@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/net/TcpStreamListener.h"
-#include "recognition/PacketFramer.h"
+#include "protocol/PacketFramer.h"
+#include "recognition/FramerLog.h"
 #include "recognition/PacketQueue.h"
 #include "recognition/SendSlotPool.h"
 #include "recognition/SocketCallback.h"
@@ -75,7 +76,9 @@ class FramedSocket final : public TcpStreamListener,
   void OnPacket(std::vector<std::uint8_t>&& packet) override;
 
   std::shared_ptr<TcpStream> socket;
-  PacketFramer framer;  // the reassembly state; touched by the network thread only
+  FramerLog framerLog;
+  // The reassembly state; touched by the network thread only.
+  PacketFramer framer{PacketFramer::kMaxPacketBytes, &framerLog};
   int recvBufferLen = 0;
   // Set by the network thread when it stops reading for a full queue; whoever clears it (the
   // network thread finding room at once, or ResumeReceive) starts the one next receive.

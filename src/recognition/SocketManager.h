@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "protocol/ProtocolEnum.h"
+#include "protocol/SocketDataConvertor.h"
+#include "protocol/SocketValue.h"
 #include "recognition/FrameGate.h"
-#include "recognition/ProtocolEnum.h"
 #include "recognition/ReconnectBackOff.h"
-#include "recognition/SocketDataConvertor.h"
-#include "recognition/SocketValue.h"
 
 namespace tobbel {
 

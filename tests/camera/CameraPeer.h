@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "protocol/SocketDataConvertor.h"
 #include "recognition/FramedSocket.h"
-#include "recognition/SocketDataConvertor.h"
 #include "recognition/SocketManager.h"
 #include "recognition/TestPeer.h"
 

@@ -24,6 +24,13 @@ namespace fs = std::filesystem;
 
 const std::string kTobbel = std::string(TOBBEL_BIN_DIR) + "/tobbel";
 const std::string kLevels = std::string(TOBBEL_BIN_DIR) + "/tobbel-levels";
+// The level tool is one of the developers' programs (TOBBEL_TOOLS): without it only the game is
+// tried.
+#ifdef TOBBEL_WITH_LEVEL_TOOL
+constexpr bool kWithLevelTool = true;
+#else
+constexpr bool kWithLevelTool = false;
+#endif
 
 std::string Describe(const ChildProcess::Result& r) {
   return "exit " + std::to_string(r.exitCode) + ", signal " + std::to_string(r.signal) +
@@ -173,6 +180,7 @@ TEST_F(HostileInput, DeepConfigurationIsRefusedByTheGameAndTheTool) {
     EXPECT_THAT(r.err, HasSubstr("Data/Config: nested deeper than 64 levels, refused"));
     EXPECT_THAT(r.err, HasSubstr("the configuration has 1 fault(s)"));
     ExpectTidyOutput(r.err);
+    if (!kWithLevelTool) continue;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"check", config.string()},
           std::vector<std::string>{"show", "000001", "--config", config.string()}}) {
@@ -225,6 +233,7 @@ TEST_F(HostileInput, CountsOutsideTheirBoundsStopTheStart) {
     EXPECT_EQ(r.exitCode, 1) << Describe(r);
     EXPECT_THAT(r.err, HasSubstr(c.says));
     EXPECT_THAT(r.err, HasSubstr("the configuration has 1 fault(s)"));
+    if (!kWithLevelTool) continue;
     const auto t = ChildProcess::Run(kLevels, {"check", config.string()}, std::chrono::seconds(10));
     EXPECT_EQ(t.exitCode, 1) << Describe(t);
     EXPECT_FALSE(t.killedByGuard);
@@ -317,6 +326,7 @@ TEST_F(HostileInput, SpecialFilesOnTheCommandLineAreRefusedWithExitTwo) {
       {"level check of /dev/zero", kLevels, {"check", "/dev/zero"}, "not a regular file"},
   };
   for (const Case& c : cases) {
+    if (c.program == kLevels && !kWithLevelTool) continue;
     SCOPED_TRACE(c.name);
     const auto r = ChildProcess::Run(c.program, c.args, std::chrono::seconds(10));
     EXPECT_FALSE(r.killedByGuard);

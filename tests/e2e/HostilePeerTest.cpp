@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "recognition/SocketDataConvertor.h"
+#include "protocol/SocketDataConvertor.h"
 
 namespace tobbel {
 namespace {

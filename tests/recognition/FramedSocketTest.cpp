@@ -9,7 +9,8 @@
 #include <thread>
 
 #include "app/Diagnostics.h"
-#include "recognition/Bytes.h"
+#include "app/LogUtils.h"
+#include "protocol/Bytes.h"
 #include "recognition/LogLines.h"
 #include "recognition/TestPeer.h"
 
@@ -75,6 +76,19 @@ TEST(FramedSocketTest, QueuesWholePacketsAndRaisesOnReceiveForEach) {
     EXPECT_EQ(packet, expected);
   }
   EXPECT_GT(Diagnostics::imgRecieveTime.load(), before);
+}
+
+TEST(FramedSocketTest, FramerTracesHeadersOnTheSocketChannel) {
+  test::LogLines log;
+  TestPeer peer;
+  Client client;
+  ASSERT_TRUE(client.Connect(peer));
+  LogUtils::isLogSocket = true;
+  peer.Send(Packet(102, 10));
+  const bool received = WaitFor([&] { return client.received == 1; });
+  LogUtils::isLogSocket = false;
+  ASSERT_TRUE(received);
+  EXPECT_EQ(log.Count("D -----------*********************: 102 总长 10 原始长："), 1U);
 }
 
 TEST(FramedSocketTest, RefusedConnectReportsItsName) {

@@ -7,10 +7,10 @@
 #include <functional>
 #include <thread>
 
-#include "recognition/Bytes.h"
+#include "protocol/Bytes.h"
+#include "protocol/SocketDataConvertor.h"
 #include "recognition/FramedSocket.h"
 #include "recognition/LogLines.h"
-#include "recognition/SocketDataConvertor.h"
 #include "recognition/TestPeer.h"
 
 namespace tobbel {

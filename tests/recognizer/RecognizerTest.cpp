@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "e2e/ChildProcess.h"
-#include "recognition/SocketDataConvertor.h"
+#include "protocol/SocketDataConvertor.h"
 #include "recognizer/MappedLibraries.h"
 #include "recognizer/TestClient.h"
 

@@ -1,9 +1,9 @@
-#include "recognition/SocketDataConvertor.h"
+#include "protocol/SocketDataConvertor.h"
 
 #include <gtest/gtest.h>
 
-#include "recognition/Bytes.h"
-#include "recognition/ProtocolEnum.h"
+#include "protocol/Bytes.h"
+#include "protocol/ProtocolEnum.h"
 
 namespace tobbel {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognition/ActionCode.h"
-#include "recognition/SocketValue.h"
+#include "protocol/ActionCode.h"
+#include "protocol/SocketValue.h"
 
 namespace tobbel {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognition/RecognitionReplies.h"
-#include "recognition/SocketDataConvertor.h"
+#include "protocol/RecognitionReplies.h"
+#include "protocol/SocketDataConvertor.h"
 
 namespace tobbel::recognizer {
 

@@ -1,11 +1,11 @@
-#include "recognition/RecognitionReplies.h"
+#include "protocol/RecognitionReplies.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "recognition/SocketDataConvertor.h"
+#include "protocol/SocketDataConvertor.h"
 
 namespace tobbel {
 namespace {

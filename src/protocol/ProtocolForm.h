@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "recognition/ProtocolItem.h"
+#include "protocol/ProtocolItem.h"
 
 namespace tobbel {
 

@@ -1,8 +1,8 @@
-#include "recognition/ProtocolForm.h"
+#include "protocol/ProtocolForm.h"
 
 #include <mutex>
 
-#include "recognition/ProtocolEnum.h"
+#include "protocol/ProtocolEnum.h"
 
 namespace tobbel {
 

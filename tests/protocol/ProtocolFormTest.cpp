@@ -1,4 +1,4 @@
-#include "recognition/ProtocolForm.h"
+#include "protocol/ProtocolForm.h"
 
 #include <gtest/gtest.h>
 

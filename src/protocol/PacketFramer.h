@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace tobbel {
@@ -17,9 +18,20 @@ class PacketFramer {
   // The largest reply taken; a longer length cannot be a reply and the stream is out of frame.
   static constexpr std::uint32_t kMaxPacketBytes = 1024 * 1024;
 
+  // Where the framer's own lines go: the game's link hands in its log, the stand-in service
+  // none (it reports the results itself).
+  class Lines {
+   public:
+    virtual ~Lines() = default;
+    virtual void Error(std::string_view line) = 0;
+    // The trace of every header is asked for first, so its line is made only when it is read.
+    [[nodiscard]] virtual bool Tracing() const = 0;
+    virtual void Trace(std::string_view line) = 0;
+  };
+
   // maxPacketBytes: the stand-in service takes camera frames up to a larger bound.
-  explicit PacketFramer(std::uint32_t maxPacketBytes = kMaxPacketBytes)
-      : maxPacketBytes_(maxPacketBytes) {}
+  explicit PacketFramer(std::uint32_t maxPacketBytes = kMaxPacketBytes, Lines* lines = nullptr)
+      : maxPacketBytes_(maxPacketBytes), lines_(lines) {}
   static constexpr int kMaxPacketsPerRead = 100;
 
   enum class Result {
@@ -46,6 +58,7 @@ class PacketFramer {
 
  private:
   std::uint32_t maxPacketBytes_;
+  Lines* lines_;
   std::uint32_t CurLength_ = 0;
   std::uint32_t CurPos_ = 0;
   int CurPosForHead_ = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "recognition/ActionCode.h"
+#include "protocol/ActionCode.h"
 #include "vision/Box.h"
 #include "vision/MoveDetector.h"
 #include "vision/PoseFollower.h"

@@ -1,10 +1,8 @@
-#include "recognition/PacketFramer.h"
+#include "protocol/PacketFramer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
-
-#include "app/LogUtils.h"
 
 namespace tobbel {
 
@@ -13,8 +11,10 @@ PacketFramer::Result PacketFramer::DoPackage(std::span<const std::uint8_t> read,
   int completed = 0;
   while (offset < read.size()) {
     if (completed >= kMaxPacketsPerRead) {
-      LogUtils::LogError("DoPackage error:  总长 " + std::to_string(CurLength_) + " 原始长：" +
-                         std::to_string(read.size()));
+      if (lines_ != nullptr) {
+        lines_->Error("DoPackage error:  总长 " + std::to_string(CurLength_) + " 原始长：" +
+                      std::to_string(read.size()));
+      }
       // Resuming in the middle of a packet would read the stream out of frame.
       return Result::TooManyPackets;
     }
@@ -31,9 +31,9 @@ PacketFramer::Result PacketFramer::DoPackage(std::span<const std::uint8_t> read,
       std::uint32_t total = 0;
       std::memcpy(&code, workStream_.data(), 2);
       std::memcpy(&total, workStream_.data() + 2, 4);
-      if (LogUtils::isLogSocket.load(std::memory_order_relaxed)) {
-        LogUtils::LogSocket("-----------*********************: " + std::to_string(code) + " 总长 " +
-                            std::to_string(total) + " 原始长：" + std::to_string(read.size()));
+      if (lines_ != nullptr && lines_->Tracing()) {
+        lines_->Trace("-----------*********************: " + std::to_string(code) + " 总长 " +
+                      std::to_string(total) + " 原始长：" + std::to_string(read.size()));
       }
       if (total < kHeaderBytes || total > maxPacketBytes_) return Result::BadPacketLength;
       CurPackage_.assign(total, 0);

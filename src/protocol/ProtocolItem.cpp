@@ -1,4 +1,4 @@
-#include "recognition/ProtocolItem.h"
+#include "protocol/ProtocolItem.h"
 
 #include <utility>
 

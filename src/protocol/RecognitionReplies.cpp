@@ -1,4 +1,4 @@
-#include "recognition/RecognitionReplies.h"
+#include "protocol/RecognitionReplies.h"
 
 namespace tobbel {
 namespace {

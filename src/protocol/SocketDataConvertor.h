@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "recognition/ProtocolItem.h"
-#include "recognition/SocketValue.h"
+#include "protocol/ProtocolItem.h"
+#include "protocol/SocketValue.h"
 
 namespace tobbel {
 

@@ -3,7 +3,7 @@
 #include <deque>
 #include <optional>
 
-#include "recognition/ActionCode.h"
+#include "protocol/ActionCode.h"
 #include "vision/PoseKeypoints.h"
 
 namespace tobbel::vision {

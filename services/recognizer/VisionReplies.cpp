@@ -1,7 +1,7 @@
 #include "VisionReplies.h"
 
 #include "ReplyPacket.h"
-#include "recognition/ProtocolEnum.h"
+#include "protocol/ProtocolEnum.h"
 
 namespace tobbel::recognizer {
 namespace {

@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "JpegProbe.h"
-#include "recognition/PacketFramer.h"
-#include "recognition/SocketDataConvertor.h"
+#include "protocol/PacketFramer.h"
+#include "protocol/SocketDataConvertor.h"
 
 namespace tobbel::recognizer {
 

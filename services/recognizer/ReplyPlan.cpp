@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "VisionAnswers.h"
-#include "recognition/ProtocolEnum.h"
-#include "recognition/RecognitionReplies.h"
-#include "recognition/SocketDataConvertor.h"
+#include "protocol/ProtocolEnum.h"
+#include "protocol/RecognitionReplies.h"
+#include "protocol/SocketDataConvertor.h"
 
 namespace tobbel::recognizer {
 namespace {

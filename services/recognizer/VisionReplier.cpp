@@ -4,7 +4,7 @@
 
 #include "DebugPictures.h"
 #include "PictureFiles.h"
-#include "recognition/ProtocolEnum.h"
+#include "protocol/ProtocolEnum.h"
 
 namespace tobbel::recognizer {
 

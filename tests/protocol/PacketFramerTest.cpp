@@ -1,11 +1,12 @@
-#include "recognition/PacketFramer.h"
+#include "protocol/PacketFramer.h"
 
 #include <gtest/gtest.h>
 
 #include <span>
+#include <string>
+#include <string_view>
 
-#include "recognition/Bytes.h"
-#include "support/LogCapture.h"
+#include "protocol/Bytes.h"
 
 namespace tobbel {
 namespace {
@@ -16,6 +17,16 @@ using Bytes = std::vector<std::uint8_t>;
 struct Collect final : PacketFramer::Sink {
   std::vector<Bytes> packets;
   void OnPacket(Bytes&& packet) override { packets.push_back(std::move(packet)); }
+};
+
+// The framer's lines as a link's log takes them.
+struct RecordLines final : PacketFramer::Lines {
+  bool tracing = false;
+  std::vector<std::string> errors;
+  std::vector<std::string> traces;
+  void Error(std::string_view line) override { errors.emplace_back(line); }
+  [[nodiscard]] bool Tracing() const override { return tracing; }
+  void Trace(std::string_view line) override { traces.emplace_back(line); }
 };
 
 Bytes Join(const std::vector<Bytes>& parts) {
@@ -116,20 +127,45 @@ TEST(PacketFramerTest, HundredthPacketWithBytesLeftFailsTheRead) {
   std::vector<Bytes> packets(100, Packet(106, 6));
   {
     // Exactly 100 in a read: all taken.
-    PacketFramer framer;
+    RecordLines lines;
+    PacketFramer framer(PacketFramer::kMaxPacketBytes, &lines);
     Collect sink;
     EXPECT_EQ(framer.DoPackage(Join(packets), sink), PacketFramer::Result::Ok);
     EXPECT_EQ(sink.packets.size(), 100U);
+    EXPECT_TRUE(lines.errors.empty());
   }
-  test::LogCapture log;
   packets.push_back(Packet(102, 10));
-  PacketFramer framer;
-  Collect sink;
   const Bytes stream = Join(packets);
+  RecordLines lines;
+  PacketFramer framer(PacketFramer::kMaxPacketBytes, &lines);
+  Collect sink;
   EXPECT_EQ(framer.DoPackage(stream, sink), PacketFramer::Result::TooManyPackets);
   EXPECT_EQ(sink.packets.size(), 100U);
-  ASSERT_EQ(log.errors.size(), 1U);
-  EXPECT_EQ(log.errors[0], "DoPackage error:  总长 0 原始长：" + std::to_string(stream.size()));
+  ASSERT_EQ(lines.errors.size(), 1U);
+  EXPECT_EQ(lines.errors[0], "DoPackage error:  总长 0 原始长：" + std::to_string(stream.size()));
+  // A framer given no lines (the stand-in service's) fails the read the same way.
+  PacketFramer silent;
+  Collect silentSink;
+  EXPECT_EQ(silent.DoPackage(stream, silentSink), PacketFramer::Result::TooManyPackets);
+  EXPECT_EQ(silentSink.packets.size(), 100U);
+}
+
+TEST(PacketFramerTest, TracesEveryHeaderOnlyWhileItsLinesTrace) {
+  const Bytes stream = Join({Packet(102, 10), Packet(106, 26)});
+  RecordLines lines;
+  Collect sink;
+  PacketFramer quiet(PacketFramer::kMaxPacketBytes, &lines);
+  EXPECT_EQ(quiet.DoPackage(stream, sink), PacketFramer::Result::Ok);
+  EXPECT_TRUE(lines.traces.empty());
+  lines.tracing = true;
+  PacketFramer traced(PacketFramer::kMaxPacketBytes, &lines);
+  EXPECT_EQ(traced.DoPackage(stream, sink), PacketFramer::Result::Ok);
+  EXPECT_EQ(lines.traces, (std::vector<std::string>{
+                              "-----------*********************: 102 总长 10 原始长：36",
+                              "-----------*********************: 106 总长 26 原始长：36",
+                          }));
+  EXPECT_TRUE(lines.errors.empty());
+  EXPECT_EQ(sink.packets.size(), 4U);
 }
 
 }  // namespace

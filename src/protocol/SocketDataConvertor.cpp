@@ -1,10 +1,10 @@
-#include "recognition/SocketDataConvertor.h"
+#include "protocol/SocketDataConvertor.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "recognition/ProtocolForm.h"
+#include "protocol/ProtocolForm.h"
 
 namespace tobbel {
 
