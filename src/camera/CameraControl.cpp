@@ -314,14 +314,14 @@ void CameraControl::MoveCan(LayoutRect::Vec2 size, LayoutRect::Vec2 position, fl
 
 void CameraControl::ShowTip(std::string_view text) {
   UIManager* screens = UIManager::Find();
-  if (ViewTipsBottom* tips = screens != nullptr ? screens->viewTipsBottom.Get() : nullptr) {
+  if (ViewTipsBottom* tips = screens != nullptr ? screens->TipsBottom() : nullptr) {
     tips->ShowTips(text);
   }
 }
 
 void CameraControl::HideTip() {
   UIManager* screens = UIManager::Find();
-  if (ViewTipsBottom* tips = screens != nullptr ? screens->viewTipsBottom.Get() : nullptr) {
+  if (ViewTipsBottom* tips = screens != nullptr ? screens->TipsBottom() : nullptr) {
     tips->HideTips("");
   }
 }

@@ -20,7 +20,7 @@ class Toggle;
 // menu of two documents (the privacy agreement and the children's privacy guideline) and agree
 // or decline, driven by the remote with a hand pointer on the selection; declining asks once
 // more in a dialog and then ends the app. Agreeing stores "privacy", destroys the screen and runs
-// OnPrivacyEnd (set by the screen manager's privacy gate).
+// OnPrivacyEnd (set through the screen manager by the start flow's privacy gate).
 //
 // Modes, by which node is active: the dialog ("comfer"), else the menu ("ToggleGroup"), else
 // the document view ("Scroll View"). A document scrolls while an arrow key is held; its content
@@ -60,6 +60,8 @@ class ViewPrivacyProtocol : public Behaviour {
   float Item1MaxY = 0.0F;
 
   std::function<void()> OnPrivacyEnd;
+  // What runs once the child has agreed (the start flow's way on).
+  void SetOnPrivacyEnd(std::function<void()> next) { OnPrivacyEnd = std::move(next); }
 
   static constexpr const char* kStoreKey = "privacy";
   static constexpr const char* kTitle0 = "Tobbel应用隐私协议";

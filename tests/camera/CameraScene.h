@@ -87,15 +87,15 @@ class CameraScene {
     fx.engine.Services().Add(&service);
     launcher = fx.Add("Launcher");
     launcher->AddComponent<PumpBehaviour>();
-    // Only for the tip line: the start flow does not run here.
+    // Only for the tip line: without the start-up behaviour no start flow runs here.
     screens = launcher->AddComponent<UIManager>();
     screens->SetEnabled(false);
+    screens->Configure({{UIManager::kViewTipsBottom, "Canvas/ViewTipsBottom"}});
     canvas = fx.Add("Canvas");
     canvas->AddComponent<Canvas>();
     view = TemplateLoader::Shared().Instantiate("Screens/ViewCamera", canvas);
     Node* tipsNode = TemplateLoader::Shared().Instantiate("Screens/ViewTipsBottom", canvas);
     tips = tipsNode->GetComponent<ViewTipsBottom>();
-    screens->viewTipsBottom = tips;
     camera_ = view->GetComponent<CameraControl>();
     camera_->SetService(service);
     recognition = view->Find("can")->GetComponent<Recognition>();

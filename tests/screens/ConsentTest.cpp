@@ -54,7 +54,7 @@ class ConsentTest : public ::testing::Test {
   ConsentTest() {
     road.fx.engine.GetInput().SetBackend(&input);
     road.fx.engine.HitTest().SetPictureSizes(test::ClickPointer::SvgSizes(TOBBEL_RESOURCES_DIR));
-    road.versionServer.Respond(UIManager::kVersionPath, 200,
+    road.versionServer.Respond(StartFlow::kVersionPath, 200,
                                R"({"updateCode":"10000","ipAddress":"10.1.2.3"})");
   }
   ~ConsentTest() override { road.fx.engine.GetInput().SetBackend(nullptr); }
@@ -76,7 +76,7 @@ class ConsentTest : public ::testing::Test {
   }
   ViewPrivacyProtocol* Screen() {
     if (!road.Until([&] { return road.Active("Canvas/ViewPrivacyProtocol"); })) return nullptr;
-    return road.screens->viewPrivacyProtocol.Get();
+    return road.screens->Screen<ViewPrivacyProtocol>(UIManager::kViewPrivacyProtocol);
   }
   // The usage records the log server received, by "eventId" (the visit record as "visite").
   [[nodiscard]] std::vector<std::string> Posted() const {
@@ -141,7 +141,7 @@ TEST_F(ConsentTest, AFullDiskIsSaidOnceOnTheTipLine) {
   ViewPrivacyProtocol* screen = Screen();
   ASSERT_NE(screen, nullptr);
   std::filesystem::create_symlink("/dev/full", road.store.Dir() / "store.json.tmp");
-  ViewTipsBottom* tips = road.screens->viewTipsBottom.Get();
+  ViewTipsBottom* tips = road.screens->TipsBottom();
   ASSERT_NE(tips, nullptr);
   Press(Key::Return);
   EXPECT_TRUE(PersistentStore::Shared().DiskFull());

@@ -146,7 +146,9 @@ TEST_F(DISABLED_ScreenShots, HudDuringPlayAndTheWinMap) {
   ASSERT_TRUE(run.PlayLevel(LevelBot::Choice::Best));
   ASSERT_EQ(Count(ENUM_EVENT::GAME_OVER_WIN), 1U);
   ASSERT_TRUE(UntilSaved({}));
-  ASSERT_TRUE(run.Until([] { return UIManager::Find()->viewWin->WaitsForJump(); }, 20.0));
+  ASSERT_TRUE(run.Until(
+      [] { return UIManager::Find()->Screen<SViewWin>(UIManager::kViewWin)->WaitsForJump(); },
+      20.0));
   run.Seconds(0.5);
   Shot("win-map.png");
   // The parents' screen over the map, as its key opens it there.
@@ -182,8 +184,9 @@ TEST_F(DISABLED_ScreenShots, TheUpdatePrompt) {
   Launch();
   UIManager* screens = UIManager::Find();
   ASSERT_NE(screens, nullptr);
-  ASSERT_TRUE(screens->viewUpdate);
-  screens->viewUpdate->Show(false, [] {});
+  SViewUpdate* prompt = screens->Screen<SViewUpdate>(UIManager::kViewUpdate);
+  ASSERT_NE(prompt, nullptr);
+  prompt->Show(false, [] {});
   run.Seconds(0.5);
   Shot("update.png");
 }
@@ -194,7 +197,8 @@ TEST_F(DISABLED_ScreenShots, TheRoadToTheFirstLevel) {
   Launch(false);
   UIManager* screens = UIManager::Find();
   ASSERT_NE(screens, nullptr);
-  ViewPrivacyProtocol* privacy = screens->viewPrivacyProtocol.Get();
+  ViewPrivacyProtocol* privacy =
+      screens->Screen<ViewPrivacyProtocol>(UIManager::kViewPrivacyProtocol);
   ASSERT_NE(privacy, nullptr);
   privacy->GetNode().SetActive(true);
   run.Seconds(0.3);
@@ -221,8 +225,9 @@ TEST_F(DISABLED_ScreenShots, TheRoadToTheFirstLevel) {
   run.Seconds(0.3);
   Shot("privacy-decline.png");
   privacy->GetNode().SetActive(false);
-  ASSERT_TRUE(screens->loading);
-  screens->loading->SetActive(true);
+  Node* loading = screens->ScreenNode(UIManager::kLoading);
+  ASSERT_NE(loading, nullptr);
+  loading->SetActive(true);
   run.Seconds(0.8);
   Shot("loading.png");
   EventRegister::Dispatch(ENUM_EVENT::CAMERA_OK);
