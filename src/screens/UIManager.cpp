@@ -28,7 +28,7 @@ void UIManager::Configure(const nlohmann::json& settings) {
 
 void UIManager::Start() {
   table_.Resolve();
-  if (SViewFail* fail = table_.Get<SViewFail>(kViewFail)) fail->Init();
+  if (SViewFail* fail = table_.Get<SViewFail>(kViewFail)) fail->Init(&stack_);
   if (SViewWin* win = table_.Get<SViewWin>(kViewWin)) win->Init();
   if (SViewInfo* info = table_.Get<SViewInfo>(kViewInfo)) info->Init();
   if (SViewEndRestart* end = table_.Get<SViewEndRestart>(kViewEndRestart)) end->Init();

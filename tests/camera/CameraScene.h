@@ -151,7 +151,7 @@ class CameraScene {
     return done();
   }
   [[nodiscard]] std::string Tip() const {
-    return tips->GetNode().ActiveSelf() ? tips->text->Value() : "";
+    return tips->GetNode().ActiveSelf() ? tips->Label()->Value() : "";
   }
   // The clips asked for, in order, by their names (the folder and extension left out).
   [[nodiscard]] std::vector<std::string> Sounds() const {

@@ -38,11 +38,11 @@ class LoadingGuideTest : public ::testing::Test {
     EventRegister::Dispatch(e);
   }
   [[nodiscard]] bool Playing() const {
-    return guide != nullptr && guide->videoPlayer && guide->videoPlayer->IsPlaying();
+    return guide != nullptr && guide->Clip() != nullptr && guide->Clip()->IsPlaying();
   }
   [[nodiscard]] std::string Tip() {
     const ViewTipsBottom* tips = road.screens->TipsBottom();
-    return tips != nullptr && tips->GetNode().ActiveSelf() ? tips->text->Value() : "";
+    return tips != nullptr && tips->GetNode().ActiveSelf() ? tips->Label()->Value() : "";
   }
   [[nodiscard]] static std::vector<std::string> LoginVideoInfo() {
     std::vector<std::string> out;

@@ -98,6 +98,8 @@ TEST_F(UIManagerTest, ResolvesEveryScreenAndPreparesTheInGameOnesToAnswerTheirEv
   EXPECT_TRUE(info->GetNode().ActiveSelf());
   EventRegister::Dispatch(ENUM_EVENT::GAME_OVER_ALL);
   EXPECT_TRUE(end->GetNode().ActiveSelf());
+  EventRegister::Dispatch(ENUM_EVENT::GAME_OVER_FAIL);
+  EXPECT_EQ(manager->Stack().Top(), &fail->GetNode()) << "the fail screen opens on the stack";
 }
 
 TEST_F(UIManagerTest, AScreenThatCannotBeFoundIsLoggedAndTheOthersArePrepared) {

@@ -37,6 +37,7 @@
 #include "stage/StageManager.h"
 #include "support/LogCapture.h"
 #include "support/MainSceneRun.h"
+#include "support/ScreenParts.h"
 #include "support/StageScene.h"
 
 namespace tobbel {
@@ -200,27 +201,28 @@ TEST_F(DISABLED_ScreenShots, TheRoadToTheFirstLevel) {
   ViewPrivacyProtocol* privacy =
       screens->Screen<ViewPrivacyProtocol>(UIManager::kViewPrivacyProtocol);
   ASSERT_NE(privacy, nullptr);
+  const test::PrivacyScreenParts parts(*privacy);
   privacy->GetNode().SetActive(true);
   run.Seconds(0.3);
   Shot("privacy.png");
-  privacy->AgreeTog->SetIsOn(false);
-  privacy->Item0Tog->SetIsOn(true);
+  parts.AgreeTog->SetIsOn(false);
+  parts.Item0Tog->SetIsOn(true);
   privacy->ConfirmItem();
   run.Seconds(0.3);
   Shot("privacy-document.png");
   privacy->BackPage();
   // The second entry chosen: the hand beside its label, not over it.
-  privacy->Item0Tog->SetIsOn(false);
-  privacy->Item1Tog->SetIsOn(true);
-  privacy->Hand->SetLocalPosition(ViewPrivacyProtocol::kHandItem1);
-  privacy->Item1Label->SetFontSize(ViewPrivacyProtocol::kFontSelected);
+  parts.Item0Tog->SetIsOn(false);
+  parts.Item1Tog->SetIsOn(true);
+  parts.Hand->SetLocalPosition(ViewPrivacyProtocol::kHandItem1);
+  parts.Item1Label->SetFontSize(ViewPrivacyProtocol::kFontSelected);
   run.Seconds(0.3);
   Shot("privacy-entry.png");
-  privacy->Item1Tog->SetIsOn(false);
-  privacy->Item1Label->SetFontSize(ViewPrivacyProtocol::kFontPlain);
-  privacy->Item0Tog->SetIsOn(true);
-  privacy->Item0Tog->SetIsOn(false);
-  privacy->NotAgreeTog->SetIsOn(true);
+  parts.Item1Tog->SetIsOn(false);
+  parts.Item1Label->SetFontSize(ViewPrivacyProtocol::kFontPlain);
+  parts.Item0Tog->SetIsOn(true);
+  parts.Item0Tog->SetIsOn(false);
+  parts.NotAgreeTog->SetIsOn(true);
   privacy->ConfirmItem();
   run.Seconds(0.3);
   Shot("privacy-decline.png");
