@@ -22,7 +22,6 @@ class Launcher : public Behaviour {
   // Before the first frame: where the start flow asks and connects.
   void SetStartSettings(StartFlow::Settings settings) { flow_.SetSettings(std::move(settings)); }
   [[nodiscard]] const StartFlow::Settings& GetStartSettings() const { return flow_.GetSettings(); }
-  [[nodiscard]] StartFlow& Flow() { return flow_; }
 
   void Start() override;
   void Update() override;
