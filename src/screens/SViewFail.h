@@ -32,6 +32,7 @@ class SViewFail : public Behaviour {
   void Init(ScreenStack* stack = nullptr);
   void OnEnable() override;
 
+  // The lose banner, nullptr when the settings named none.
   [[nodiscard]] AnimationPlayer* Banner() const { return eff.Get(); }
 
  private:
