@@ -1,7 +1,8 @@
 // From launch to the first interactive frame of the privacy screen, headless: the main scene's
-// road (the screen manager and the shipped screens) built from its templates, the version check
-// refused by a closed port on 127.0.0.1 (as on a machine without the server), frames stepped
-// until the consent screen takes keys. Each iteration is one launch on a fresh store.
+// road (the start-up behaviour, the screen manager and the shipped screens) built from its
+// templates, the version check refused by a closed port on 127.0.0.1 (as on a machine without
+// the server), frames stepped until the consent screen takes keys. Each iteration is one launch
+// on a fresh store.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "app/Singletons.h"
+#include "flow/Launcher.h"
 #include "main/GameComponents.h"
 #include "platform/core/SystemClock.h"
 #include "platform/frame/Engine.h"
@@ -58,14 +60,16 @@ void BM_LaunchToPrivacyScreenHeadless(benchmark::State& state) {
     auto engine = std::make_unique<Engine>(clock);
     engine->Services().Add(&HttpClient::Shared());
     Node* launcher = engine->GetScene().Add(std::make_unique<Node>("Launcher"));
+    // The start-up behaviour runs the check; the screen manager shows its screens.
+    auto* startUp = launcher->AddComponent<Launcher>();
     auto* screens = launcher->AddComponent<UIManager>();
-    screens->Configure({{"viewTipsBottom", "Canvas/ViewTipsBottom"},
-                        {"viewPrivacyProtocol", "Canvas/ViewPrivacyProtocol"},
-                        {"loading", "Canvas/ViewLoading"},
-                        {"viewUpdate", "Canvas/ViewUpdate"}});
-    UIManager::StartSettings start;
+    screens->Configure({{UIManager::kViewTipsBottom, "Canvas/ViewTipsBottom"},
+                        {UIManager::kViewPrivacyProtocol, "Canvas/ViewPrivacyProtocol"},
+                        {UIManager::kLoading, "Canvas/ViewLoading"},
+                        {UIManager::kViewUpdate, "Canvas/ViewUpdate"}});
+    StartFlow::Settings start;
     start.port = port;
-    screens->SetStartSettings(start);
+    startUp->SetStartSettings(start);
     Node* canvas = engine->GetScene().Add(std::make_unique<Node>("Canvas"));
     canvas->AddComponent<Canvas>();
     for (const char* screen :

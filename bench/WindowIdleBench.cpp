@@ -64,13 +64,19 @@ void BM_IdleScreen(benchmark::State& state) {
     if (map) {
       run.LaunchIntoPlay(open);
       ready = window && run.Launched() && run.PlayLevel(test::LevelBot::Choice::Best) &&
-              run.Until([] { return UIManager::Find()->viewWin->WaitsForJump(); }, 20.0);
+              run.Until(
+                  [] {
+                    return UIManager::Find()->Screen<SViewWin>(UIManager::kViewWin)->WaitsForJump();
+                  },
+                  20.0);
     } else {
       run.Launch(open);
       if (run.Launched()) run.Frames(2);
       UIManager* screens = window && run.Launched() ? UIManager::Find() : nullptr;
-      if (screens != nullptr && screens->viewPrivacyProtocol.Get() != nullptr) {
-        screens->viewPrivacyProtocol.Get()->GetNode().SetActive(true);
+      Node* privacy =
+          screens != nullptr ? screens->ScreenNode(UIManager::kViewPrivacyProtocol) : nullptr;
+      if (privacy != nullptr) {
+        privacy->SetActive(true);
         ready = true;
       }
     }

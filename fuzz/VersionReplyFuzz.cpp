@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "screens/VersionReply.h"
+#include "flow/VersionReply.h"
 
 namespace {
 

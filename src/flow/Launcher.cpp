@@ -30,6 +30,7 @@ void Launcher::Start() {
   MusicManager::Ins().SetVolumes(SoundVolumes::Load(PersistentStore::Shared()));
   MusicManager::Ins().PlayBgm("yx_bg");
   if (body_ != nullptr) body_->SetFirstLockHook([] { GameManager::Instance().Start(); });
+  flow_.Begin(*this);
 }
 
 void Launcher::Update() {
@@ -51,11 +52,11 @@ void Launcher::HandleBackKeys() {
 
 void Launcher::QuitWindow() {
   GameManager& game = GameManager::Instance();
-  if (CountForQuit == -1) {
+  if (countForQuit_ == -1) {
     if (!game.IsQuitApp) return;
     NativeAndroidAPI::ShowSystemTips("再按一次返回退出");
     game.IsQuitApp = false;
-    CountForQuit = 0;
+    countForQuit_ = 0;
     return;  // the window counts from the next frame on
   }
   if (game.IsQuitApp) {
@@ -63,7 +64,7 @@ void Launcher::QuitWindow() {
     LogUtils::Log("quit");
     Engine::Current().RequestQuit();
   }
-  if (++CountForQuit >= kQuitWindowFrames) CountForQuit = -1;
+  if (++countForQuit_ >= kQuitWindowFrames) countForQuit_ = -1;
 }
 
 void Launcher::PumpSocket() {

@@ -32,11 +32,12 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/PersistentStore.h"
 #include "recognition/SocketManager.h"
-#include "screens/UIManager.h"
 #include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel {
@@ -233,14 +234,15 @@ int Program::Run(const Options& options, std::ostream& err) {
   }
   // The action test scene has no start flow: it talks to the fallback recognition address.
   if (options.GetScene() == Options::Scene::ActionTest) {
-    SocketManager::Ins().ConnectSocket(options.FallbackRecognition(), UIManager::kRecognitionPort);
+    SocketManager::Ins().ConnectSocket(options.FallbackRecognition(), StartFlow::kRecognitionPort);
   }
-  if (UIManager* screens = UIManager::Find()) {
-    UIManager::StartSettings start;
+  Node* root = engine.GetScene().Find("Launcher");
+  if (Launcher* launcher = root != nullptr ? root->GetComponent<Launcher>() : nullptr) {
+    StartFlow::Settings start;
     start.server = options.Server();
     start.fallback = options.FallbackRecognition();
     start.version = TOBBEL_VERSION;
-    screens->SetStartSettings(start);
+    launcher->SetStartSettings(start);
   }
 
   const std::optional<double> quitAfter = options.QuitAfter();

@@ -8,7 +8,7 @@ namespace {
 
 ViewTipsBottom* Tips() {
   UIManager* screens = UIManager::Find();
-  return screens != nullptr ? screens->viewTipsBottom.Get() : nullptr;
+  return screens != nullptr ? screens->TipsBottom() : nullptr;
 }
 
 }  // namespace

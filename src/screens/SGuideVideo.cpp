@@ -30,7 +30,7 @@ void SGuideVideo::OnEnable() {
 
 void SGuideVideo::ShowTip(const char* text) {
   UIManager* screens = UIManager::Find();
-  if (ViewTipsBottom* tips = screens != nullptr ? screens->viewTipsBottom.Get() : nullptr) {
+  if (ViewTipsBottom* tips = screens != nullptr ? screens->TipsBottom() : nullptr) {
     tips->ShowTips(text);
   }
 }

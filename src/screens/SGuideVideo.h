@@ -19,11 +19,6 @@ class VideoPlayer;
 // that comes during loading counts: the guide then closes at the end of its first pass.
 class SGuideVideo : public Behaviour {
  public:
-  Handle<VideoPlayer> videoPlayer;
-  bool IsEnd = false;
-  bool IsFindPlayer = false;
-  double OneEndTime = 0.0;  // game clock when the last pass ended
-
   static constexpr const char* kTipStand = "请调整位置，让我看到你吧。小心不要撞到桌子和椅子";
   static constexpr const char* kTipWave = "请挥挥手确认主玩家";
   static constexpr const char* kHintStand = "yy_locationtips";
@@ -37,11 +32,17 @@ class SGuideVideo : public Behaviour {
   void Play();
   void OnStateChange(const EventData& event);
   bool TestClose();
+  // The guide clip's player, nullptr when the settings named none.
+  [[nodiscard]] VideoPlayer* Clip() const { return videoPlayer.Get(); }
 
  private:
   Routine OnVideoEnd();
   static void ShowTip(const char* text);
 
+  Handle<VideoPlayer> videoPlayer;
+  bool IsEnd = false;
+  bool IsFindPlayer = false;
+  double OneEndTime = 0.0;  // game clock when the last pass ended
   bool shown_ = false;
   EventSubscriptions events_;
 };

@@ -8,6 +8,8 @@
 #include "flow/GameManager.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/AnimationPlayer.h"
+#include "app/ScreenSettings.h"
+#include "screens/ScreenStack.h"
 
 namespace tobbel {
 
@@ -15,7 +17,8 @@ void SViewFail::Configure(const nlohmann::json& settings) {
   eff = ScreenSettings(GetNode(), settings, "SViewFail").Child<AnimationPlayer>("eff");
 }
 
-void SViewFail::Init() {
+void SViewFail::Init(ScreenStack* stack) {
+  stack_ = stack;
   GetNode().SetActive(false);
   events_.Listen(ENUM_EVENT::GAME_OVER_FAIL, Listener::Of(this, &SViewFail::OnGameOverFail));
 }
@@ -30,13 +33,21 @@ void SViewFail::OnEnable() {
 }
 
 void SViewFail::OnGameOverFail(const EventData& /*event*/) {
-  GetNode().SetActive(true);
+  if (ScreenStack* stack = stack_.Get()) {
+    stack->Push(GetNode());
+  } else {
+    GetNode().SetActive(true);
+  }
 }
 
 Routine SViewFail::RestartLater() {
   co_await WaitForSeconds(kRestartSeconds);
   GameManager::Instance().Start();
-  GetNode().SetActive(false);
+  if (ScreenStack* stack = stack_.Get()) {
+    stack->Close(GetNode());
+  } else {
+    GetNode().SetActive(false);
+  }
 }
 
 }  // namespace tobbel

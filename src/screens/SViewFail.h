@@ -8,13 +8,15 @@
 namespace tobbel {
 
 class AnimationPlayer;
+class ScreenStack;
 struct EventData;
 
 // The fail screen: shown when the level is lost, it plays the lose banner and its sound, and 3 s
 // later starts the saved level again (built anew) and hides. The saved progress is not touched.
 //
 // Lifetime: Init (once, by the screen manager) hides the node and listens to GAME_OVER_FAIL for
-// the whole run. Every showing starts its own restart routine; hiding the node stops it.
+// the whole run; given the manager's stack, the screen opens and closes on it. Every showing
+// starts its own restart routine; hiding the node stops it.
 class SViewFail : public Behaviour {
  public:
   static constexpr double kRestartSeconds = 3.0;
@@ -22,20 +24,23 @@ class SViewFail : public Behaviour {
   static constexpr const char* kLoseAnimation = "dzz_cj_lose";
   static constexpr const char* kLoseLoopAnimation = "dzz_cj_loseloop";
 
-  Handle<AnimationPlayer> eff;  // the lose banner
-
   // Settings: "eff", a child path of this node to a node with an AnimationPlayer. A path that
   // names no such node is logged and left unset.
   void Configure(const nlohmann::json& settings) override;
 
   // Hides the screen and listens to GAME_OVER_FAIL. A second call only hides.
-  void Init();
+  void Init(ScreenStack* stack = nullptr);
   void OnEnable() override;
+
+  // The lose banner, nullptr when the settings named none.
+  [[nodiscard]] AnimationPlayer* Banner() const { return eff.Get(); }
 
  private:
   void OnGameOverFail(const EventData& event);
   Routine RestartLater();
 
+  Handle<AnimationPlayer> eff;  // the lose banner
+  Handle<ScreenStack> stack_;
   EventSubscriptions events_;
 };
 

@@ -10,6 +10,9 @@
 #include "platform/scene/Object.h"
 
 namespace tobbel {
+namespace test {
+struct HudParts;
+}  // namespace test
 
 class AnimationPlayer;
 class Node;
@@ -36,15 +39,6 @@ class SViewInfo : public Behaviour {
   static constexpr int kShakeVibrato = 10;
   static constexpr float kShakeRandomness = 90.0F;
 
-  std::string heartPref;    // template path of one heart
-  Handle<Node> heartTrans;  // the hearts' parent; its parent is the bar that pops and shakes
-  float heartGap = 0.0F;    // x distance between neighbouring hearts
-  Handle<Text> txtTime;     // the play timer
-  LocalDateTime startTime;  // when play began, on the local clock
-  bool isAddTime = false;   // the timer runs
-  int CurHeartIndex = 0;    // full hearts shown
-  std::vector<Handle<AnimationPlayer>> listHeart;  // every heart made so far, in order
-
   // Settings: "heartPref" (template path), "heartTrans" and "txtTime" (child paths of this
   // node), "heartGap" (number). A path that names no node is logged and left unset.
   void Configure(const nlohmann::json& settings) override;
@@ -63,6 +57,8 @@ class SViewInfo : public Behaviour {
   [[nodiscard]] static std::string FormatElapsed(std::int64_t milliseconds);
 
  private:
+  friend struct test::HudParts;
+
   void OnViewInfoShow(const EventData& event);
   void OnViewInfoClose(const EventData& event);
   void OnGameStartGo(const EventData& event);
@@ -79,6 +75,14 @@ class SViewInfo : public Behaviour {
   void SetBarScale(float scale) const;
   void SetTimeText(std::string text) const;
 
+  std::string heartPref;    // template path of one heart
+  Handle<Node> heartTrans;  // the hearts' parent; its parent is the bar that pops and shakes
+  float heartGap = 0.0F;    // x distance between neighbouring hearts
+  Handle<Text> txtTime;     // the play timer
+  LocalDateTime startTime;  // when play began, on the local clock
+  bool isAddTime = false;   // the timer runs
+  int CurHeartIndex = 0;    // full hearts shown
+  std::vector<Handle<AnimationPlayer>> listHeart;  // every heart made so far, in order
   EventSubscriptions events_;
 };
 

@@ -19,12 +19,6 @@ class SGuideVideo;
 // Without a camera picture it keeps waiting with the bar nearly full.
 class SViewLoading : public Behaviour {
  public:
-  Handle<Node> loadingLine;  // its local x scale is the fill
-  Handle<SGuideVideo> viewVideo;
-  Handle<Node> CamCanObj;  // the camera view; activating it starts the camera
-  bool isCamOk = false;
-  bool isEffOk = false;
-
   static constexpr double kMinSeconds = 1.2;
   static constexpr float kFill = 0.99F;
   // Over the camera's own start wait (5 s before it opens) and its first picture, not 1 s: a
@@ -43,6 +37,11 @@ class SViewLoading : public Behaviour {
   void FirstShown();
   Routine WaitEff();
 
+  Handle<Node> loadingLine;  // its local x scale is the fill
+  Handle<SGuideVideo> viewVideo;
+  Handle<Node> CamCanObj;  // the camera view; activating it starts the camera
+  bool isCamOk = false;
+  bool isEffOk = false;
   std::string videoPath_;
   std::string cameraPath_;
   bool shown_ = false;

@@ -7,6 +7,9 @@
 #include "platform/scene/Object.h"
 
 namespace tobbel {
+namespace test {
+struct UpdatePromptParts;
+}  // namespace test
 
 class Node;
 class Toggle;
@@ -19,12 +22,6 @@ class Toggle;
 // continuation.
 class SViewUpdate : public Behaviour {
  public:
-  Handle<Node> low;     // the too-old form
-  Handle<Node> update;  // the update form
-  Handle<Toggle> btn_go;
-  Handle<Toggle> btn_quit;
-  std::function<void()> Callback;
-
   // Settings: "low", "update", "btn_go", "btn_quit": paths from this node (the last two to nodes
   // carrying a Toggle). A path that does not resolve is logged and left unset.
   void Configure(const nlohmann::json& settings) override;
@@ -34,10 +31,17 @@ class SViewUpdate : public Behaviour {
   void Update() override;
 
  private:
+  friend struct test::UpdatePromptParts;
+
   // Go on (true) or quit (false) as the selected choice.
   void Select(bool goOn);
   void Confirm();
 
+  Handle<Node> low;     // the too-old form
+  Handle<Node> update;  // the update form
+  Handle<Toggle> btn_go;
+  Handle<Toggle> btn_quit;
+  std::function<void()> Callback;
   bool isTooLow_ = false;
 };
 

@@ -18,8 +18,6 @@ class ViewLogLines : public Behaviour {
   static constexpr int kDefaultLines = 18;
   static constexpr int kDefaultLineChars = 100;
 
-  Handle<Text> text;
-
   // Settings: "text" (path from this node to the node carrying the Text; absent: this node),
   // "lines" (how many of the newest lines, at most the history's), "lineChars" (characters
   // kept of each line; a longer one ends in "..."). A path that does not resolve is logged.
@@ -32,6 +30,7 @@ class ViewLogLines : public Behaviour {
   void Resolve(bool logMissing);
   void Refresh();
 
+  Handle<Text> text;
   std::string textPath_;
   int lines_ = kDefaultLines;
   int lineChars_ = kDefaultLineChars;

@@ -17,8 +17,6 @@ class Text;
 // A caller hides only its own tip, or whatever is shown with the empty text.
 class ViewTipsBottom : public Behaviour {
  public:
-  Handle<Text> text;
-
   // Settings: "text" (path from this node to the node carrying the Text). Optional: "bar" (path
   // to a node with a LayoutRect whose width follows the text), "padding" (reference units on
   // each side of the text, default 64), "minWidth" and "maxWidth" of the bar (default 360 and
@@ -28,10 +26,13 @@ class ViewTipsBottom : public Behaviour {
   void Init();
   void ShowTips(std::string_view str);
   void HideTips(std::string_view str);
+  // The line's text, nullptr when the settings named none.
+  [[nodiscard]] Text* Label() const { return text.Get(); }
 
  private:
   void FitBar(std::string_view str);
 
+  Handle<Text> text;
   Handle<LayoutRect> bar_;
   float padding_ = 64.0F;
   float minWidth_ = 360.0F;

@@ -96,15 +96,15 @@ class CameraScene {
     fx.engine.Services().Add(&service);
     launcher = fx.Add("Launcher");
     launcher->AddComponent<PumpBehaviour>();
-    // Only for the tip line: the start flow does not run here.
+    // Only for the tip line: without the start-up behaviour no start flow runs here.
     screens = launcher->AddComponent<UIManager>();
     screens->SetEnabled(false);
+    screens->Configure({{UIManager::kViewTipsBottom, "Canvas/ViewTipsBottom"}});
     canvas = fx.Add("Canvas");
     canvas->AddComponent<Canvas>();
     view = TemplateLoader::Shared().Instantiate("Screens/ViewCamera", canvas);
     Node* tipsNode = TemplateLoader::Shared().Instantiate("Screens/ViewTipsBottom", canvas);
     tips = tipsNode->GetComponent<ViewTipsBottom>();
-    screens->viewTipsBottom = tips;
     camera_ = view->GetComponent<CameraControl>();
     camera_->SetService(service);
     recognition = view->Find("can")->GetComponent<Recognition>();
@@ -161,7 +161,7 @@ class CameraScene {
     return done();
   }
   [[nodiscard]] std::string Tip() const {
-    return tips->GetNode().ActiveSelf() ? tips->text->Value() : "";
+    return tips->GetNode().ActiveSelf() ? tips->Label()->Value() : "";
   }
   // The clips asked for, in order, by their names (the folder and extension left out).
   [[nodiscard]] std::vector<std::string> Sounds() const {

@@ -19,7 +19,6 @@
 #include "platform/services/PersistentStore.h"
 #include "recognition/SocketManager.h"
 #include "recognition/TestPeer.h"
-#include "screens/UIManager.h"
 #include "support/EventLog.h"
 #include "support/LogCapture.h"
 #include "support/MainSceneRun.h"
@@ -40,7 +39,7 @@ TEST(InProcessRoad, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero)
   test::MainSceneRun run("tobbel-whole-road");
   {
     PersistentStore consent(run.DataDir());
-    consent.SetInt(UIManager::kPrivacyKey, 1);
+    consent.SetInt(StartFlow::kPrivacyKey, 1);
     ASSERT_TRUE(consent.Save());
   }
   run.Launch([](Engine& engine) {
@@ -51,10 +50,10 @@ TEST(InProcessRoad, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero)
   ASSERT_TRUE(run.Launched());
   Node* launcher = run.GetEngine().GetScene().Find("Launcher");
   // Nothing starts a level at launch: the level waits for the lock.
-  UIManager::StartSettings start;
+  StartFlow::Settings start;
   start.port = test::TestPeer::RefusedPort();  // the version check fails: the fallback address
   start.fallback = test::StandInService::kNobody;
-  launcher->GetComponent<UIManager>()->SetStartSettings(start);
+  launcher->GetComponent<Launcher>()->SetStartSettings(start);
 
   test::EventLog events{{ENUM_EVENT::CAMERA_OK, ENUM_EVENT::RECOGNITION_STATE_CHANGE,
                          ENUM_EVENT::RECOGNITION_RESULT, ENUM_EVENT::VIEW_INFO_SHOW,

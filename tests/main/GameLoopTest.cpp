@@ -77,7 +77,8 @@ class GameLoop : public ::testing::Test {
     // Then the map plays out: it waits for a jump, or has gone on to the final screen.
     ASSERT_TRUE(run.Until(
         [&] {
-          return Screens().viewWin->WaitsForJump() || Count(ENUM_EVENT::GAME_OVER_ALL) > finals;
+          return Screens().Screen<SViewWin>(UIManager::kViewWin)->WaitsForJump() ||
+                 Count(ENUM_EVENT::GAME_OVER_ALL) > finals;
         },
         kWinScreenSeconds))
         << "the win screen did not end its routine";
@@ -109,14 +110,14 @@ TEST_F(GameLoop, AFreshPlayerWinsTheFirstLevelTheMapSavesAndAJumpStartsTheNext) 
   const size_t starts = Count(ENUM_EVENT::VIEW_INFO_SHOW);
   run.Seconds(5.0);
   EXPECT_EQ(Count(ENUM_EVENT::VIEW_INFO_SHOW), starts);
-  ASSERT_NE(Screens().viewWin.Get(), nullptr);
-  EXPECT_TRUE(Screens().viewWin->GetNode().ActiveSelf());
+  ASSERT_NE(Screens().Screen<SViewWin>(UIManager::kViewWin), nullptr);
+  EXPECT_TRUE(Screens().Screen<SViewWin>(UIManager::kViewWin)->GetNode().ActiveSelf());
 
   test::PushMove(Move::Up);
   run.Seconds(1.0);
   EXPECT_EQ(Count(ENUM_EVENT::VIEW_INFO_SHOW), starts + 1);
   EXPECT_EQ(Level(), "000002");
-  EXPECT_FALSE(Screens().viewWin->GetNode().ActiveSelf());
+  EXPECT_FALSE(Screens().Screen<SViewWin>(UIManager::kViewWin)->GetNode().ActiveSelf());
 }
 
 TEST_F(GameLoop, StarsShortOfTheLevelRepeatItAndANewRunResumesFromTheSavedRecord) {
@@ -164,8 +165,9 @@ TEST_F(GameLoop, TheLastLevelLeadsToTheFinalScreenWhoseRightHandJumpRestartsTheF
   EXPECT_EQ(saved->starCount, 0);
   EXPECT_EQ(Count(ENUM_EVENT::GAME_OVER_ALL), 1U);
   run.Frames(1);
-  EXPECT_FALSE(Screens().viewWin->GetNode().ActiveSelf()) << "the map closes without a jump";
-  SViewEndRestart* final = Screens().viewEndRestart.Get();
+  EXPECT_FALSE(Screens().Screen<SViewWin>(UIManager::kViewWin)->GetNode().ActiveSelf())
+      << "the map closes without a jump";
+  SViewEndRestart* final = Screens().Screen<SViewEndRestart>(UIManager::kViewEndRestart);
   ASSERT_NE(final, nullptr);
   EXPECT_TRUE(final->GetNode().ActiveSelf());
 
@@ -196,7 +198,7 @@ TEST_F(GameLoop, ALostLevelShowsTheFailScreenAndStartsAgainWithANewGrid) {
   ASSERT_TRUE(run.PlayLevel(LevelBot::Choice::Worst));
   ASSERT_EQ(Count(ENUM_EVENT::GAME_OVER_FAIL), 1U) << "the worst path did not lose";
   run.Frames(1);
-  SViewFail* fail = Screens().viewFail.Get();
+  SViewFail* fail = Screens().Screen<SViewFail>(UIManager::kViewFail);
   ASSERT_NE(fail, nullptr);
   EXPECT_TRUE(fail->GetNode().ActiveSelf());
   EXPECT_EQ(Plays(run.audio, "yx_fail"), 1);

@@ -20,6 +20,7 @@
 #include "support/ClickPointer.h"
 #include "support/LogCapture.h"
 #include "support/RoadScene.h"
+#include "support/ScreenParts.h"
 
 namespace tobbel {
 namespace {
@@ -54,7 +55,7 @@ class ConsentTest : public ::testing::Test {
   ConsentTest() {
     road.fx.engine.GetInput().SetBackend(&input);
     road.fx.engine.HitTest().SetPictureSizes(test::ClickPointer::SvgSizes(TOBBEL_RESOURCES_DIR));
-    road.versionServer.Respond(UIManager::kVersionPath, 200,
+    road.versionServer.Respond(StartFlow::kVersionPath, 200,
                                R"({"updateCode":"10000","ipAddress":"10.1.2.3"})");
   }
   ~ConsentTest() override { road.fx.engine.GetInput().SetBackend(nullptr); }
@@ -76,7 +77,7 @@ class ConsentTest : public ::testing::Test {
   }
   ViewPrivacyProtocol* Screen() {
     if (!road.Until([&] { return road.Active("Canvas/ViewPrivacyProtocol"); })) return nullptr;
-    return road.screens->viewPrivacyProtocol.Get();
+    return road.screens->Screen<ViewPrivacyProtocol>(UIManager::kViewPrivacyProtocol);
   }
   // The usage records the log server received, by "eventId" (the visit record as "visite").
   [[nodiscard]] std::vector<std::string> Posted() const {
@@ -102,9 +103,10 @@ class ConsentTest : public ::testing::Test {
     }
     return out;
   }
-  [[nodiscard]] static std::string Selected(const ViewPrivacyProtocol& s) {
+  [[nodiscard]] static std::string Selected(ViewPrivacyProtocol& s) {
+    const test::PrivacyScreenParts p(s);
     for (const auto* t :
-         {s.Item0Tog.Get(), s.Item1Tog.Get(), s.AgreeTog.Get(), s.NotAgreeTog.Get()}) {
+         {p.Item0Tog.Get(), p.Item1Tog.Get(), p.AgreeTog.Get(), p.NotAgreeTog.Get()}) {
       if (t != nullptr && t->IsOn()) return t->GetNode().Name();
     }
     return "";
@@ -141,13 +143,13 @@ TEST_F(ConsentTest, AFullDiskIsSaidOnceOnTheTipLine) {
   ViewPrivacyProtocol* screen = Screen();
   ASSERT_NE(screen, nullptr);
   std::filesystem::create_symlink("/dev/full", road.store.Dir() / "store.json.tmp");
-  ViewTipsBottom* tips = road.screens->viewTipsBottom.Get();
+  ViewTipsBottom* tips = road.screens->TipsBottom();
   ASSERT_NE(tips, nullptr);
   Press(Key::Return);
   EXPECT_TRUE(PersistentStore::Shared().DiskFull());
   road.Frame();
   EXPECT_TRUE(tips->GetNode().ActiveSelf());
-  EXPECT_EQ(tips->text->Value(), UIManager::kTipDiskFull);
+  EXPECT_EQ(tips->Label()->Value(), UIManager::kTipDiskFull);
   EXPECT_THAT(logs.errors, ::testing::Contains(::testing::HasSubstr("No space left on device")));
 
   const int frames = static_cast<int>(UIManager::kTipDiskFullSeconds * 60.0) + 30;
@@ -196,23 +198,24 @@ TEST_F(ConsentTest, DeclineThenQuitEndsTheAppAndNothingIsEverSent) {
 TEST_F(ConsentTest, MenuMovesAsTheRemoteAsks) {
   ViewPrivacyProtocol* s = Screen();
   ASSERT_NE(s, nullptr);
-  const auto hand = [&] { return s->Hand->LocalPosition(); };
+  const test::PrivacyScreenParts p(*s);
+  const auto hand = [&] { return p.Hand->LocalPosition(); };
   EXPECT_EQ(hand(), ViewPrivacyProtocol::kHandAgree);
   Press(Key::Up);  // from agree: the second entry, not the first
   EXPECT_EQ(Selected(*s), "item1");
   EXPECT_EQ(hand(), ViewPrivacyProtocol::kHandItem1);
-  EXPECT_EQ(s->Item1Label->FontSize(), 40);
+  EXPECT_EQ(p.Item1Label->FontSize(), 40);
   Press(Key::Up);
   EXPECT_EQ(Selected(*s), "item0");
-  EXPECT_EQ(s->Item0Label->FontSize(), 40);
-  EXPECT_EQ(s->Item1Label->FontSize(), 32);
+  EXPECT_EQ(p.Item0Label->FontSize(), 40);
+  EXPECT_EQ(p.Item1Label->FontSize(), 32);
   Press(Key::Right);  // on an entry: only the click
   EXPECT_EQ(Selected(*s), "item0");
   EXPECT_EQ(hand(), ViewPrivacyProtocol::kHandItem0);
   Press(Key::Down);
   Press(Key::Down);
   EXPECT_EQ(Selected(*s), "agree");
-  EXPECT_EQ(s->Item1Label->FontSize(), 32);
+  EXPECT_EQ(p.Item1Label->FontSize(), 32);
   Press(Key::Right);
   EXPECT_EQ(Selected(*s), "notagree");
   EXPECT_EQ(hand(), ViewPrivacyProtocol::kHandDecline);
@@ -223,21 +226,22 @@ TEST_F(ConsentTest, MenuMovesAsTheRemoteAsks) {
 TEST_F(ConsentTest, DocumentsOpenAtTheTopScrollWithinTheirLengthAndEscapeClosesOnlyThem) {
   ViewPrivacyProtocol* s = Screen();
   ASSERT_NE(s, nullptr);
-  ASSERT_GT(s->Item0MaxY, 0.0F) << "the agreement is longer than the view";
+  const test::PrivacyScreenParts p(*s);
+  ASSERT_GT(p.Item0MaxY, 0.0F) << "the agreement is longer than the view";
   Press(Key::Up);
   Press(Key::Up);
   Press(Key::Return);
   ASSERT_EQ(s->CurrentMode(), Mode::Document);
-  EXPECT_EQ(s->ItemTitle->Value(), ViewPrivacyProtocol::kTitle0);
+  EXPECT_EQ(p.ItemTitle->Value(), ViewPrivacyProtocol::kTitle0);
   EXPECT_TRUE(GameManager::Instance().IsLockBackBtn);
-  const Node* content = s->ContentTrans.Get();
+  const Node* content = p.ContentTrans.Get();
   input.held = {Key::Down};
   for (int i = 0; i < 30; ++i)
     road.Frame();
   EXPECT_FLOAT_EQ(content->LocalPosition().y, 300.0F) << "10 units a frame";
   for (int i = 0; i < 600; ++i)
     road.Frame();
-  EXPECT_FLOAT_EQ(content->LocalPosition().y, s->Item0MaxY) << "stops at the end";
+  EXPECT_FLOAT_EQ(content->LocalPosition().y, p.Item0MaxY) << "stops at the end";
   input.held.clear();
 
   Press(Key::Escape);
@@ -249,37 +253,39 @@ TEST_F(ConsentTest, DocumentsOpenAtTheTopScrollWithinTheirLengthAndEscapeClosesO
 
   Press(Key::Return);  // the same document again: at its top
   EXPECT_EQ(content->LocalPosition().y, 0.0F);
-  EXPECT_EQ(s->TarY, 0.0F);
+  EXPECT_EQ(p.TarY, 0.0F);
 }
 
 TEST_F(ConsentTest, ADocumentShorterThanTheViewSitsAtItsMax) {
   ViewPrivacyProtocol* s = Screen();
   ASSERT_NE(s, nullptr);
-  s->Item1Hight = 200.0F;
-  s->Item1MaxY = -520.0F;
+  const test::PrivacyScreenParts p(*s);
+  p.Item1Hight = 200.0F;
+  p.Item1MaxY = -520.0F;
   Press(Key::Up);
   Press(Key::Return);
   ASSERT_EQ(s->CurrentMode(), Mode::Document);
   input.held = {Key::Up};
   road.Frame();
-  EXPECT_FLOAT_EQ(s->ContentTrans->LocalPosition().y, -520.0F);
-  EXPECT_EQ(s->ContentTrans->GetComponent<LayoutRect>()->Size().y, 200.0F);
+  EXPECT_FLOAT_EQ(p.ContentTrans->LocalPosition().y, -520.0F);
+  EXPECT_EQ(p.ContentTrans->GetComponent<LayoutRect>()->Size().y, 200.0F);
 }
 
 TEST_F(ConsentTest, TapsActOnlyWithAFingerDownOnAToggleThatIsOn) {
   ViewPrivacyProtocol* s = Screen();
   ASSERT_NE(s, nullptr);
-  s->OnBtnPointClick(s->AgreeTog.Get());  // a remote's selection change: no finger
+  const test::PrivacyScreenParts p(*s);
+  s->OnBtnPointClick(p.AgreeTog.Get());  // a remote's selection change: no finger
   road.Frame();
   EXPECT_TRUE(road.Active("Canvas/ViewPrivacyProtocol"));
   input.touches = 1;
   road.Frame();
-  s->OnBtnPointClick(s->NotAgreeTog.Get());  // not on
+  s->OnBtnPointClick(p.NotAgreeTog.Get());  // not on
   EXPECT_EQ(s->CurrentMode(), Mode::Menu);
   Press(Key::Right);
-  s->OnBtnPointClick(s->NotAgreeTog.Get());
+  s->OnBtnPointClick(p.NotAgreeTog.Get());
   EXPECT_EQ(s->CurrentMode(), Mode::Dialog);
-  s->OnBtnPointClick(s->OKTog.Get());
+  s->OnBtnPointClick(p.OKTog.Get());
   EXPECT_EQ(s->CurrentMode(), Mode::Menu);
   Press(Key::Up);
   Press(Key::Return);
@@ -291,7 +297,8 @@ TEST_F(ConsentTest, TapsActOnlyWithAFingerDownOnAToggleThatIsOn) {
 TEST_F(ConsentTest, AClickAloneGivesTheConsent) {
   ViewPrivacyProtocol* s = Screen();
   ASSERT_NE(s, nullptr);
-  Click(s->AgreeTog.Get());
+  const test::PrivacyScreenParts p(*s);
+  Click(p.AgreeTog.Get());
   EXPECT_EQ(PersistentStore(road.store.Dir()).GetInt("privacy"), 1);
   EXPECT_TRUE(road.Active("Canvas/ViewLoading"));
   ASSERT_TRUE(road.Until([&] { return road.logServer.RequestCount() >= 4; }));
@@ -302,7 +309,8 @@ TEST_F(ConsentTest, AClickAloneGivesTheConsent) {
 TEST_F(ConsentTest, HoveringSelectsAsTheArrowKeysDoWithTheHandAndTheLabelSizes) {
   ViewPrivacyProtocol* s = Screen();
   ASSERT_NE(s, nullptr);
-  const auto hand = [&] { return s->Hand->LocalPosition(); };
+  const test::PrivacyScreenParts p(*s);
+  const auto hand = [&] { return p.Hand->LocalPosition(); };
   struct Step {
     const Toggle* hovered;
     const char* selected;
@@ -311,18 +319,18 @@ TEST_F(ConsentTest, HoveringSelectsAsTheArrowKeysDoWithTheHandAndTheLabelSizes) 
     int secondLabel;
   };
   const Step steps[] = {
-      {s->Item0Tog.Get(), "item0", ViewPrivacyProtocol::kHandItem0, 40, 32},
-      {s->Item1Tog.Get(), "item1", ViewPrivacyProtocol::kHandItem1, 32, 40},
-      {s->NotAgreeTog.Get(), "notagree", ViewPrivacyProtocol::kHandDecline, 32, 32},
-      {s->AgreeTog.Get(), "agree", ViewPrivacyProtocol::kHandAgree, 32, 32},
-      {s->Item1Tog.Get(), "item1", ViewPrivacyProtocol::kHandItem1, 32, 40},
+      {p.Item0Tog.Get(), "item0", ViewPrivacyProtocol::kHandItem0, 40, 32},
+      {p.Item1Tog.Get(), "item1", ViewPrivacyProtocol::kHandItem1, 32, 40},
+      {p.NotAgreeTog.Get(), "notagree", ViewPrivacyProtocol::kHandDecline, 32, 32},
+      {p.AgreeTog.Get(), "agree", ViewPrivacyProtocol::kHandAgree, 32, 32},
+      {p.Item1Tog.Get(), "item1", ViewPrivacyProtocol::kHandItem1, 32, 40},
   };
   for (const Step& step : steps) {
     Hover(step.hovered);
     EXPECT_EQ(Selected(*s), step.selected);
     EXPECT_EQ(hand(), step.hand) << step.selected;
-    EXPECT_EQ(s->Item0Label->FontSize(), step.firstLabel) << step.selected;
-    EXPECT_EQ(s->Item1Label->FontSize(), step.secondLabel) << step.selected;
+    EXPECT_EQ(p.Item0Label->FontSize(), step.firstLabel) << step.selected;
+    EXPECT_EQ(p.Item1Label->FontSize(), step.secondLabel) << step.selected;
   }
   EXPECT_EQ(s->CurrentMode(), Mode::Menu) << "hovering opens nothing";
   // The arrow keys go on from where the mouse left the selection.
@@ -333,19 +341,20 @@ TEST_F(ConsentTest, HoveringSelectsAsTheArrowKeysDoWithTheHandAndTheLabelSizes) 
 TEST_F(ConsentTest, TheDialogAnswersClicksAndAClickBehindItIsHeldOff) {
   ViewPrivacyProtocol* s = Screen();
   ASSERT_NE(s, nullptr);
-  Click(s->NotAgreeTog.Get());
+  const test::PrivacyScreenParts p(*s);
+  Click(p.NotAgreeTog.Get());
   ASSERT_EQ(s->CurrentMode(), Mode::Dialog);
-  Point(test::ClickPointer::Click(s->Item0Tog->GetNode()));  // under the dialog's dim
+  Point(test::ClickPointer::Click(p.Item0Tog->GetNode()));  // under the dialog's dim
   EXPECT_EQ(s->CurrentMode(), Mode::Dialog);
   EXPECT_EQ(Selected(*s), "notagree");
-  Hover(s->QuitTog.Get());
-  EXPECT_TRUE(s->QuitTog->IsOn());
+  Hover(p.QuitTog.Get());
+  EXPECT_TRUE(p.QuitTog->IsOn());
   EXPECT_FALSE(road.Quit()) << "hovering only selects";
-  Click(s->OKTog.Get());
+  Click(p.OKTog.Get());
   EXPECT_EQ(s->CurrentMode(), Mode::Menu);
-  Click(s->NotAgreeTog.Get());
+  Click(p.NotAgreeTog.Get());
   ASSERT_EQ(s->CurrentMode(), Mode::Dialog);
-  Click(s->QuitTog.Get());
+  Click(p.QuitTog.Get());
   EXPECT_TRUE(road.Quit());
   EXPECT_FALSE(PersistentStore::Shared().HasKey("privacy"));
 }
@@ -353,9 +362,10 @@ TEST_F(ConsentTest, TheDialogAnswersClicksAndAClickBehindItIsHeldOff) {
 TEST_F(ConsentTest, ADocumentOpensByClickTheMaskClosesItAndTheDocumentItselfDoesNot) {
   ViewPrivacyProtocol* s = Screen();
   ASSERT_NE(s, nullptr);
-  Click(s->Item1Tog.Get());
+  const test::PrivacyScreenParts p(*s);
+  Click(p.Item1Tog.Get());
   ASSERT_EQ(s->CurrentMode(), Mode::Document);
-  EXPECT_EQ(s->ItemTitle->Value(), ViewPrivacyProtocol::kTitle1);
+  EXPECT_EQ(p.ItemTitle->Value(), ViewPrivacyProtocol::kTitle1);
   Point(test::ClickPointer::AtReference(0.0F, 0.0F));  // hovering the page
   PointerFrame onPage = test::ClickPointer::AtReference(0.0F, 0.0F);
   onPage.pressed = true;
@@ -371,31 +381,32 @@ TEST_F(ConsentTest, ADocumentOpensByClickTheMaskClosesItAndTheDocumentItselfDoes
 TEST_F(ConsentTest, TheWheelScrollsADocumentByTheArrowKeysRule) {
   ViewPrivacyProtocol* s = Screen();
   ASSERT_NE(s, nullptr);
-  Click(s->Item0Tog.Get());
+  const test::PrivacyScreenParts p(*s);
+  Click(p.Item0Tog.Get());
   ASSERT_EQ(s->CurrentMode(), Mode::Document);
-  const Node* content = s->ContentTrans.Get();
+  const Node* content = p.ContentTrans.Get();
   Wheel(2);  // two notches down: the target two steps on, the content after it
-  EXPECT_FLOAT_EQ(s->TarY, 2.0F * s->StepY);
-  EXPECT_FLOAT_EQ(content->LocalPosition().y, s->PerStepY) << "moving from the wheel's frame on";
+  EXPECT_FLOAT_EQ(p.TarY, 2.0F * p.StepY);
+  EXPECT_FLOAT_EQ(content->LocalPosition().y, p.PerStepY) << "moving from the wheel's frame on";
   for (int i = 0; i < 9; ++i)
     road.Frame();
-  EXPECT_FLOAT_EQ(content->LocalPosition().y, 10.0F * s->PerStepY) << "10 units a frame";
+  EXPECT_FLOAT_EQ(content->LocalPosition().y, 10.0F * p.PerStepY) << "10 units a frame";
   for (int i = 0; i < 40; ++i)
     road.Frame();
-  EXPECT_FLOAT_EQ(content->LocalPosition().y, 2.0F * s->StepY) << "and stops there";
+  EXPECT_FLOAT_EQ(content->LocalPosition().y, 2.0F * p.StepY) << "and stops there";
   Wheel(-5);  // back past the top: clamped to it
-  EXPECT_FLOAT_EQ(s->TarY, 0.0F);
+  EXPECT_FLOAT_EQ(p.TarY, 0.0F);
   for (int i = 0; i < 40; ++i)
     road.Frame();
   EXPECT_FLOAT_EQ(content->LocalPosition().y, 0.0F);
-  const auto thumbAt = [&] { return s->Thumb->GetComponent<LayoutRect>()->AnchoredPosition().y; };
+  const auto thumbAt = [&] { return p.Thumb->GetComponent<LayoutRect>()->AnchoredPosition().y; };
   EXPECT_FLOAT_EQ(thumbAt(), 0.0F) << "the scroll bar's thumb at the top";
   Wheel(1000);
   for (int i = 0; i < 1000; ++i)
     road.Frame();
-  EXPECT_FLOAT_EQ(content->LocalPosition().y, s->Item0MaxY) << "stops at the end";
-  const float track = s->Bar->GetComponent<LayoutRect>()->Size().y;
-  const float thumb = s->Thumb->GetComponent<LayoutRect>()->Size().y;
+  EXPECT_FLOAT_EQ(content->LocalPosition().y, p.Item0MaxY) << "stops at the end";
+  const float track = p.Bar->GetComponent<LayoutRect>()->Size().y;
+  const float thumb = p.Thumb->GetComponent<LayoutRect>()->Size().y;
   EXPECT_LT(thumb, track * 0.5F) << "the document is more than twice its view";
   EXPECT_FLOAT_EQ(thumbAt(), thumb - track) << "and the thumb at the bottom of its track";
 }

@@ -23,7 +23,7 @@ class LoadingGuideTest : public ::testing::Test {
  protected:
   LoadingGuideTest() {
     PersistentStore::Shared().SetInt("privacy", 1);
-    road.versionServer.Respond(UIManager::kVersionPath, 200,
+    road.versionServer.Respond(StartFlow::kVersionPath, 200,
                                R"({"updateCode":"10000","ipAddress":"10.1.2.3"})");
     EXPECT_TRUE(road.Until([&] { return road.Active("Canvas/ViewLoading"); }));
     opened = road.fx.engine.Time().Time();
@@ -38,11 +38,11 @@ class LoadingGuideTest : public ::testing::Test {
     EventRegister::Dispatch(e);
   }
   [[nodiscard]] bool Playing() const {
-    return guide != nullptr && guide->videoPlayer && guide->videoPlayer->IsPlaying();
+    return guide != nullptr && guide->Clip() != nullptr && guide->Clip()->IsPlaying();
   }
   [[nodiscard]] std::string Tip() {
-    const ViewTipsBottom* tips = road.screens->viewTipsBottom.Get();
-    return tips != nullptr && tips->GetNode().ActiveSelf() ? tips->text->Value() : "";
+    const ViewTipsBottom* tips = road.screens->TipsBottom();
+    return tips != nullptr && tips->GetNode().ActiveSelf() ? tips->Label()->Value() : "";
   }
   [[nodiscard]] static std::vector<std::string> LoginVideoInfo() {
     std::vector<std::string> out;

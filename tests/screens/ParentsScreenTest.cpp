@@ -33,7 +33,7 @@ using Row = SViewParents::Row;
 class ParentsScreenTest : public ::testing::Test {
  protected:
   ParentsScreenTest() {
-    road.versionServer.Respond(UIManager::kVersionPath, 200,
+    road.versionServer.Respond(StartFlow::kVersionPath, 200,
                                R"({"updateCode":"10000","ipAddress":"10.1.2.3"})");
     road.fx.engine.HitTest().SetPictureSizes(test::ClickPointer::SvgSizes(TOBBEL_RESOURCES_DIR));
     Node* root = TemplateLoader::Shared().Instantiate("Screens/ViewParents", road.canvas);

@@ -16,6 +16,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/PersistentStore.h"
 #include "platform/tween/AnimationPlayer.h"
+#include "screens/ScreenStack.h"
 #include "support/GameComponents.h"
 #include "support/StageScene.h"
 #include "support/TempStore.h"
@@ -65,9 +66,9 @@ class SViewFailTest : public test::StageScene, public ::testing::Test {
 
 TEST_F(SViewFailTest, TemplateSettingsResolveAndInitHides) {
   ASSERT_NE(fail, nullptr);
-  ASSERT_TRUE(fail->eff);
-  EXPECT_TRUE(fail->eff->HasAnimation(SViewFail::kLoseAnimation));
-  EXPECT_TRUE(fail->eff->HasAnimation(SViewFail::kLoseLoopAnimation));
+  ASSERT_NE(fail->Banner(), nullptr);
+  EXPECT_TRUE(fail->Banner()->HasAnimation(SViewFail::kLoseAnimation));
+  EXPECT_TRUE(fail->Banner()->HasAnimation(SViewFail::kLoseLoopAnimation));
   EXPECT_FALSE(Screen().ActiveSelf());
   EXPECT_THAT(logs.errors, IsEmpty());
 }
@@ -86,16 +87,26 @@ TEST_F(SViewFailTest, MissingBannerIsLoggedAndTheScreenStillRestarts) {
   EXPECT_NE(Stage().CurStageData, lost);
 }
 
+TEST_F(SViewFailTest, GivenTheScreenStackItOpensAndClosesOnIt) {
+  ScreenStack stack;
+  fail->Init(&stack);
+  Post(ENUM_EVENT::GAME_OVER_FAIL);
+  EXPECT_EQ(stack.Top(), &Screen());
+  Seconds(3.1);
+  EXPECT_EQ(stack.Depth(), 0U);
+  EXPECT_FALSE(Screen().ActiveSelf());
+}
+
 TEST_F(SViewFailTest, ShowingPlaysTheLoseBannerAndItsSound) {
   Post(ENUM_EVENT::GAME_OVER_FAIL);
   EXPECT_TRUE(Screen().ActiveSelf());
   EXPECT_THAT(Sounds(), ElementsAre(SViewFail::kFailSound));
-  const TrackEntry* lose = fail->eff->GetCurrent(0);
+  const TrackEntry* lose = fail->Banner()->GetCurrent(0);
   ASSERT_NE(lose, nullptr);
   EXPECT_EQ(lose->Name(), SViewFail::kLoseAnimation);
   EXPECT_FALSE(lose->Loop());
   Seconds(1.5);  // past the single play
-  const TrackEntry* loop = fail->eff->GetCurrent(0);
+  const TrackEntry* loop = fail->Banner()->GetCurrent(0);
   ASSERT_NE(loop, nullptr);
   EXPECT_EQ(loop->Name(), SViewFail::kLoseLoopAnimation);
   EXPECT_TRUE(loop->Loop());

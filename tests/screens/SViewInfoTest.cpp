@@ -21,6 +21,7 @@
 #include "support/EngineFixture.h"
 #include "support/GameComponents.h"
 #include "support/LogCapture.h"
+#include "support/ScreenParts.h"
 
 namespace tobbel {
 namespace {
@@ -54,17 +55,17 @@ class SViewInfoTest : public ::testing::Test {
   }
 
   [[nodiscard]] Node& Screen() const { return hud->GetNode(); }
-  [[nodiscard]] std::string TimeText() const { return hud->txtTime->Value(); }
-  [[nodiscard]] Node* Bar() const { return hud->heartTrans->Parent(); }
+  [[nodiscard]] std::string TimeText() const { return test::HudParts(*hud).txtTime->Value(); }
+  [[nodiscard]] Node* Bar() const { return test::HudParts(*hud).heartTrans->Parent(); }
   [[nodiscard]] std::vector<bool> HeartsShown() const {
     std::vector<bool> shown;
-    for (const auto& heart : hud->listHeart)
+    for (const auto& heart : test::HudParts(*hud).listHeart)
       shown.push_back(heart->GetNode().ActiveSelf());
     return shown;
   }
   // The animation on a heart's track 0, "" for its setup pose.
   [[nodiscard]] std::string HeartAnimation(size_t i) const {
-    const TrackEntry* entry = hud->listHeart.at(i)->GetCurrent(0);
+    const TrackEntry* entry = test::HudParts(*hud).listHeart.at(i)->GetCurrent(0);
     return entry != nullptr ? entry->Name() : "";
   }
   [[nodiscard]] std::vector<std::string> Sounds() const {
@@ -87,19 +88,19 @@ class SViewInfoTest : public ::testing::Test {
 TEST_F(SViewInfoTest, TemplateSettingsResolveAndInitHidesWithAZeroTimer) {
   ASSERT_NE(hud, nullptr);
   EXPECT_THAT(logs.errors, IsEmpty());
-  EXPECT_EQ(hud->heartPref, "Screens/Heart");
-  ASSERT_TRUE(hud->heartTrans);
+  EXPECT_EQ(test::HudParts(*hud).heartPref, "Screens/Heart");
+  ASSERT_TRUE(test::HudParts(*hud).heartTrans);
   ASSERT_NE(Bar(), nullptr) << "the hearts' parent is the bar that pops and shakes";
-  EXPECT_GT(hud->heartGap, 0.0F);
-  ASSERT_TRUE(hud->txtTime);
+  EXPECT_GT(test::HudParts(*hud).heartGap, 0.0F);
+  ASSERT_TRUE(test::HudParts(*hud).txtTime);
   EXPECT_EQ(TimeText(), "00:00:00");
   EXPECT_FALSE(Screen().ActiveSelf());
-  EXPECT_TRUE(hud->listHeart.empty());
+  EXPECT_TRUE(test::HudParts(*hud).listHeart.empty());
 
   // The heart template carries what breaking a heart plays.
   hud->ShowHeart(1);
-  ASSERT_EQ(hud->listHeart.size(), 1U);
-  EXPECT_TRUE(hud->listHeart[0]->HasAnimation(SViewInfo::kBreakAnimation));
+  ASSERT_EQ(test::HudParts(*hud).listHeart.size(), 1U);
+  EXPECT_TRUE(test::HudParts(*hud).listHeart[0]->HasAnimation(SViewInfo::kBreakAnimation));
   EXPECT_THAT(logs.errors, IsEmpty());
 }
 
@@ -108,19 +109,20 @@ TEST_F(SViewInfoTest, MissingNodesAreLoggedAndTheEventsStillArriveSafely) {
   auto* bare = other->AddComponent<SViewInfo>();
   bare->Configure({{"heartPref", "Screens/Heart"}, {"heartTrans", "no/such"}, {"heartGap", 50}});
   EXPECT_THAT(logs.errors, ElementsAre(HasSubstr("heartTrans"), HasSubstr("txtTime")));
-  EXPECT_FALSE(bare->heartTrans);
-  EXPECT_FALSE(bare->txtTime);
+  EXPECT_FALSE(test::HudParts(*bare).heartTrans);
+  EXPECT_FALSE(test::HudParts(*bare).txtTime);
   bare->Init();
   Post(ENUM_EVENT::VIEW_INFO_SHOW);
   Post(ENUM_EVENT::GAME_START_GO);
   Post(ENUM_EVENT::HEART_CHANGE, 3);
   fx.Frames(2);
-  EXPECT_TRUE(bare->listHeart.empty()) << "nowhere to put them";
-  EXPECT_EQ(bare->CurHeartIndex, 3) << "the count is kept, so the breaks still count down";
+  EXPECT_TRUE(test::HudParts(*bare).listHeart.empty()) << "nowhere to put them";
+  EXPECT_EQ(test::HudParts(*bare).CurHeartIndex, 3)
+      << "the count is kept, so the breaks still count down";
   Post(ENUM_EVENT::HEART_CHANGE, -1);
-  EXPECT_EQ(bare->CurHeartIndex, 2);
+  EXPECT_EQ(test::HudParts(*bare).CurHeartIndex, 2);
   Post(ENUM_EVENT::Eff_WIN_FLY_LIGHT);
-  EXPECT_EQ(bare->CurHeartIndex, 0);
+  EXPECT_EQ(test::HudParts(*bare).CurHeartIndex, 0);
 }
 
 TEST_F(SViewInfoTest, ShowAndCloseEventsShowAndHideTheNode) {
@@ -172,7 +174,7 @@ TEST_F(SViewInfoTest, TimerFreezesAtTheEndOfTheLevelAndRestartsFromZero) {
     EventData end(c.event);
     end.Data = c.data;
     EventRegister::Dispatch(end);
-    EXPECT_FALSE(hud->isAddTime);
+    EXPECT_FALSE(test::HudParts(*hud).isAddTime);
     Seconds(10.0);
     EXPECT_EQ(TimeText(), "00:05:50") << c.event << " keeps the last value";
   }
@@ -215,7 +217,7 @@ TEST_F(SViewInfoTest, WinLightClearsTheTimerAndTheHearts) {
   Post(ENUM_EVENT::Eff_WIN_FLY_LIGHT);
   EXPECT_EQ(TimeText(), "");
   EXPECT_THAT(HeartsShown(), ElementsAre(false, false, false));
-  EXPECT_EQ(hud->CurHeartIndex, 0);
+  EXPECT_EQ(test::HudParts(*hud).CurHeartIndex, 0);
   EXPECT_EQ(Bar()->LocalScale(), Vector3::One() * SViewInfo::kBarPopScale);
   const auto pillsShown = [&] {
     return Screen().Find("heartCorner")->ActiveSelf() && Screen().Find("timeCorner")->ActiveSelf();
@@ -233,11 +235,12 @@ TEST_F(SViewInfoTest, WinLightClearsTheTimerAndTheHearts) {
 TEST_F(SViewInfoTest, HeartsStandInARowUnderTheirParentInTheirSetupPose) {
   Post(ENUM_EVENT::HEART_CHANGE, 3);
   ASSERT_THAT(HeartsShown(), ElementsAre(true, true, true));
-  EXPECT_EQ(hud->CurHeartIndex, 3);
+  EXPECT_EQ(test::HudParts(*hud).CurHeartIndex, 3);
   for (size_t i = 0; i < 3; ++i) {
-    const Node& heart = hud->listHeart[i]->GetNode();
-    EXPECT_EQ(heart.Parent(), hud->heartTrans.Get());
-    EXPECT_EQ(heart.LocalPosition(), Vector3(hud->heartGap * static_cast<float>(i), 0.0F));
+    const Node& heart = test::HudParts(*hud).listHeart[i]->GetNode();
+    EXPECT_EQ(heart.Parent(), test::HudParts(*hud).heartTrans.Get());
+    EXPECT_EQ(heart.LocalPosition(),
+              Vector3(test::HudParts(*hud).heartGap * static_cast<float>(i), 0.0F));
     EXPECT_EQ(HeartAnimation(i), "");
   }
   EXPECT_THAT(Sounds(), IsEmpty());
@@ -250,12 +253,12 @@ TEST_F(SViewInfoTest, LosingALifeBreaksTheRightmostHeartWithShakeAndSound) {
   fx.Frames(1);
   const Vector3 rest = Bar()->LocalPosition();
   Post(ENUM_EVENT::HEART_CHANGE, -1);
-  EXPECT_EQ(hud->CurHeartIndex, 2);
+  EXPECT_EQ(test::HudParts(*hud).CurHeartIndex, 2);
   EXPECT_THAT(Sounds(), ElementsAre(SViewInfo::kLifeMissSound));
   EXPECT_EQ(HeartAnimation(0), "");
   EXPECT_EQ(HeartAnimation(1), "");
   ASSERT_EQ(HeartAnimation(2), SViewInfo::kBreakAnimation);
-  EXPECT_FALSE(hud->listHeart[2]->GetCurrent(0)->Loop());
+  EXPECT_FALSE(test::HudParts(*hud).listHeart[2]->GetCurrent(0)->Loop());
   EXPECT_EQ(Bar()->LocalScale(), Vector3::One() * SViewInfo::kBarPopScale);
 
   bool moved = false;
@@ -271,11 +274,11 @@ TEST_F(SViewInfoTest, LosingALifeBreaksTheRightmostHeartWithShakeAndSound) {
   // It stays broken: the single play has ended on its last pose (the halves gone).
   Seconds(2.0);
   ASSERT_EQ(HeartAnimation(2), SViewInfo::kBreakAnimation);
-  EXPECT_EQ(hud->listHeart[2]->GetCurrent(0)->CompletedPlays(), 1);
-  const Node* half = hud->listHeart[2]->GetNode().Find("left");
+  EXPECT_EQ(test::HudParts(*hud).listHeart[2]->GetCurrent(0)->CompletedPlays(), 1);
+  const Node* half = test::HudParts(*hud).listHeart[2]->GetNode().Find("left");
   ASSERT_NE(half, nullptr);
   EXPECT_EQ(half->LocalScale().x, 0.0F);
-  EXPECT_TRUE(hud->listHeart[2]->GetNode().ActiveSelf());
+  EXPECT_TRUE(test::HudParts(*hud).listHeart[2]->GetNode().ActiveSelf());
 }
 
 TEST_F(SViewInfoTest, BreaksInQuickSuccessionLeaveTheBarWhereItWas) {
@@ -291,7 +294,7 @@ TEST_F(SViewInfoTest, BreaksInQuickSuccessionLeaveTheBarWhereItWas) {
   Seconds(1.5);
   EXPECT_EQ(Bar()->LocalPosition(), rest);
   EXPECT_EQ(Bar()->LocalScale(), Vector3::One());
-  EXPECT_EQ(hud->CurHeartIndex, 1);
+  EXPECT_EQ(test::HudParts(*hud).CurHeartIndex, 1);
   EXPECT_EQ(HeartAnimation(1), SViewInfo::kBreakAnimation);
   EXPECT_EQ(HeartAnimation(2), SViewInfo::kBreakAnimation);
   EXPECT_EQ(Sounds().size(), 2U);
@@ -299,7 +302,7 @@ TEST_F(SViewInfoTest, BreaksInQuickSuccessionLeaveTheBarWhereItWas) {
 
 TEST_F(SViewInfoTest, BreakWithoutAFullHeartDoesNothing) {
   Post(ENUM_EVENT::HEART_CHANGE, -1);
-  EXPECT_EQ(hud->CurHeartIndex, 0);
+  EXPECT_EQ(test::HudParts(*hud).CurHeartIndex, 0);
   EXPECT_THAT(Sounds(), IsEmpty());
   EXPECT_FALSE(fx.engine.Tweens().IsTweening(Bar()));
   EXPECT_EQ(Bar()->LocalScale(), Vector3::One());
@@ -307,10 +310,10 @@ TEST_F(SViewInfoTest, BreakWithoutAFullHeartDoesNothing) {
   Post(ENUM_EVENT::HEART_CHANGE, 2);
   for (int i = 0; i < 3; ++i)
     Post(ENUM_EVENT::HEART_CHANGE, -1);
-  EXPECT_EQ(hud->CurHeartIndex, 0);
+  EXPECT_EQ(test::HudParts(*hud).CurHeartIndex, 0);
   EXPECT_EQ(Sounds().size(), 2U) << "the third loss had no heart left";
   hud->ShowHeart(-5);
-  EXPECT_EQ(hud->CurHeartIndex, 0) << "any negative count breaks one heart at most";
+  EXPECT_EQ(test::HudParts(*hud).CurHeartIndex, 0) << "any negative count breaks one heart at most";
 }
 
 TEST_F(SViewInfoTest, FewerHeartsHideTheRestAndResetTheShownOnes) {
@@ -319,12 +322,12 @@ TEST_F(SViewInfoTest, FewerHeartsHideTheRestAndResetTheShownOnes) {
   for (int i = 0; i < 3; ++i)
     Post(ENUM_EVENT::HEART_CHANGE, -1);  // hearts 3, 2 and 1 break
   Seconds(1.5);
-  const Node* half = hud->listHeart[1]->GetNode().Find("left");
+  const Node* half = test::HudParts(*hud).listHeart[1]->GetNode().Find("left");
   ASSERT_EQ(half->LocalScale().x, 0.0F) << "heart 1 is broken";
 
   Post(ENUM_EVENT::HEART_CHANGE, 2);
   EXPECT_THAT(HeartsShown(), ElementsAre(true, true, false, false));
-  EXPECT_EQ(hud->CurHeartIndex, 2);
+  EXPECT_EQ(test::HudParts(*hud).CurHeartIndex, 2);
   EXPECT_EQ(HeartAnimation(0), "");
   EXPECT_EQ(HeartAnimation(1), "");
   EXPECT_EQ(half->LocalScale(), Vector3::One()) << "whole again at once";
@@ -334,21 +337,21 @@ TEST_F(SViewInfoTest, FewerHeartsHideTheRestAndResetTheShownOnes) {
 TEST_F(SViewInfoTest, HeartsArePooled) {
   Post(ENUM_EVENT::HEART_CHANGE, 3);
   std::vector<const AnimationPlayer*> first;
-  for (const auto& heart : hud->listHeart)
+  for (const auto& heart : test::HudParts(*hud).listHeart)
     first.push_back(heart.Get());
   Post(ENUM_EVENT::HEART_CHANGE, 1);
   Post(ENUM_EVENT::HEART_CHANGE, 0);
   Post(ENUM_EVENT::HEART_CHANGE, 3);
   fx.Frames(1);
-  ASSERT_EQ(hud->listHeart.size(), 3U);
+  ASSERT_EQ(test::HudParts(*hud).listHeart.size(), 3U);
   for (size_t i = 0; i < 3; ++i)
-    EXPECT_EQ(hud->listHeart[i].Get(), first[i]) << "heart " << i << " reused";
-  EXPECT_EQ(hud->heartTrans->ChildCount(), 3U);
+    EXPECT_EQ(test::HudParts(*hud).listHeart[i].Get(), first[i]) << "heart " << i << " reused";
+  EXPECT_EQ(test::HudParts(*hud).heartTrans->ChildCount(), 3U);
 
   Post(ENUM_EVENT::HEART_CHANGE, 5);
-  ASSERT_EQ(hud->listHeart.size(), 5U);
-  EXPECT_EQ(hud->listHeart[2].Get(), first[2]);
-  EXPECT_EQ(hud->heartTrans->ChildCount(), 5U) << "only the missing ones are made";
+  ASSERT_EQ(test::HudParts(*hud).listHeart.size(), 5U);
+  EXPECT_EQ(test::HudParts(*hud).listHeart[2].Get(), first[2]);
+  EXPECT_EQ(test::HudParts(*hud).heartTrans->ChildCount(), 5U) << "only the missing ones are made";
   EXPECT_THAT(HeartsShown(), ElementsAre(true, true, true, true, true));
 }
 

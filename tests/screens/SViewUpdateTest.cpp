@@ -19,6 +19,7 @@
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/PressedKeys.h"
+#include "support/ScreenParts.h"
 
 namespace tobbel {
 namespace {
@@ -54,11 +55,13 @@ struct PromptScene {
     keys.pointer = p;
     fx.Frames(1);
   }
-  [[nodiscard]] bool GoOn() const { return view->btn_go.Get()->IsOn(); }
-  [[nodiscard]] bool QuitOn() const { return view->btn_quit.Get()->IsOn(); }
+  [[nodiscard]] bool GoOn() const { return test::UpdatePromptParts(*view).btn_go.Get()->IsOn(); }
+  [[nodiscard]] bool QuitOn() const {
+    return test::UpdatePromptParts(*view).btn_quit.Get()->IsOn();
+  }
   void SetChoice(bool go, bool quit) const {
-    view->btn_go.Get()->SetIsOn(go);
-    view->btn_quit.Get()->SetIsOn(quit);
+    test::UpdatePromptParts(*view).btn_go.Get()->SetIsOn(go);
+    test::UpdatePromptParts(*view).btn_quit.Get()->SetIsOn(quit);
   }
   [[nodiscard]] bool Quit() { return fx.engine.QuitRequested(); }
 
@@ -87,13 +90,16 @@ TEST_F(SViewUpdateTest, TheShippedPromptResolvesItsFormsAndChoicesAndStartsHidde
   PromptScene scene;
   ASSERT_NE(scene.view, nullptr);
   EXPECT_THAT(log.errors, IsEmpty());
-  ASSERT_TRUE(scene.view->low && scene.view->update);
-  ASSERT_TRUE(scene.view->btn_go && scene.view->btn_quit);
-  EXPECT_EQ(scene.view->low.Get()->Name(), "low");
-  EXPECT_EQ(scene.view->update.Get()->Name(), "update");
+  ASSERT_TRUE(test::UpdatePromptParts(*scene.view).low &&
+              test::UpdatePromptParts(*scene.view).update);
+  ASSERT_TRUE(test::UpdatePromptParts(*scene.view).btn_go &&
+              test::UpdatePromptParts(*scene.view).btn_quit);
+  EXPECT_EQ(test::UpdatePromptParts(*scene.view).low.Get()->Name(), "low");
+  EXPECT_EQ(test::UpdatePromptParts(*scene.view).update.Get()->Name(), "update");
   EXPECT_FALSE(scene.root->ActiveSelf()) << "inactive until shown";
   // Each choice has a highlight drawn only while it is on.
-  for (const Toggle* toggle : {scene.view->btn_go.Get(), scene.view->btn_quit.Get()}) {
+  for (const Toggle* toggle : {test::UpdatePromptParts(*scene.view).btn_go.Get(),
+                               test::UpdatePromptParts(*scene.view).btn_quit.Get()}) {
     EXPECT_NE(toggle->GetNode().Find(toggle->Graphic()), nullptr) << toggle->GetNode().Path();
   }
   const auto textAt = [&](const char* path) {
@@ -118,14 +124,14 @@ TEST_F(SViewUpdateTest, ShowPicksTheFormAndSetsTheChoiceOnlyInTheUpdateForm) {
   scene.SetChoice(false, true);
   scene.view->Show(true, nullptr);
   EXPECT_TRUE(scene.root->ActiveSelf());
-  EXPECT_TRUE(scene.view->low.Get()->ActiveSelf());
-  EXPECT_FALSE(scene.view->update.Get()->ActiveSelf());
+  EXPECT_TRUE(test::UpdatePromptParts(*scene.view).low.Get()->ActiveSelf());
+  EXPECT_FALSE(test::UpdatePromptParts(*scene.view).update.Get()->ActiveSelf());
   EXPECT_FALSE(scene.GoOn()) << "the too-old form leaves the toggles as they are";
   EXPECT_TRUE(scene.QuitOn());
 
   scene.view->Show(false, nullptr);
-  EXPECT_FALSE(scene.view->low.Get()->ActiveSelf());
-  EXPECT_TRUE(scene.view->update.Get()->ActiveSelf());
+  EXPECT_FALSE(test::UpdatePromptParts(*scene.view).low.Get()->ActiveSelf());
+  EXPECT_TRUE(test::UpdatePromptParts(*scene.view).update.Get()->ActiveSelf());
   EXPECT_TRUE(scene.GoOn()) << "the update form offers going on first";
   EXPECT_FALSE(scene.QuitOn());
 }
@@ -150,7 +156,8 @@ TEST_F(SViewUpdateTest, InTheTooOldFormArrowsOnlySwitchTheTogglesAndClick) {
   }
   EXPECT_FALSE(scene.Quit());
   EXPECT_EQ(ran, 0);
-  EXPECT_TRUE(scene.view->low.Get()->ActiveSelf()) << "still the too-old form";
+  EXPECT_TRUE(test::UpdatePromptParts(*scene.view).low.Get()->ActiveSelf())
+      << "still the too-old form";
   EXPECT_TRUE(scene.root->ActiveSelf());
 }
 
@@ -186,10 +193,11 @@ TEST_F(SViewUpdateTest, GoingOnDestroysThePromptBeforeTheContinuationRuns) {
     const std::string owned = "continuation data that lives in the continuation";
     view->Show(false, [&seen, &prompt, view, owned] {
       seen.push_back(prompt.Get()->IsDestroyPending() ? "prompt marked" : "prompt kept");
-      seen.push_back(view->Callback ? "callback still held" : "callback taken off");
+      seen.push_back(test::UpdatePromptParts(*view).Callback ? "callback still held"
+                                                             : "callback taken off");
       // The start flow's continuation may do anything to the prompt, even give it a new one;
       // this continuation's own data must still be there afterwards.
-      view->Callback = [] {};
+      test::UpdatePromptParts(*view).Callback = [] {};
       seen.push_back(owned);
     });
     scene.Press({confirm});
@@ -300,8 +308,8 @@ TEST_F(SViewUpdateTest, MissingSettingsAreLoggedAndConfirmThenQuits) {
                                 HasSubstr("has no Toggle")),
                           AllOf(HasSubstr("SViewUpdate"), HasSubstr("\"btn_quit\""),
                                 HasSubstr("no child \"nowhere\""))));
-  EXPECT_FALSE(view->low);
-  EXPECT_FALSE(view->btn_go);
+  EXPECT_FALSE(test::UpdatePromptParts(*view).low);
+  EXPECT_FALSE(test::UpdatePromptParts(*view).btn_go);
   int ran = 0;
   view->Show(false, [&ran] { ++ran; });
   keys.down = {Key::Right};

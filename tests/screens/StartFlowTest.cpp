@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "flow/StartFlow.h"
 #include "screens/SViewUpdate.h"
-#include "screens/UIManager.h"
 #include "support/LogCapture.h"
 #include "support/RoadScene.h"
 
@@ -24,7 +24,7 @@ constexpr const char* kAsking = "privacy gate: asking";
 class StartFlowTest : public ::testing::Test {
  protected:
   void Answer(const std::string& body, int status = 200) {
-    road.versionServer.Respond(UIManager::kVersionPath, status, body);
+    road.versionServer.Respond(StartFlow::kVersionPath, status, body);
   }
   // Position of the first debug line containing text, or -1.
   [[nodiscard]] int Line(const std::string& text) const {
@@ -56,7 +56,7 @@ TEST_F(StartFlowTest, TheCheckAsksWithTheVersionOnTheIpvPath) {
   EXPECT_THAT(logs.debug,
               Contains("ask version: " +
                        road.versionServer.Url("/logServer/log/ai/IPV?currVersion=1.2.3")));
-  EXPECT_EQ(UIManager::StartSettings().timeLimit, std::chrono::seconds(10));
+  EXPECT_EQ(StartFlow::Settings().timeLimit, std::chrono::seconds(10));
 }
 
 TEST_F(StartFlowTest, CurrentConnectsToTheGivenAddressThenPassesTheGate) {
@@ -93,7 +93,7 @@ TEST(StartFlowTooOldTest, NeverConnectsNorRunsTheGateAndEveryConfirmationQuits) 
     SCOPED_TRACE(before == Key::Left ? "left" : "right");
     test::LogCapture localLogs;
     test::RoadScene local;
-    local.versionServer.Respond(UIManager::kVersionPath, 200,
+    local.versionServer.Respond(StartFlow::kVersionPath, 200,
                                 R"({"updateCode":"10002","ipAddress":"10.1.2.5"})");
     ASSERT_TRUE(local.Until([&] {
       return std::any_of(localLogs.debug.begin(), localLogs.debug.end(),
@@ -188,9 +188,9 @@ TEST_F(StartFlowTest, TheReplyIsLoggedEscapedAndCutShort) {
 
 TEST_F(StartFlowTest, AnUnreachableServerFallsBack) {
   test::RefusingPort refusing;
-  UIManager::StartSettings start = road.screens->GetStartSettings();
+  StartFlow::Settings start = road.launcher->GetStartSettings();
   start.port = refusing.Port();
-  road.screens->SetStartSettings(start);
+  road.launcher->SetStartSettings(start);
   ASSERT_TRUE(UntilAnswered());
   EXPECT_GE(Line("error version: "), 0);
   EXPECT_TRUE(Connected("10.9.8.7"));
@@ -199,10 +199,10 @@ TEST_F(StartFlowTest, AnUnreachableServerFallsBack) {
 
 TEST_F(StartFlowTest, AServerThatNeverAnswersIsGivenUpAtTheTimeLimit) {
   test::SilentServer silent;
-  UIManager::StartSettings start = road.screens->GetStartSettings();
+  StartFlow::Settings start = road.launcher->GetStartSettings();
   start.port = silent.Port();
   start.timeLimit = std::chrono::milliseconds(400);  // the game's 10 s, shortened for the test
-  road.screens->SetStartSettings(start);
+  road.launcher->SetStartSettings(start);
   const auto began = std::chrono::steady_clock::now();
   ASSERT_TRUE(UntilAnswered());
   EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(400));

@@ -37,9 +37,9 @@ class ViewTipsBottomTest : public ::testing::Test {
     ASSERT_NE(root, nullptr);
     tips = root->GetComponent<ViewTipsBottom>();
     ASSERT_NE(tips, nullptr);
-    ASSERT_TRUE(tips->text);
+    ASSERT_NE(tips->Label(), nullptr);
   }
-  [[nodiscard]] std::string Shown() const { return tips->text.Get()->Value(); }
+  [[nodiscard]] std::string Shown() const { return tips->Label()->Value(); }
   [[nodiscard]] float BarWidth() const {
     return root->Find("bar")->GetComponent<LayoutRect>()->Size().x;
   }
@@ -115,7 +115,7 @@ TEST_F(ViewTipsBottomTest, TheBarFollowsTheTextWithinItsLimits) {
   const float seeYou = BarWidth();
   EXPECT_GT(seeYou, wave);
   // Each Chinese character is about one font size wide; the bar must hold the whole line.
-  const float fontSize = static_cast<float>(tips->text.Get()->FontSize());
+  const float fontSize = static_cast<float>(tips->Label()->FontSize());
   EXPECT_GE(wave, 9.0F * fontSize);
   EXPECT_GE(seeYou, 24.0F * fontSize);
   EXPECT_LE(seeYou, 1920.0F) << "inside the screen";

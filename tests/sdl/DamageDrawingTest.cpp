@@ -125,7 +125,9 @@ TEST(DamageDrawing, AFrameDrawnByDamageEqualsItDrawnWholeThroughAWholeLevel) {
   test::CameraProbe::SetSending(*view->GetComponent<CameraControl>(), false);
 
   ASSERT_TRUE(run.PlayLevel(test::LevelBot::Choice::Best));
-  ASSERT_TRUE(run.Until([] { return UIManager::Find()->viewWin->WaitsForJump(); }, 20.0));
+  ASSERT_TRUE(run.Until(
+      [] { return UIManager::Find()->Screen<SViewWin>(UIManager::kViewWin)->WaitsForJump(); },
+      20.0));
   view->SetActive(false);
   run.Seconds(2.0);  // the map alone
 

@@ -40,6 +40,7 @@
 #include "support/LogCapture.h"
 #include "support/MainSceneRun.h"
 #include "support/MoveLog.h"
+#include "support/ScreenParts.h"
 #include "support/StageScene.h"
 
 namespace tobbel {
@@ -149,7 +150,9 @@ TEST_F(DISABLED_ScreenShots, HudDuringPlayAndTheWinMap) {
   ASSERT_TRUE(run.PlayLevel(LevelBot::Choice::Best));
   ASSERT_EQ(Count(ENUM_EVENT::GAME_OVER_WIN), 1U);
   ASSERT_TRUE(UntilSaved({}));
-  ASSERT_TRUE(run.Until([] { return UIManager::Find()->viewWin->WaitsForJump(); }, 20.0));
+  ASSERT_TRUE(run.Until(
+      [] { return UIManager::Find()->Screen<SViewWin>(UIManager::kViewWin)->WaitsForJump(); },
+      20.0));
   run.Seconds(0.5);
   Shot("win-map.png");
   // The parents' screen over the map, as its key opens it there.
@@ -185,8 +188,9 @@ TEST_F(DISABLED_ScreenShots, TheUpdatePrompt) {
   Launch();
   UIManager* screens = UIManager::Find();
   ASSERT_NE(screens, nullptr);
-  ASSERT_TRUE(screens->viewUpdate);
-  screens->viewUpdate->Show(false, [] {});
+  SViewUpdate* prompt = screens->Screen<SViewUpdate>(UIManager::kViewUpdate);
+  ASSERT_NE(prompt, nullptr);
+  prompt->Show(false, [] {});
   run.Seconds(0.5);
   Shot("update.png");
 }
@@ -197,35 +201,38 @@ TEST_F(DISABLED_ScreenShots, TheRoadToTheFirstLevel) {
   Launch(false);
   UIManager* screens = UIManager::Find();
   ASSERT_NE(screens, nullptr);
-  ViewPrivacyProtocol* privacy = screens->viewPrivacyProtocol.Get();
+  ViewPrivacyProtocol* privacy =
+      screens->Screen<ViewPrivacyProtocol>(UIManager::kViewPrivacyProtocol);
   ASSERT_NE(privacy, nullptr);
+  const test::PrivacyScreenParts parts(*privacy);
   privacy->GetNode().SetActive(true);
   run.Seconds(0.3);
   Shot("privacy.png");
-  privacy->AgreeTog->SetIsOn(false);
-  privacy->Item0Tog->SetIsOn(true);
+  parts.AgreeTog->SetIsOn(false);
+  parts.Item0Tog->SetIsOn(true);
   privacy->ConfirmItem();
   run.Seconds(0.3);
   Shot("privacy-document.png");
   privacy->BackPage();
   // The second entry chosen: the hand beside its label, not over it.
-  privacy->Item0Tog->SetIsOn(false);
-  privacy->Item1Tog->SetIsOn(true);
-  privacy->Hand->SetLocalPosition(ViewPrivacyProtocol::kHandItem1);
-  privacy->Item1Label->SetFontSize(ViewPrivacyProtocol::kFontSelected);
+  parts.Item0Tog->SetIsOn(false);
+  parts.Item1Tog->SetIsOn(true);
+  parts.Hand->SetLocalPosition(ViewPrivacyProtocol::kHandItem1);
+  parts.Item1Label->SetFontSize(ViewPrivacyProtocol::kFontSelected);
   run.Seconds(0.3);
   Shot("privacy-entry.png");
-  privacy->Item1Tog->SetIsOn(false);
-  privacy->Item1Label->SetFontSize(ViewPrivacyProtocol::kFontPlain);
-  privacy->Item0Tog->SetIsOn(true);
-  privacy->Item0Tog->SetIsOn(false);
-  privacy->NotAgreeTog->SetIsOn(true);
+  parts.Item1Tog->SetIsOn(false);
+  parts.Item1Label->SetFontSize(ViewPrivacyProtocol::kFontPlain);
+  parts.Item0Tog->SetIsOn(true);
+  parts.Item0Tog->SetIsOn(false);
+  parts.NotAgreeTog->SetIsOn(true);
   privacy->ConfirmItem();
   run.Seconds(0.3);
   Shot("privacy-decline.png");
   privacy->GetNode().SetActive(false);
-  ASSERT_TRUE(screens->loading);
-  screens->loading->SetActive(true);
+  Node* loading = screens->ScreenNode(UIManager::kLoading);
+  ASSERT_NE(loading, nullptr);
+  loading->SetActive(true);
   run.Seconds(0.8);
   Shot("loading.png");
   EventRegister::Dispatch(ENUM_EVENT::CAMERA_OK);

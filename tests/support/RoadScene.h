@@ -31,7 +31,7 @@ namespace tobbel::test {
 // flow begins in the first frame.
 class RoadScene {
  public:
-  explicit RoadScene(bool launcher = true) {
+  RoadScene() {
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
     RegisterGameComponents();
     DataLogManagerForCore& log = DataLogManagerForCore::Ins();
@@ -42,7 +42,7 @@ class RoadScene {
     fx.engine.Services().Add(&HttpClient::Shared());
     fx.engine.GetInput().SetBackend(&keys);
     root = fx.Add("Launcher");
-    if (launcher) root->AddComponent<Launcher>();
+    launcher = root->AddComponent<Launcher>();
     screens = root->AddComponent<UIManager>();
     screens->Configure({{"viewTipsBottom", "Canvas/ViewTipsBottom"},
                         {"viewFail", "Canvas/ViewFail"},
@@ -52,11 +52,11 @@ class RoadScene {
                         {"viewPrivacyProtocol", "Canvas/ViewPrivacyProtocol"},
                         {"loading", "Canvas/ViewLoading"},
                         {"viewUpdate", "Canvas/ViewUpdate"}});
-    UIManager::StartSettings start;
+    StartFlow::Settings start;
     start.port = versionServer.Port();
     start.fallback = "10.9.8.7";
     start.version = "1.2.3";
-    screens->SetStartSettings(start);
+    launcher->SetStartSettings(start);
     canvas = fx.Add("Canvas");
     canvas->AddComponent<Canvas>();
     for (const char* screen :
@@ -108,6 +108,7 @@ class RoadScene {
   HttpTestServer logServer;
   PressedKeys keys;
   Node* root = nullptr;
+  Launcher* launcher = nullptr;
   UIManager* screens = nullptr;
   Node* canvas = nullptr;
   Node* camera = nullptr;

@@ -21,7 +21,6 @@
 #include "recognition/FramedSocket.h"
 #include "recognition/SocketManager.h"
 #include "recognition/TestPeer.h"
-#include "screens/UIManager.h"
 #include "support/MainSceneRun.h"
 #include "support/StandInService.h"
 #include "support/TimedPictureSource.h"
@@ -85,7 +84,7 @@ class VisionRoad {
     }
     {
       PersistentStore consent(run_.DataDir());
-      consent.SetInt(UIManager::kPrivacyKey, 1);
+      consent.SetInt(StartFlow::kPrivacyKey, 1);
       (void)consent.Save();
     }
     auto timed = std::make_unique<TimedPictureSource>(
@@ -100,14 +99,10 @@ class VisionRoad {
       error_ = "the main scene did not launch";
       return;
     }
-    UIManager::StartSettings start;
+    StartFlow::Settings start;
     start.port = TestPeer::RefusedPort();  // the version check fails: the fallback address
     start.fallback = StandInService::kNobody;
-    run_.GetEngine()
-        .GetScene()
-        .Find("Launcher")
-        ->GetComponent<UIManager>()
-        ->SetStartSettings(start);
+    run_.GetEngine().GetScene().Find("Launcher")->GetComponent<Launcher>()->SetStartSettings(start);
   }
   ~VisionRoad() {
     run_.Quit();

@@ -1,4 +1,4 @@
-#include "screens/VersionReply.h"
+#include "flow/VersionReply.h"
 
 #include <arpa/inet.h>
 

@@ -7,7 +7,7 @@
 namespace tobbel {
 
 // The version check's reply read into its verdict: the update code and the recognition address,
-// or why the reply takes the failure path. Plain code, apart from the screens that act on it.
+// or why the reply takes the failure path. Plain code, apart from the start flow that acts on it.
 class VersionReply {
  public:
   struct Verdict {
