@@ -8,7 +8,6 @@
 #include "flow/GameManager.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/AnimationPlayer.h"
-#include "app/ScreenSettings.h"
 #include "screens/ScreenStack.h"
 
 namespace tobbel {
