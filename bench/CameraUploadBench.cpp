@@ -80,7 +80,7 @@ class Peer {
       });
     }
     for (int i = 0; i < 2000; ++i) {
-      const auto& s = SocketManager::Ins().socket;
+      const auto& s = SocketManager::Ins().Client();
       if (s && s->IsConnected) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       clock.Advance(1.0 / 60.0);
@@ -176,10 +176,10 @@ void BM_ActionReplyToHeroMove(benchmark::State& state) {
   frame();
   GameManager::Instance().Start();
   StageManager& stage = StageManager::Instance();
-  for (int i = 0; i < 60 * 30 && !stage.IsCanMove; ++i)
+  for (int i = 0; i < 60 * 30 && !stage.CanMove(); ++i)
     frame();
   Peer peer;
-  if (!stage.IsCanMove || !peer.Connect(engine, clock, false)) {
+  if (!stage.CanMove() || !peer.Connect(engine, clock, false)) {
     state.SkipWithError("no level or no connection");
     return;
   }
@@ -190,19 +190,19 @@ void BM_ActionReplyToHeroMove(benchmark::State& state) {
   const std::vector<std::uint8_t> left =
       *convertor.DataToByte(106, {0.4F, 0.2F, 0.6F, 0.9F, std::int32_t{20001}});
   std::uint64_t sameCall = 0;
-  bool goRight = stage.PlayerSide <= 0;
+  bool goRight = stage.Side() <= 0;
   for (auto _ : state) {
     state.PauseTiming();
-    while (!stage.IsCanMove)
+    while (!stage.CanMove())
       frame();
     peer.Send(goRight ? right : left);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));  // on the client's queue
-    const std::int32_t side = stage.PlayerSide;
+    const std::int32_t side = stage.Side();
     state.ResumeTiming();
     SocketManager::Ins().TestReceive();
     stage.ReadMoves();
     state.PauseTiming();
-    if (stage.PlayerSide != side && !stage.IsCanMove) ++sameCall;
+    if (stage.Side() != side && !stage.CanMove()) ++sameCall;
     goRight = !goRight;
     state.ResumeTiming();
   }

@@ -146,7 +146,7 @@ void BM_RoundTrip60KBFrame(benchmark::State& state) {
   manager.RegisterHandler(ProtocolEnum::SC_ACTION_PLAYER,
                           [&](const SocketValueList&) { ++replies; });
   manager.ConnectSocket("127.0.0.1", port);
-  for (int i = 0; i < 5000 && !manager.socket->IsConnected; ++i) {
+  for (int i = 0; i < 5000 && !manager.Client()->IsConnected; ++i) {
     manager.TestReceive();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

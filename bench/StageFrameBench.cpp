@@ -81,8 +81,8 @@ struct RunningLevel {
 
   void Frame() {
     // The hero steps along the ground, one step every 40 frames (a step takes 30).
-    if (StageManager::Instance().IsCanMove && ++frame % 40 == 0) {
-      MoveHub::Shared().Push(StageManager::Instance().PlayerSide < 0 ? Move::Right : Move::Left,
+    if (StageManager::Instance().CanMove() && ++frame % 40 == 0) {
+      MoveHub::Shared().Push(StageManager::Instance().Side() < 0 ? Move::Right : Move::Left,
                              MoveSource::Keys);
     }
     clock.Advance(1.0 / 60.0);

@@ -65,18 +65,25 @@ class SocketManager {
   // and makes a new, unconnected one.
   void Init();
 
-  std::map<std::uint16_t, std::vector<Handler>> DicHandler;
-  std::shared_ptr<FramedSocket> socket;
-  std::string Ip;
-  std::int32_t Port = 0;
+  // The current client (null before the first connect).
+  [[nodiscard]] const std::shared_ptr<FramedSocket>& Client() const { return socket; }
+  // The address and port kept for reconnecting; empty and 0 before the first connect.
+  [[nodiscard]] const std::string& Address() const { return Ip; }
+  [[nodiscard]] std::int32_t ServerPort() const { return Port; }
   // Monotonic seconds for the pump's bound and the back-off; tests put in their own.
   using SecondsClock = double (*)();
-  SecondsClock nowSeconds;
+  void SetClock(SecondsClock clock) { nowSeconds = clock; }
   // When the next connect is due after a failure; none while connected or connecting.
   [[nodiscard]] std::optional<double> RetryAt() const { return retryAt_; }
 
  private:
   friend class Singletons;
+
+  std::map<std::uint16_t, std::vector<Handler>> DicHandler;
+  std::shared_ptr<FramedSocket> socket;
+  std::string Ip;
+  std::int32_t Port = 0;
+  SecondsClock nowSeconds;
   SocketManager();
   ~SocketManager();
 

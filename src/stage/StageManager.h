@@ -16,6 +16,9 @@
 #include "stage/InterAction.h"
 
 namespace tobbel {
+namespace test {
+struct StageScene;
+}
 
 struct EventData;
 class Node;
@@ -47,15 +50,20 @@ class StageManager : public SubManager<StageManager>, public Object {
   // The numbers light up row by row, this far apart.
   static constexpr float kRevealSecondsPerRow = 0.5F;
 
-  Handle<Node> CanScene;   // root "Stage" of the current level; made anew at each Start
-  Handle<Node> CanCamera;  // "Main Camera", found in Init
-  std::shared_ptr<DataStage> CurStageData;
-  ViewPlatformList Platforms;  // one view per GridMap entry, null where the grid is empty
-  std::shared_ptr<Player> CurPlayer;
-  bool IsCanMove = false;
-  bool IsGameOver = false;
-  std::int32_t PlayerSide = 0;  // column minus 1; kept from one level to the next
-  std::int32_t PlayerRow = -1;  // -1 is the ground
+  // Root "Stage" of the current level; made anew at each Start.
+  [[nodiscard]] Node* SceneRoot() const { return CanScene.Get(); }
+  // "Main Camera", found in Init.
+  [[nodiscard]] Node* LevelCamera() const { return CanCamera.Get(); }
+  [[nodiscard]] const std::shared_ptr<DataStage>& Level() const { return CurStageData; }
+  // One view per GridMap entry, null where the grid is empty.
+  [[nodiscard]] const ViewPlatformList& Views() const { return Platforms; }
+  [[nodiscard]] const std::shared_ptr<Player>& Hero() const { return CurPlayer; }
+  [[nodiscard]] bool CanMove() const { return IsCanMove; }
+  [[nodiscard]] bool GameOver() const { return IsGameOver; }
+  // Column minus 1; kept from one level to the next.
+  [[nodiscard]] std::int32_t Side() const { return PlayerSide; }
+  // -1 is the ground.
+  [[nodiscard]] std::int32_t Row() const { return PlayerRow; }
 
   // Starts the level: music, a new scene, the hero, the cells, the hearts, the opening flight.
   // Moves stay refused (IsCanMove is still false from the last level's end) until the flight
@@ -88,6 +96,18 @@ class StageManager : public SubManager<StageManager>, public Object {
 
  private:
   friend class SubManager<StageManager>;
+  friend struct test::StageScene;  // puts the hero where a case needs it
+
+  Handle<Node> CanScene;
+  Handle<Node> CanCamera;
+  std::shared_ptr<DataStage> CurStageData;
+  ViewPlatformList Platforms;
+  std::shared_ptr<Player> CurPlayer;
+  bool IsCanMove = false;
+  bool IsGameOver = false;
+  std::int32_t PlayerSide = 0;
+  std::int32_t PlayerRow = -1;
+
   StageManager() = default;
   void Init() override;
 

@@ -29,7 +29,7 @@ class CameraPeer {
     SocketManager::Ins().ConnectSocket(host_, peer.Port());
     if (!peer.Accept()) return false;
     return scene.Until([] {
-      const auto& s = SocketManager::Ins().socket;
+      const auto& s = SocketManager::Ins().Client();
       return s && s->IsConnected;
     });
   }

@@ -142,7 +142,7 @@ class CameraScene {
   bool UntilQueued(std::size_t n, double realSeconds = 5.0) {
     const auto end = std::chrono::steady_clock::now() +
                      std::chrono::milliseconds(static_cast<int>(realSeconds * 1000.0));
-    const auto& socket = SocketManager::Ins().socket;
+    const auto& socket = SocketManager::Ins().Client();
     while (socket == nullptr || socket->PackageQuene.Count() < n) {
       if (std::chrono::steady_clock::now() > end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

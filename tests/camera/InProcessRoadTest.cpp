@@ -69,21 +69,19 @@ TEST(InProcessRoad, TheLockStartsTheLevelInTheChildsColumnAndActionsMoveTheHero)
       [&] {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
         // The fallback connects to 10080; the service listens on a port of its own.
-        if (!redirected && !SocketManager::Ins().Ip.empty()) {
+        if (!redirected && !SocketManager::Ins().Address().empty()) {
           SocketManager::Ins().ConnectSocket(test::StandInService::kHost, service.Port());
           redirected = true;
         }
-        if (stage.CurStageData != nullptr && startRow == -2) {
-          startRow = stage.PlayerRow;
-          startSide = stage.PlayerSide;
+        if (stage.Level() != nullptr && startRow == -2) {
+          startRow = stage.Row();
+          startSide = stage.Side();
         }
         if (startRow != -2) {
-          const std::string now =
-              std::to_string(stage.PlayerRow) + "," + std::to_string(stage.PlayerSide);
+          const std::string now = std::to_string(stage.Row()) + "," + std::to_string(stage.Side());
           if (moves.empty() || moves.back() != now) moves.push_back(now);
         }
-        return std::chrono::steady_clock::now() > realEnd ||
-               (startRow != -2 && stage.PlayerRow >= 1);
+        return std::chrono::steady_clock::now() > realEnd || (startRow != -2 && stage.Row() >= 1);
       },
       120.0);
   ASSERT_TRUE(done) << ::testing::PrintToString(events.Names()) << ::testing::PrintToString(moves);

@@ -353,7 +353,7 @@ TEST(RecognitionPumpTest, LockRepliesInPlayFromThePeerStartTheLevelOnce) {
   ASSERT_TRUE(scene.Until([&] { return !events.Named(ENUM_EVENT::VIEW_INFO_SHOW).empty(); }));
   // In play now; the service goes on saying "locked", a few replies a frame. Each burst is on
   // the link before the frame runs: more than ten waiting would be dropped as stale.
-  const auto waiting = [] { return SocketManager::Ins().socket->PackageQuene.Count(); };
+  const auto waiting = [] { return SocketManager::Ins().Client()->PackageQuene.Count(); };
   for (int burst = 0; burst < 60; ++burst) {
     for (int i = 0; i < 5; ++i)
       peer.Reply(104, locked);

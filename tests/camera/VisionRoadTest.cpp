@@ -26,9 +26,8 @@ TEST(VisionRoadTest, TheWavingChildIsLockedAndTheFootagesMovesMoveTheHero) {
   std::vector<std::string> places;  // the hero's row,column whenever it changes
   const bool done = road.Until(
       [&] {
-        if (stage.CurStageData != nullptr) {
-          const std::string now =
-              std::to_string(stage.PlayerRow) + "," + std::to_string(stage.PlayerSide);
+        if (stage.Level() != nullptr) {
+          const std::string now = std::to_string(stage.Row()) + "," + std::to_string(stage.Side());
           if (places.empty() || places.back() != now) places.push_back(now);
         }
         return !moves.Named(ENUM_EVENT::ACTION_DOWN).empty();

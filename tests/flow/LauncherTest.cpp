@@ -130,12 +130,12 @@ TEST_F(LauncherTest, PumpsTheRecognitionLinkBeforeEnterFrame) {
   link.ConnectSocket("127.20.0.1", peer.Port());
   ASSERT_TRUE(peer.Accept());
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!link.socket->IsConnected && std::chrono::steady_clock::now() < until)
+  while (!link.Client()->IsConnected && std::chrono::steady_clock::now() < until)
     link.TestReceive();
-  ASSERT_TRUE(link.socket->IsConnected);
+  ASSERT_TRUE(link.Client()->IsConnected);
   SocketDataConvertor codec;
   peer.Send(*codec.DataToByte(102, {SocketValue(SocketValue::Records{})}));
-  while (link.socket->PackageQuene.Count() == 0 && std::chrono::steady_clock::now() < until)
+  while (link.Client()->PackageQuene.Count() == 0 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   {
     test::LogCapture capture;

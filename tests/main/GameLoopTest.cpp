@@ -50,9 +50,9 @@ class GameLoop : public ::testing::Test {
     run.LaunchIntoPlay();
     ASSERT_TRUE(run.Launched());
     run.Frames(1);
-    ASSERT_NE(run.Stage().CurStageData, nullptr) << "no level started at launch";
+    ASSERT_NE(run.Stage().Level(), nullptr) << "no level started at launch";
   }
-  [[nodiscard]] static std::string Level() { return MainSceneRun::Stage().CurStageData->ID; }
+  [[nodiscard]] static std::string Level() { return MainSceneRun::Stage().Level()->ID; }
   [[nodiscard]] static UIManager& Screens() {
     UIManager* screens = UIManager::Find();
     EXPECT_NE(screens, nullptr);
@@ -194,7 +194,7 @@ TEST_F(GameLoop, ALostLevelShowsTheFailScreenAndStartsAgainWithANewGrid) {
   run.SaveProgress("000002", 1);
   Launch();
   ASSERT_EQ(Level(), "000002");
-  const std::shared_ptr<DataStage> lost = run.Stage().CurStageData;
+  const std::shared_ptr<DataStage> lost = run.Stage().Level();
   ASSERT_TRUE(run.PlayLevel(LevelBot::Choice::Worst));
   ASSERT_EQ(Count(ENUM_EVENT::GAME_OVER_FAIL), 1U) << "the worst path did not lose";
   run.Frames(1);
@@ -210,7 +210,7 @@ TEST_F(GameLoop, ALostLevelShowsTheFailScreenAndStartsAgainWithANewGrid) {
   EXPECT_EQ(Count(ENUM_EVENT::VIEW_INFO_SHOW), starts + 1);
   EXPECT_FALSE(fail->GetNode().ActiveSelf());
   EXPECT_EQ(Level(), "000002");
-  EXPECT_NE(run.Stage().CurStageData, lost) << "a newly built level";
+  EXPECT_NE(run.Stage().Level(), lost) << "a newly built level";
   const auto saved = run.SavedProgress();
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->level, "000002");

@@ -63,9 +63,9 @@ class SocketManagerTest : public ::testing::Test {
   bool Connect(TestPeer& peer, const char* host = TestPeer::kHost) {
     manager.ConnectSocket(host, peer.Port());
     if (!peer.Accept()) return false;
-    return PumpUntil([this] { return manager.socket->IsConnected.load(); });
+    return PumpUntil([this] { return manager.Client()->IsConnected.load(); });
   }
-  std::size_t Waiting() { return manager.socket->PackageQuene.Count(); }
+  std::size_t Waiting() { return manager.Client()->PackageQuene.Count(); }
 
   test::LogLines log;
   SocketManager& manager = SocketManager::Ins();
@@ -75,7 +75,7 @@ class SocketManagerTest : public ::testing::Test {
 TEST_F(SocketManagerTest, WithoutAClientSendFailsAndThePumpDoesNothing) {
   EXPECT_FALSE(manager.SendData(ProtocolEnum::CS_FIND_PLAYER, {SocketValue()}));
   manager.TestReceive();
-  EXPECT_EQ(manager.socket, nullptr);
+  EXPECT_EQ(manager.Client(), nullptr);
 }
 
 TEST_F(SocketManagerTest, RepliesReachHandlersOnTheMainThreadInOrder) {
@@ -159,7 +159,7 @@ TEST_F(SocketManagerTest, AFloodFillsTheQueueToItsBoundAndReadingStopsUntilItDra
     }
     finished = true;
   });
-  ASSERT_TRUE(WaitFor([&] { return manager.socket->ReceivePaused(); }));
+  ASSERT_TRUE(WaitFor([&] { return manager.Client()->ReceivePaused(); }));
   const std::size_t held = Waiting();
   EXPECT_GE(held, PacketQueue::kMaxPackets);
   EXPECT_LE(held, PacketQueue::kMaxPackets + PacketFramer::kMaxPacketsPerRead);
@@ -190,7 +190,7 @@ TEST_F(SocketManagerTest, AFloodFillsTheQueueToItsBoundAndReadingStopsUntilItDra
 // what went without a line.
 TEST_F(SocketManagerTest, DroppedBacklogsAreToldOnceATenSecondsAtMost) {
   fakeNow = 100.0;
-  manager.nowSeconds = &FakeClock;
+  manager.SetClock(&FakeClock);
   TestPeer peer(kHostileHost);
   ASSERT_TRUE(Connect(peer, kHostileHost));
   const SocketBytes reply = Reply106(0.5F, -1);
@@ -247,12 +247,12 @@ TEST_F(SocketManagerTest, APumpPastItsTimeLeavesTheRestForTheNextFrame) {
   for (int i = 0; i < 6; ++i)
     peer.Send(reply);
   ASSERT_TRUE(WaitFor([&] { return Waiting() == 6; }));
-  manager.nowSeconds = &SlowClock;
+  manager.SetClock(&SlowClock);
   manager.TestReceive();
   EXPECT_EQ(handled, 1);
   manager.TestReceive();
   EXPECT_EQ(handled, 2);
-  manager.nowSeconds = &FakeClock;
+  manager.SetClock(&FakeClock);
   manager.TestReceive();
   EXPECT_EQ(handled, 6);
 }
@@ -287,10 +287,10 @@ TEST_F(SocketManagerTest, LargePacketsAreDecodedWithinTheFramesByteCredit) {
 // starts the steps again.
 TEST_F(SocketManagerTest, RefusedConnectsBackOffStepByStep) {
   fakeNow = 100.0;
-  manager.nowSeconds = &FakeClock;
+  manager.SetClock(&FakeClock);
   const int port = TestPeer::RefusedPort(kHostileHost);
   manager.ConnectSocket(kHostileHost, port);
-  std::shared_ptr<FramedSocket> tried = manager.socket;  // held, so no new one takes its address
+  std::shared_ptr<FramedSocket> tried = manager.Client();  // held, so no new one takes its address
   std::vector<double> pauses;
   for (int attempt = 0; attempt < 7; ++attempt) {
     // The attempt fails; the pump then waits for the pause before the next one.
@@ -301,12 +301,12 @@ TEST_F(SocketManagerTest, RefusedConnectsBackOffStepByStep) {
     for (int frame = 0; frame < 5; ++frame)
       manager.TestReceive();
     EXPECT_TRUE(manager.RetryAt().has_value()) << "no connect before the pause is over";
-    EXPECT_FALSE(manager.socket->IsConnecting.load());
+    EXPECT_FALSE(manager.Client()->IsConnecting.load());
     fakeNow += 0.02;
     manager.TestReceive();
     EXPECT_FALSE(manager.RetryAt().has_value()) << attempt;
-    EXPECT_NE(manager.socket, tried);
-    tried = manager.socket;
+    EXPECT_NE(manager.Client(), tried);
+    tried = manager.Client();
   }
   const double steps[] = {0.5, 1.0, 2.0, 4.0, 8.0, 8.0, 8.0};
   for (std::size_t i = 0; i < pauses.size(); ++i) {
@@ -320,7 +320,7 @@ TEST_F(SocketManagerTest, RefusedConnectsBackOffStepByStep) {
 
 TEST_F(SocketManagerTest, AHandledReplyStartsTheBackOffAgain) {
   fakeNow = 100.0;
-  manager.nowSeconds = &FakeClock;
+  manager.SetClock(&FakeClock);
   int handled = 0;
   manager.RegisterHandler(ProtocolEnum::SC_ACTION_PLAYER,
                           [&](const SocketValueList&) { ++handled; });
@@ -335,7 +335,7 @@ TEST_F(SocketManagerTest, AHandledReplyStartsTheBackOffAgain) {
     fakeNow += pause;
     manager.TestReceive();
     ASSERT_TRUE(peer.Accept());
-    ASSERT_TRUE(PumpUntil([&] { return manager.socket->IsConnected.load(); }));
+    ASSERT_TRUE(PumpUntil([&] { return manager.Client()->IsConnected.load(); }));
   }
   peer.Send(Reply106(0.5F, -1));
   ASSERT_TRUE(PumpUntil([&] { return handled == 1; }));
@@ -348,10 +348,10 @@ TEST_F(SocketManagerTest, AHandledReplyStartsTheBackOffAgain) {
 TEST_F(SocketManagerTest, RefusedConnectIsTriedAgainInALaterFrame) {
   const int port = TestPeer::RefusedPort();
   manager.ConnectSocket(TestPeer::kHost, port);
-  std::vector<FramedSocket*> clients{manager.socket.get()};
+  std::vector<FramedSocket*> clients{manager.Client().get()};
   // One new client per frame at most, each made by the pump after its predecessor failed.
   ASSERT_TRUE(PumpUntil([&] {
-    if (manager.socket.get() != clients.back()) clients.push_back(manager.socket.get());
+    if (manager.Client().get() != clients.back()) clients.push_back(manager.Client().get());
     return clients.size() >= 3;
   }));
   EXPECT_EQ(clients.size(), 3U);
@@ -359,20 +359,20 @@ TEST_F(SocketManagerTest, RefusedConnectIsTriedAgainInALaterFrame) {
   EXPECT_EQ(log.Count("D Trying to connect to :" + std::string(TestPeer::kHost) + ":" +
                       std::to_string(port)),
             1U);
-  EXPECT_EQ(manager.Ip, TestPeer::kHost);
-  EXPECT_EQ(manager.Port, port);
+  EXPECT_EQ(manager.Address(), TestPeer::kHost);
+  EXPECT_EQ(manager.ServerPort(), port);
 }
 
 TEST_F(SocketManagerTest, PeerThatClosesGivesEndOfFileAndAReconnect) {
   TestPeer peer;
   ASSERT_TRUE(Connect(peer));
-  const FramedSocket* first = manager.socket.get();
+  const FramedSocket* first = manager.Client().get();
   peer.CloseClient();
-  ASSERT_TRUE(PumpUntil([&] { return manager.socket.get() != first; }));
+  ASSERT_TRUE(PumpUntil([&] { return manager.Client().get() != first; }));
   EXPECT_EQ(log.Count("D OnSockeError:EndOfFile"), 1U);
   // The new connect comes from a later frame, after the back-off's first pause.
   ASSERT_TRUE(PumpUntil([&] { return peer.AcceptWaiting(); }));
-  ASSERT_TRUE(PumpUntil([&] { return manager.socket->IsConnected.load(); }));
+  ASSERT_TRUE(PumpUntil([&] { return manager.Client()->IsConnected.load(); }));
 }
 
 TEST_F(SocketManagerTest, OldClientsPacketsAreNeverHandledAfterAReconnect) {
@@ -385,11 +385,11 @@ TEST_F(SocketManagerTest, OldClientsPacketsAreNeverHandledAfterAReconnect) {
   for (int i = 0; i < 3; ++i)
     peer.Send(reply);
   peer.CloseClient();
-  const std::shared_ptr<FramedSocket> old = manager.socket;
+  const std::shared_ptr<FramedSocket> old = manager.Client();
   ASSERT_TRUE(WaitFor([&] { return old->PackageQuene.Count() == 3; }));
   // Let the close arrive too, then run frames: the replacement comes first.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(PumpUntil([&] { return manager.socket != old; }));
+  ASSERT_TRUE(PumpUntil([&] { return manager.Client() != old; }));
   for (int i = 0; i < 5; ++i)
     manager.TestReceive();
   EXPECT_EQ(handled, 0);
@@ -398,9 +398,9 @@ TEST_F(SocketManagerTest, OldClientsPacketsAreNeverHandledAfterAReconnect) {
 TEST_F(SocketManagerTest, BadLengthFromThePeerReconnects) {
   TestPeer peer;
   ASSERT_TRUE(Connect(peer));
-  const FramedSocket* first = manager.socket.get();
+  const FramedSocket* first = manager.Client().get();
   peer.Send(test::Hex("6A 00 03 00 00 00"));
-  ASSERT_TRUE(PumpUntil([&] { return manager.socket.get() != first; }));
+  ASSERT_TRUE(PumpUntil([&] { return manager.Client().get() != first; }));
   EXPECT_EQ(log.Count("D OnSockeError:BadPacketLength"), 1U);
 }
 
@@ -411,7 +411,7 @@ TEST_F(SocketManagerTest, AHundredPacketsArriveWholeAndInOrder) {
     SocketBytes picture(static_cast<std::size_t>(100 + i * 37), static_cast<std::uint8_t>(i));
     ASSERT_TRUE(manager.SendData(ProtocolEnum::CS_ACTION_PLAYER, {SocketValue(picture)}));
     // Ten in flight at most; a frame's worth of waiting keeps this test about order, not drops.
-    WaitFor([&] { return manager.socket->FreeSendSlots() > 0; });
+    WaitFor([&] { return manager.Client()->FreeSendSlots() > 0; });
   }
   for (int i = 0; i < 100; ++i) {
     SCOPED_TRACE(i);

@@ -166,8 +166,8 @@ TEST_F(ParentsScreenTest, TheLevelChooserOffersOnlyTheLevelsReached) {
   EXPECT_FALSE(parents->IsOpen());
   EXPECT_EQ(game.voPlayer.level, chain[1]);
   EXPECT_EQ(game.voPlayer.starCount, 0);
-  ASSERT_NE(StageManager::Instance().CurStageData, nullptr);
-  EXPECT_EQ(StageManager::Instance().CurStageData->ID, chain[1]);
+  ASSERT_NE(StageManager::Instance().Level(), nullptr);
+  EXPECT_EQ(StageManager::Instance().Level()->ID, chain[1]);
   // Going back does not take away what was reached.
   Press(Key::P);
   EXPECT_EQ(parents->Levels().size(), 3U);

@@ -138,8 +138,8 @@ TEST_F(SViewEndRestartTest, MissingNodesAreLoggedAndTheScreenStillRestarts) {
   Push(Move::Up);
   Seconds(1.1);
   EXPECT_FALSE(other->ActiveSelf());
-  ASSERT_NE(Stage().CurStageData, nullptr);
-  EXPECT_EQ(Stage().CurStageData->ID, "000001");
+  ASSERT_NE(Stage().Level(), nullptr);
+  EXPECT_EQ(Stage().Level()->ID, "000001");
 }
 
 TEST_F(SViewEndRestartTest, GameOverAllLogsShowsCheersAndPutsTheHeroLeft) {
@@ -254,8 +254,8 @@ TEST_F(SViewEndRestartTest, JumpAtTheRightStandRestartsTheGameASecondLater) {
   Seconds(0.15);
   EXPECT_FALSE(Screen().ActiveSelf());
   EXPECT_EQ(starts.seen.size(), 1U);
-  ASSERT_NE(Stage().CurStageData, nullptr);
-  EXPECT_EQ(Stage().CurStageData->ID, "000001");
+  ASSERT_NE(Stage().Level(), nullptr);
+  EXPECT_EQ(Stage().Level()->ID, "000001");
 }
 
 TEST_F(SViewEndRestartTest, AClickOnAStandWalksTheHeroThereAndOnTheRightOneItRestarts) {

@@ -79,12 +79,12 @@ TEST_F(SViewFailTest, MissingBannerIsLoggedAndTheScreenStillRestarts) {
   bare->Configure({{"eff", "no/banner"}});
   EXPECT_THAT(logs.errors, ElementsAre(HasSubstr("no/banner")));
   bare->Init();
-  const auto lost = Stage().CurStageData;
+  const auto lost = Stage().Level();
   Post(ENUM_EVENT::GAME_OVER_FAIL);
   EXPECT_TRUE(other->ActiveSelf());
   Seconds(3.1);
   EXPECT_FALSE(other->ActiveSelf());
-  EXPECT_NE(Stage().CurStageData, lost);
+  EXPECT_NE(Stage().Level(), lost);
 }
 
 TEST_F(SViewFailTest, GivenTheScreenStackItOpensAndClosesOnIt) {
@@ -113,23 +113,23 @@ TEST_F(SViewFailTest, ShowingPlaysTheLoseBannerAndItsSound) {
 }
 
 TEST_F(SViewFailTest, ThreeSecondsLaterTheSavedLevelStartsAnewAndTheScreenHides) {
-  const std::shared_ptr<DataStage> lost = Stage().CurStageData;
+  const std::shared_ptr<DataStage> lost = Stage().Level();
   ASSERT_NE(lost, nullptr);
-  const Node* lostScene = Stage().CanScene.Get();
+  const Node* lostScene = Stage().SceneRoot();
   test::EventLog starts({ENUM_EVENT::VIEW_INFO_SHOW});
   Post(ENUM_EVENT::GAME_OVER_FAIL);
   Seconds(2.9);
   EXPECT_TRUE(Screen().ActiveSelf());
-  EXPECT_EQ(Stage().CurStageData, lost);
+  EXPECT_EQ(Stage().Level(), lost);
   EXPECT_THAT(starts.seen, IsEmpty());
 
   Seconds(0.2);
   EXPECT_FALSE(Screen().ActiveSelf());
   EXPECT_EQ(starts.seen.size(), 1U);
-  ASSERT_NE(Stage().CurStageData, nullptr);
-  EXPECT_NE(Stage().CurStageData, lost) << "a new build";
-  EXPECT_NE(Stage().CanScene.Get(), lostScene) << "with a new level scene";
-  EXPECT_EQ(Stage().CurStageData->ID, "000002") << "of the level that was lost";
+  ASSERT_NE(Stage().Level(), nullptr);
+  EXPECT_NE(Stage().Level(), lost) << "a new build";
+  EXPECT_NE(Stage().SceneRoot(), lostScene) << "with a new level scene";
+  EXPECT_EQ(Stage().Level()->ID, "000002") << "of the level that was lost";
   EXPECT_EQ(GameManager::Instance().voPlayer.level, "000002");
   EXPECT_EQ(GameManager::Instance().voPlayer.starCount, 2);
   EXPECT_EQ(PersistentStore(store_.Dir()).GetString("playerdata"), saved_);
@@ -137,22 +137,22 @@ TEST_F(SViewFailTest, ThreeSecondsLaterTheSavedLevelStartsAnewAndTheScreenHides)
 }
 
 TEST_F(SViewFailTest, EveryShowingRestartsOnceAndHidingEarlyCancelsIt) {
-  const auto lost = Stage().CurStageData;
+  const auto lost = Stage().Level();
   Post(ENUM_EVENT::GAME_OVER_FAIL);
   Seconds(2.0);
   Screen().SetActive(false);
   Seconds(2.0);
-  EXPECT_EQ(Stage().CurStageData, lost) << "hiding stopped the restart";
+  EXPECT_EQ(Stage().Level(), lost) << "hiding stopped the restart";
 
   Post(ENUM_EVENT::GAME_OVER_FAIL);
   EXPECT_EQ(Played(SViewFail::kFailSound), 2);
   Seconds(2.0);
-  EXPECT_EQ(Stage().CurStageData, lost) << "counted from this showing";
+  EXPECT_EQ(Stage().Level(), lost) << "counted from this showing";
   Seconds(1.1);
-  const auto restarted = Stage().CurStageData;
+  const auto restarted = Stage().Level();
   EXPECT_NE(restarted, lost);
   Seconds(4.0);
-  EXPECT_EQ(Stage().CurStageData, restarted) << "one restart per showing";
+  EXPECT_EQ(Stage().Level(), restarted) << "one restart per showing";
 }
 
 }  // namespace

@@ -336,8 +336,8 @@ TEST_F(SViewWinTest, AJumpStartsTheNextPlayOnceAndOnlyAfterTheRoutine) {
   EXPECT_EQ(test::StageScene::LogRecords("LOGE_START_BTN").size(), 1U);
   EXPECT_EQ(Named("yx_confirm").size(), 1U);
   EXPECT_FALSE(screen->ActiveSelf());
-  ASSERT_NE(test::StageScene::Stage().CurStageData, nullptr);
-  EXPECT_EQ(test::StageScene::Stage().CurStageData->ID, "000002") << "the saved next level";
+  ASSERT_NE(test::StageScene::Stage().Level(), nullptr);
+  EXPECT_EQ(test::StageScene::Stage().Level()->ID, "000002") << "the saved next level";
 
   scene.Push(Move::Up);  // now the stage's, not the screen's
   Seconds(1.0);
@@ -350,8 +350,8 @@ TEST_F(SViewWinTest, ARepeatedLevelStartsAgainOnTheJump) {
   Seconds(kRoutineSeconds);
   scene.Push(Move::Up);
   Seconds(1.0);
-  ASSERT_NE(test::StageScene::Stage().CurStageData, nullptr);
-  EXPECT_EQ(test::StageScene::Stage().CurStageData->ID, "000001");
+  ASSERT_NE(test::StageScene::Stage().Level(), nullptr);
+  EXPECT_EQ(test::StageScene::Stage().Level()->ID, "000001");
   EXPECT_EQ(Saved(), R"({"level":"000001","starCount":1})");
 }
 

@@ -127,7 +127,7 @@ TEST_F(DISABLED_ScreenShots, HudDuringPlayAndTheWinMap) {
   // A few slow moves into the level: the hearts and the running timer over the play.
   LevelBot bot(run.Stage(), LevelBot::Choice::Best);
   for (int i = 0; i < 2; ++i) {
-    run.Until([&] { return run.Stage().IsCanMove; }, 5.0);
+    run.Until([&] { return run.Stage().CanMove(); }, 5.0);
     bot.Act();
     run.Seconds(0.9);
   }
@@ -136,15 +136,15 @@ TEST_F(DISABLED_ScreenShots, HudDuringPlayAndTheWinMap) {
   StageManager& stage = run.Stage();
   bool fought = false;
   for (int moves = 0; moves < 60 && !fought; ++moves) {
-    ASSERT_TRUE(run.Until([&] { return stage.IsCanMove; }, 10.0));
-    const std::int32_t row = stage.PlayerRow;
+    ASSERT_TRUE(run.Until([&] { return stage.CanMove(); }, 10.0));
+    const std::int32_t row = stage.Row();
     bot.Act();
     run.Frames(1);
-    fought = stage.PlayerRow != row && stage.IsBossRow(stage.PlayerRow);
+    fought = stage.Row() != row && stage.IsBossRow(stage.Row());
   }
   ASSERT_TRUE(fought) << "no fight on the way";
   ASSERT_TRUE(
-      run.Until([&] { return stage.IsCanMove || Count(ENUM_EVENT::GAME_OVER_WIN) > 0; }, 10.0));
+      run.Until([&] { return stage.CanMove() || Count(ENUM_EVENT::GAME_OVER_WIN) > 0; }, 10.0));
   run.Seconds(0.4);
   Shot("fight-end.png");
   ASSERT_TRUE(run.PlayLevel(LevelBot::Choice::Best));

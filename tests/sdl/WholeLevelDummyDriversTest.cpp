@@ -109,20 +109,20 @@ TEST_F(WholeLevelOnDummyDrivers, TheBotsKeysWinTheSavedFirstLevelWithEveryFight)
   GameManager::Instance().Start();
   while (frames < kFrameCap && events.Named(ENUM_EVENT::GAME_OVER_WIN).empty() &&
          events.Named(ENUM_EVENT::GAME_OVER_FAIL).empty()) {
-    const std::int32_t row = stage.PlayerRow;
+    const std::int32_t row = stage.Row();
     run.Frames(1);
     ++frames;
     // A move into a monster's row starts in the frame of its key; the fight comes 0.5 s later.
-    if (stage.PlayerRow != row && stage.IsBossRow(stage.PlayerRow)) {
-      const DataStage& level = *stage.CurStageData;
-      const auto& monster = level.GridMap[static_cast<std::size_t>(3 * stage.PlayerRow + 1)];
-      fights.push_back({stage.PlayerRow, level.CurHp, bot.PlannedValue().value_or(-1),
+    if (stage.Row() != row && stage.IsBossRow(stage.Row())) {
+      const DataStage& level = *stage.Level();
+      const auto& monster = level.GridMap[static_cast<std::size_t>(3 * stage.Row() + 1)];
+      fights.push_back({stage.Row(), level.CurHp, bot.PlannedValue().value_or(-1),
                         monster ? monster->Value : -1});
     }
   }
 
-  ASSERT_NE(stage.CurStageData, nullptr) << "no level started";
-  const DataStage& level = *stage.CurStageData;
+  ASSERT_NE(stage.Level(), nullptr) << "no level started";
+  const DataStage& level = *stage.Level();
   EXPECT_EQ(level.ID, kFirstLevel) << "the empty store's progress is the first level";
   EXPECT_EQ(events.Named(ENUM_EVENT::GAME_START_GO).size(), 1U);
   EXPECT_TRUE(events.Named(ENUM_EVENT::GAME_OVER_FAIL).empty());

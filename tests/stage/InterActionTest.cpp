@@ -40,7 +40,7 @@ class InterActionTest : public ::testing::Test, public test::StageScene {
     DataLogManagerForCore::Ins().ListTask.clear();
   }
   [[nodiscard]] ViewPlatform& View(std::int32_t index) const {
-    return *Stage().Platforms[static_cast<std::size_t>(index)];
+    return *Stage().Views()[static_cast<std::size_t>(index)];
   }
   // Runs frames until the sound was asked for, at most `seconds`; false when it was not.
   bool UntilSound(const std::string& name, double seconds) {
@@ -104,14 +104,14 @@ TEST_P(LandingTest, TheCellsOperationChangesTheValueAndTheRowDropsItsOtherNumber
   const Vector3 numberAt = landedNumber->Position();
   const Handle<Node> monsterNumber = &View(4).snumbers->GetNode();
 
-  Stage().IsCanMove = false;  // as the stage does before a landing
-  InterAction::IntoPlatform(*level, *Stage().CurPlayer, Stage().Platforms, 1);
+  SetCanMove(false);  // as the stage does before a landing
+  InterAction::IntoPlatform(*level, *Stage().Hero(), Stage().Views(), 1);
   EXPECT_EQ(level->CurHp, c.expected);
   // The roll posts DOEFFECT_OVER at once, while the badge still rolls.
   EXPECT_EQ(events.Named(ENUM_EVENT::DOEFFECT_OVER).size(), 1U);
-  EXPECT_TRUE(Stage().IsCanMove);
+  EXPECT_TRUE(Stage().CanMove());
   Frames(12);
-  EXPECT_EQ(Shown(*Stage().CurPlayer->GetNumbers()), std::to_string(c.expected));
+  EXPECT_EQ(Shown(*Stage().Hero()->GetNumbers()), std::to_string(c.expected));
   // The landed cell blooms where its number was and every number of the row goes.
   EXPECT_FALSE(View(0).snumbers);
   EXPECT_FALSE(View(1).snumbers);
@@ -161,9 +161,9 @@ TEST_P(FightTest, TheValuesDecideTheFightAndTheComparisonReadsFromLeftToRight) {
   ViewPlatform& monster = View(4);
   const Handle<Node> role = &monster.Role->GetNode();
   const Handle<Node> monsterNumber = &monster.snumbers->GetNode();
-  Stage().IsCanMove = false;  // as the stage does before a fight
+  SetCanMove(false);  // as the stage does before a fight
 
-  InterAction::IntoBoss(level, Stage().CurPlayer, Stage().Platforms, 4);
+  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 4);
   EXPECT_EQ(engine.Routines().CountOf(*monster.sboss.Get()), 0U) << "the wandering stops";
   engine.Tweens().Kill(role.Get());
   role->SetLocalPosition(Vector3::Zero());
@@ -173,25 +173,25 @@ TEST_P(FightTest, TheValuesDecideTheFightAndTheComparisonReadsFromLeftToRight) {
   const bool isleft = c.side < 0;
   const float px = 3.0F * static_cast<float>(c.side);
   const float aside = isleft ? 0.75F : -0.75F;
-  SNumbers* comparison = Stage().CurPlayer->GetAttackNumbers();
+  SNumbers* comparison = Stage().Hero()->GetAttackNumbers();
   EXPECT_TRUE(comparison->GetNode().ActiveSelf());
   EXPECT_EQ(Shown(*comparison), c.text);
   EXPECT_TRUE(Near(comparison->GetNode().Position(), {px + aside, 2.2F * 2 + 1.8F, 0.0F}));
-  EXPECT_FALSE(Stage().CurPlayer->GetNumbers()->GetNode().ActiveSelf());
+  EXPECT_FALSE(Stage().Hero()->GetNumbers()->GetNode().ActiveSelf());
   EXPECT_FALSE(monsterNumber->ActiveSelf()) << "the monster's number hides";
   Node* strike = engine.GetScene().Find("Eff_Attack");
   ASSERT_NE(strike, nullptr);
   EXPECT_TRUE(Near(strike->Position(), {px + aside, 2.2F * 2 + 1.0F, 0.0F}));
   // The monster came up to 1.5 units from the hero on its own side, facing it.
   EXPECT_NEAR(role->Position().x, isleft ? px + 1.5F : px - 1.5F, 1e-3F);
-  EXPECT_EQ(Stage().CurPlayer->GetRole()->GetNode().LocalScale().x, isleft ? 1.0F : -1.0F);
+  EXPECT_EQ(Stage().Hero()->GetRole()->GetNode().LocalScale().x, isleft ? 1.0F : -1.0F);
 
   // The outcome after the second strike.
   const char* outcome = c.heroWins ? "yx_fightwin" : "yx_fightlose";
   ASSERT_TRUE(UntilSound(outcome, 2.0));
   EXPECT_EQ(std::ranges::count(Sounds(), "yx_fight"), 2);
   EXPECT_FALSE(comparison->GetNode().ActiveSelf());
-  EXPECT_TRUE(Stage().CurPlayer->GetNumbers()->GetNode().ActiveSelf());
+  EXPECT_TRUE(Stage().Hero()->GetNumbers()->GetNode().ActiveSelf());
   EXPECT_EQ(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_GAME_LEVEL_2).size(), c.heroWins ? 1U : 0U);
   if (c.heroWins) {
     EXPECT_THAT(HeartChanges(), IsEmpty());
@@ -202,7 +202,7 @@ TEST_P(FightTest, TheValuesDecideTheFightAndTheComparisonReadsFromLeftToRight) {
   }
   // A middle monster: the hero may go on at once, whatever the outcome.
   EXPECT_EQ(events.Named(ENUM_EVENT::DOEFFECT_OVER).size(), 1U);
-  EXPECT_TRUE(Stage().IsCanMove);
+  EXPECT_TRUE(Stage().CanMove());
   EXPECT_EQ(engine.Routines().CountOf(*launcher), 0U);
 
   // A monster that won walks off and then vanishes; beaten or drawn, it vanishes at once.
@@ -232,10 +232,10 @@ TEST_F(InterActionTest, TheBossFightsComparisonStandsAboveTheBossAndOverTheStrik
   PlaceHero(3, -1);
   level->CurHp = 9;
   level->GridMap[10]->Value = 4;
-  Stage().IsCanMove = false;
-  InterAction::IntoBoss(level, Stage().CurPlayer, Stage().Platforms, 10);
+  SetCanMove(false);
+  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 10);
   ASSERT_TRUE(UntilSound("yx_fight", 1.2));
-  const SNumbers* comparison = Stage().CurPlayer->GetAttackNumbers();
+  const SNumbers* comparison = Stage().Hero()->GetAttackNumbers();
   EXPECT_TRUE(Near(comparison->GetNode().Position(),
                    {-3.0F + 0.75F, (2.2F * 4) + InterAction::kBossTextHeight, 0.0F}))
       << "above the boss's crown, not over its face";
@@ -255,7 +255,7 @@ TEST_F(InterActionTest, LosingTheLastHeartToAMiddleMonsterLosesTheLevelASecondLa
   level->CurHeart = 1;
   level->CurHp = 2;
   level->GridMap[4]->Value = 9;
-  InterAction::IntoBoss(level, Stage().CurPlayer, Stage().Platforms, 4);
+  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 4);
   Frames(60 * 5);
 
   EXPECT_THAT(HeartChanges(), ElementsAre(-1));
@@ -267,8 +267,8 @@ TEST_F(InterActionTest, LosingTheLastHeartToAMiddleMonsterLosesTheLevelASecondLa
   EXPECT_LT(delay, 1.0 + 1.0 / 60.0 + 1e-9);
   EXPECT_THAT(events.Named(ENUM_EVENT::DOEFFECT_OVER), IsEmpty());
   EXPECT_THAT(events.Named(ENUM_EVENT::GAME_OVER_WIN), IsEmpty());
-  EXPECT_TRUE(Stage().IsGameOver);
-  EXPECT_FALSE(Stage().IsCanMove);
+  EXPECT_TRUE(Stage().GameOver());
+  EXPECT_FALSE(Stage().CanMove());
   EXPECT_EQ(Sounds().back(), "yx_bg");
 }
 
@@ -299,7 +299,7 @@ TEST_P(BossFightTest, TheBossFoughtWithAHeartLeftWinsTheLevel) {
   level->GridMap[10]->Value = c.boss;
   // The level started 62 seconds ago; the fight and its closing second add about 3.5 more.
   level->StartTime = Shifted(engine.Time().LocalNow(), -62000);
-  InterAction::IntoBoss(level, Stage().CurPlayer, Stage().Platforms, 10);
+  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 10);
   Frames(60 * 5);
 
   const auto wins = events.Named(ENUM_EVENT::GAME_OVER_WIN);
@@ -313,8 +313,8 @@ TEST_P(BossFightTest, TheBossFoughtWithAHeartLeftWinsTheLevel) {
   EXPECT_THAT(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_WIN),
               ElementsAre(ElementsAre("LOGE_GAME_OVER_WIN", "900001", c.logged)));
   EXPECT_EQ(Sounds().back(), "yx_bg");
-  EXPECT_TRUE(Stage().IsGameOver);
-  EXPECT_FALSE(Stage().IsCanMove) << "the closing DOEFFECT_OVER re-opens nothing";
+  EXPECT_TRUE(Stage().GameOver());
+  EXPECT_FALSE(Stage().CanMove()) << "the closing DOEFFECT_OVER re-opens nothing";
 }
 
 // 65 seconds into the level: the seconds part is 5, over 2 questions 2.5 per question.
@@ -334,7 +334,7 @@ TEST_F(InterActionTest, AFightOutlivesANewLevelStartAndStillEnds) {
   PlaceHero(1, 0);
   level->CurHp = 1;
   level->GridMap[4]->Value = 5;
-  InterAction::IntoBoss(level, Stage().CurPlayer, Stage().Platforms, 4);
+  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 4);
   Frames(40);
   // The debug panel starts another level mid-fight: the old scene goes, the fight goes on.
   Stage().Start(SketchLevel("900002", 4, {1, 3}));

@@ -127,18 +127,18 @@ class LevelPlayTest : public ::testing::Test, public test::StageScene {
     const int frames = static_cast<int>(kLevelTimeLimit * 60.0);
     int after = -1;
     for (int i = 0; i < frames && after != 0; ++i) {
-      const std::int32_t row = Stage().PlayerRow;
+      const std::int32_t row = Stage().Row();
       const auto move = bot.Act();
       if (!move.empty()) moves.emplace_back(move);
       Frames(1);  // the stage reads the move late in the frame
-      if (!move.empty() && Stage().PlayerRow != row && Stage().IsBossRow(Stage().PlayerRow)) {
-        const DataStage& level = *Stage().CurStageData;
-        const auto& monster = level.GridMap[static_cast<std::size_t>(3 * Stage().PlayerRow + 1)];
-        fights.push_back({Stage().PlayerRow, level.CurHp, bot.PlannedValue().value_or(0),
+      if (!move.empty() && Stage().Row() != row && Stage().IsBossRow(Stage().Row())) {
+        const DataStage& level = *Stage().Level();
+        const auto& monster = level.GridMap[static_cast<std::size_t>(3 * Stage().Row() + 1)];
+        fights.push_back({Stage().Row(), level.CurHp, bot.PlannedValue().value_or(0),
                           monster ? monster->Value : 0});
       }
       if (after > 0) --after;
-      if (after < 0 && Stage().IsGameOver) after = 120;
+      if (after < 0 && Stage().GameOver()) after = 120;
     }
   }
 
@@ -227,8 +227,8 @@ TEST_P(AdditionBestPlayTest, TheBestColumnsWinEveryFightAndTheLevel) {
   Stage().Start(level);
   Play(test::LevelBot::Choice::Best);
 
-  ASSERT_TRUE(Stage().IsGameOver) << "the level did not end";
-  EXPECT_FALSE(Stage().IsCanMove);
+  ASSERT_TRUE(Stage().GameOver()) << "the level did not end";
+  EXPECT_FALSE(Stage().CanMove());
   ASSERT_EQ(fights.size(), static_cast<std::size_t>(level->QuesCount));
   for (const Fight& f : fights) {
     EXPECT_EQ(f.hero, f.planned) << "the moves took the planned path to row " << f.row;
@@ -263,7 +263,7 @@ TEST_P(BestPlayTest, TheBestColumnsWinEveryFightAndTheLevel) {
   Stage().Start(level);
   Play(test::LevelBot::Choice::Best);
 
-  ASSERT_TRUE(Stage().IsGameOver) << "level " << key << " did not end";
+  ASSERT_TRUE(Stage().GameOver()) << "level " << key << " did not end";
   ASSERT_FALSE(fights.empty());
   for (const Fight& f : fights) {
     EXPECT_EQ(f.hero, f.planned) << "the moves took the planned path to row " << f.row;
@@ -295,7 +295,7 @@ TEST_F(LevelPlayTest, TheWorstColumnsLoseAHeartPerFightAndTheLevel) {
   Stage().Start(level);
   Play(test::LevelBot::Choice::Worst);
 
-  ASSERT_TRUE(Stage().IsGameOver);
+  ASSERT_TRUE(Stage().GameOver());
   ASSERT_EQ(fights.size(), static_cast<std::size_t>(level->InitHeart));
   for (const Fight& f : fights) {
     EXPECT_EQ(f.hero, f.planned);
@@ -320,7 +320,7 @@ TEST_F(LevelPlayTest, TheWorstColumnsLoseAHeartPerFightAndTheLevel) {
       EXPECT_NE(e.name, ENUM_EVENT::DOEFFECT_OVER);
     }
   }
-  EXPECT_FALSE(Stage().IsCanMove);
+  EXPECT_FALSE(Stage().CanMove());
   ExpectActionsLogged(key);
   ExpectMilestones(fights, false);
   EXPECT_EQ(Sounds().back(), "yx_bg");

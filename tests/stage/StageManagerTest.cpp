@@ -65,7 +65,7 @@ class StageManagerTest : public ::testing::Test, public test::StageScene {
   void Open(const std::shared_ptr<DataStage>& level) {
     Stage().Start(level);
     SkipOpening();
-    ASSERT_TRUE(Stage().IsCanMove);
+    ASSERT_TRUE(Stage().CanMove());
   }
   // Forgets what happened so far.
   void Forget() {
@@ -73,8 +73,8 @@ class StageManagerTest : public ::testing::Test, public test::StageScene {
     audio.ClearRecords();
     DataLogManagerForCore::Ins().ListTask.clear();
   }
-  [[nodiscard]] float HeroX() const { return Stage().CurPlayer->GetTrans()->LocalPosition().x; }
-  [[nodiscard]] Vector3 HeroAt() const { return Stage().CurPlayer->GetTrans()->LocalPosition(); }
+  [[nodiscard]] float HeroX() const { return Stage().Hero()->GetTrans()->LocalPosition().x; }
+  [[nodiscard]] Vector3 HeroAt() const { return Stage().Hero()->GetTrans()->LocalPosition(); }
 
   test::EventLog events;
 };
@@ -108,7 +108,7 @@ TEST_P(MoveRuleTest, MovesFollowTheRuleOfWhereTheHeroStands) {
   Forget();
 
   Push(c.event);
-  const bool openRightAfter = Stage().IsCanMove;
+  const bool openRightAfter = Stage().CanMove();
   // A fight takes about two and a half seconds; every other move is over well within two.
   const bool reopened = UntilCanMove(2.0);
 
@@ -116,8 +116,8 @@ TEST_P(MoveRuleTest, MovesFollowTheRuleOfWhereTheHeroStands) {
   EXPECT_THAT(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION),
               ElementsAre(ElementsAre(std::string(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION), "900001",
                                       std::string(MoveEvents::NameOf(c.event)))));
-  EXPECT_EQ(Stage().PlayerRow, c.rowAfter);
-  EXPECT_EQ(Stage().PlayerSide, c.sideAfter);
+  EXPECT_EQ(Stage().Row(), c.rowAfter);
+  EXPECT_EQ(Stage().Side(), c.sideAfter);
   EXPECT_EQ(level->CurHp, c.hpAfter);
 
   const std::vector<std::string> sounds = Sounds();
@@ -144,7 +144,7 @@ TEST_P(MoveRuleTest, MovesFollowTheRuleOfWhereTheHeroStands) {
     case Outcome::Jump:
       EXPECT_TRUE(openRightAfter) << "a jump in place leaves moves open";
       EXPECT_THAT(sounds, ElementsAre("yx_vimojump"));
-      EXPECT_EQ(Stage().CurPlayer->GetRole()->GetCurrent(0)->Name(), "vimo_03_jump");
+      EXPECT_EQ(Stage().Hero()->GetRole()->GetCurrent(0)->Name(), "vimo_03_jump");
       break;
     case Outcome::Land:
       EXPECT_FALSE(openRightAfter);
@@ -219,12 +219,12 @@ TEST_F(StageManagerTest, AMoveDuringAStepIsDoneNextTheLatestOnly) {
   Push(Move::Up);
   Push(Move::Left);  // the latest: this one is held
   EXPECT_EQ(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION).size(), 3U) << "every move is logged";
-  EXPECT_EQ(Stage().PlayerSide, 1);
+  EXPECT_EQ(Stage().Side(), 1);
   ASSERT_TRUE(UntilCanMove(1.0));
-  EXPECT_EQ(Stage().PlayerSide, 0) << "the held step back came right after the first";
+  EXPECT_EQ(Stage().Side(), 0) << "the held step back came right after the first";
   ASSERT_TRUE(UntilCanMove(1.0));
-  EXPECT_EQ(Stage().PlayerSide, 0);
-  EXPECT_EQ(Stage().PlayerRow, -1) << "the jump in between was replaced";
+  EXPECT_EQ(Stage().Side(), 0);
+  EXPECT_EQ(Stage().Row(), -1) << "the jump in between was replaced";
   EXPECT_THAT(Sounds(), ElementsAre("yx_vimostep", "yx_vimostep"));
   Frames(60);
   EXPECT_THAT(Sounds(), ElementsAre("yx_vimostep", "yx_vimostep")) << "nothing more was held";
@@ -236,23 +236,23 @@ TEST_F(StageManagerTest, MovesWhileAnEffectRunsOrAfterTheEndAreLoggedAndIgnored)
   // DOEFFECT_BEGIN closes the moves until DOEFFECT_OVER.
   Post(ENUM_EVENT::DOEFFECT_BEGIN);
   Push(Move::Left);
-  EXPECT_EQ(Stage().PlayerSide, 0);
+  EXPECT_EQ(Stage().Side(), 0);
   Post(ENUM_EVENT::DOEFFECT_OVER);
-  EXPECT_TRUE(Stage().IsCanMove);
+  EXPECT_TRUE(Stage().CanMove());
   Frames(60);
-  EXPECT_EQ(Stage().PlayerSide, 0) << "a move in an effect is not held for after it";
+  EXPECT_EQ(Stage().Side(), 0) << "a move in an effect is not held for after it";
   EXPECT_THAT(Sounds(), IsEmpty());
 
   // After game over nothing moves and DOEFFECT_OVER does not re-open.
   Post(ENUM_EVENT::GAME_OVER_FAIL);
-  EXPECT_FALSE(Stage().IsCanMove);
-  EXPECT_TRUE(Stage().IsGameOver);
+  EXPECT_FALSE(Stage().CanMove());
+  EXPECT_TRUE(Stage().GameOver());
   Post(ENUM_EVENT::DOEFFECT_OVER);
-  EXPECT_FALSE(Stage().IsCanMove);
+  EXPECT_FALSE(Stage().CanMove());
   Forget();
   Push(Move::Left);
   Frames(60);
-  EXPECT_EQ(Stage().PlayerSide, 0);
+  EXPECT_EQ(Stage().Side(), 0);
   EXPECT_THAT(Sounds(), IsEmpty());
   EXPECT_EQ(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION).size(), 1U);
 }
@@ -263,36 +263,36 @@ TEST_F(StageManagerTest, GameOverHandsTheCameraBack) {
   EXPECT_TRUE(Stage().VCam()->ActiveSelf());
   Post(ENUM_EVENT::GAME_OVER_WIN, 3);
   EXPECT_FALSE(Stage().VCam()->ActiveSelf());
-  EXPECT_TRUE(Stage().IsGameOver);
-  EXPECT_FALSE(Stage().IsCanMove);
+  EXPECT_TRUE(Stage().GameOver());
+  EXPECT_FALSE(Stage().CanMove());
   // The win screen's board comes: the level's hero goes; the next level's stands again.
-  EXPECT_TRUE(Stage().CurPlayer->GetTrans()->ActiveSelf());
+  EXPECT_TRUE(Stage().Hero()->GetTrans()->ActiveSelf());
   Post(ENUM_EVENT::Eff_WIN_FLY_LIGHT);
-  EXPECT_FALSE(Stage().CurPlayer->GetTrans()->ActiveSelf());
+  EXPECT_FALSE(Stage().Hero()->GetTrans()->ActiveSelf());
   Open(TwoQuestions());
-  EXPECT_TRUE(Stage().CurPlayer->GetTrans()->ActiveInHierarchy());
+  EXPECT_TRUE(Stage().Hero()->GetTrans()->ActiveInHierarchy());
 }
 
 TEST_F(StageManagerTest, BindPosPlacesTheHeroOnlyWhileItIsOnTheGround) {
   Stage().Start(TwoQuestions());
   // During the opening flight too: only the row counts.
   Post(ENUM_EVENT::PLAYER_BIND_POS, 1);
-  EXPECT_EQ(Stage().PlayerSide, 1);
+  EXPECT_EQ(Stage().Side(), 1);
   EXPECT_FLOAT_EQ(HeroX(), kGap);
   SkipOpening();
   Post(ENUM_EVENT::PLAYER_BIND_POS, -1);
-  EXPECT_EQ(Stage().PlayerSide, -1);
+  EXPECT_EQ(Stage().Side(), -1);
   EXPECT_FLOAT_EQ(HeroX(), -kGap);
   // Not a column: ignored.
   Post(ENUM_EVENT::PLAYER_BIND_POS, 2);
   Post(ENUM_EVENT::PLAYER_BIND_POS);
-  EXPECT_EQ(Stage().PlayerSide, -1);
+  EXPECT_EQ(Stage().Side(), -1);
 
   Push(Move::Up);  // onto row 0, column 0
   ASSERT_TRUE(UntilCanMove(1.0));
-  ASSERT_EQ(Stage().PlayerRow, 0);
+  ASSERT_EQ(Stage().Row(), 0);
   Post(ENUM_EVENT::PLAYER_BIND_POS, 0);
-  EXPECT_EQ(Stage().PlayerSide, -1);
+  EXPECT_EQ(Stage().Side(), -1);
   EXPECT_FLOAT_EQ(HeroX(), -kGap);
 }
 
@@ -305,8 +305,8 @@ TEST_F(StageManagerTest, ListenersAreRegisteredOnceAcrossLevelStarts) {
 
   Open(TwoQuestions("900002"));
   // The row starts again on the ground; the column is kept.
-  EXPECT_EQ(Stage().PlayerRow, -1);
-  EXPECT_EQ(Stage().PlayerSide, 1);
+  EXPECT_EQ(Stage().Row(), -1);
+  EXPECT_EQ(Stage().Side(), 1);
   EXPECT_FLOAT_EQ(HeroX(), kGap);
   for (std::string_view name :
        {ENUM_EVENT::DOEFFECT_BEGIN, ENUM_EVENT::DOEFFECT_OVER, ENUM_EVENT::GAME_OVER_WIN,
@@ -322,7 +322,7 @@ TEST_F(StageManagerTest, ListenersAreRegisteredOnceAcrossLevelStarts) {
   Forget();
   Push(Move::Left);
   ASSERT_TRUE(UntilCanMove(1.0));
-  EXPECT_EQ(Stage().PlayerSide, 0) << "one step per event";
+  EXPECT_EQ(Stage().Side(), 0) << "one step per event";
   EXPECT_THAT(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION),
               ElementsAre(ElementsAre(std::string(LOG_EVENT_ID_FOR_CORE::LOGE_ACTION), "900002",
                                       std::string(ENUM_EVENT::ACTION_LEFT))));
@@ -330,10 +330,10 @@ TEST_F(StageManagerTest, ListenersAreRegisteredOnceAcrossLevelStarts) {
 
 TEST_F(StageManagerTest, QuitTakesTheListenersAndTheSceneAway) {
   Open(TwoQuestions());
-  Node* root = Stage().CanScene.Get();
+  Node* root = Stage().SceneRoot();
   ASSERT_NE(root, nullptr);
   Stage().Quit();
-  EXPECT_FALSE(Stage().CanScene);
+  EXPECT_FALSE(Stage().SceneRoot());
   for (const auto& [name, listeners] : EventRegister::DicListoner()) {
     for (const Listener& listener : *listeners)
       EXPECT_NE(listener.Receiver(), &Stage()) << name;
@@ -351,10 +351,10 @@ TEST_F(StageManagerTest, TheGameManagerBuildsTheNamedLevelAndTheStageStartsIt) {
   test::EventLog shows({ENUM_EVENT::VIEW_INFO_SHOW, ENUM_EVENT::HEART_CHANGE});
   const std::string progress = GameManager::Instance().voPlayer.level;
   GameManager::Instance().Start("000002");
-  ASSERT_NE(Stage().CurStageData, nullptr);
-  EXPECT_EQ(Stage().CurStageData->ID, "000002");
-  EXPECT_EQ(Stage().CurStageData->CurHp, Stage().CurStageData->InitHP);
-  EXPECT_TRUE(Stage().CanScene);
+  ASSERT_NE(Stage().Level(), nullptr);
+  EXPECT_EQ(Stage().Level()->ID, "000002");
+  EXPECT_EQ(Stage().Level()->CurHp, Stage().Level()->InitHP);
+  EXPECT_TRUE(Stage().SceneRoot());
   // The HUD is shown first, in the same call that builds and starts the level.
   EXPECT_THAT(shows.Names(), ElementsAre("VIEW_INFO_SHOW", "HEART_CHANGE"));
   EXPECT_EQ(GameManager::Instance().voPlayer.level, progress) << "the progress is left alone";
@@ -362,21 +362,21 @@ TEST_F(StageManagerTest, TheGameManagerBuildsTheNamedLevelAndTheStageStartsIt) {
 
 TEST_F(StageManagerTest, StartBuildsTheSceneAndFliesTheCameraDownBeforeMovesOpen) {
   const auto level = TwoQuestions("000001");
-  Stage().PlayerSide = -1;
+  SetSide(-1);
   Stage().Start(level);
 
   // The scene: the root, the hero on its column, the background with its sky, one view per cell.
-  Node* root = Stage().CanScene.Get();
+  Node* root = Stage().SceneRoot();
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->Name(), "Stage");
-  EXPECT_EQ(Stage().PlayerRow, -1);
+  EXPECT_EQ(Stage().Row(), -1);
   EXPECT_FLOAT_EQ(HeroX(), -kGap);
   Node* sky = root->FindInSubtree("sky");
   ASSERT_NE(sky, nullptr);
   EXPECT_FLOAT_EQ(sky->LocalScale().y, kRowHeight * (6 + 4) / 10.8F);
-  ASSERT_EQ(Stage().Platforms.size(), level->GridMap.size());
+  ASSERT_EQ(Stage().Views().size(), level->GridMap.size());
   for (std::size_t i = 0; i < level->GridMap.size(); ++i) {
-    EXPECT_EQ(Stage().Platforms[i] != nullptr, level->GridMap[i].has_value()) << "index " << i;
+    EXPECT_EQ(Stage().Views()[i] != nullptr, level->GridMap[i].has_value()) << "index " << i;
   }
   EXPECT_THAT(events.Named(ENUM_EVENT::HEART_CHANGE),
               ElementsAre(::testing::Field(&test::SeenEvent::data, 3)));
@@ -393,18 +393,18 @@ TEST_F(StageManagerTest, StartBuildsTheSceneAndFliesTheCameraDownBeforeMovesOpen
   EXPECT_NEAR(camera->LocalPosition().y, top + (4.0F - top) * quarterEased, 1e-3F);
   Frames(120);  // 3 s: half way
   EXPECT_NEAR(camera->LocalPosition().y, top + (4.0F - top) * 0.5F, 1e-3F);
-  EXPECT_FALSE(Stage().IsCanMove);
-  EXPECT_EQ(Stage().PlayerSide, -1) << "no move during the flight";
+  EXPECT_FALSE(Stage().CanMove());
+  EXPECT_EQ(Stage().Side(), -1) << "no move during the flight";
   EXPECT_THAT(events.Named(ENUM_EVENT::GAME_START_GO), IsEmpty());
   EXPECT_THAT(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_GAME_START_ROUND), IsEmpty());
 
   Frames(181);
   EXPECT_NEAR(camera->LocalPosition().y, 4.0F, 1e-3F);
-  EXPECT_TRUE(Stage().IsCanMove);
+  EXPECT_TRUE(Stage().CanMove());
   EXPECT_EQ(events.Named(ENUM_EVENT::GAME_START_GO).size(), 1U);
   EXPECT_EQ(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_GAME_START_ROUND).size(), 1U);
   EXPECT_THAT(Sounds(), Contains("yx_start0")) << "the first level's greeting";
-  EXPECT_EQ(Stage().CurPlayer->GetRole()->GetCurrent(0)->Name(), "vimo_01_idle");
+  EXPECT_EQ(Stage().Hero()->GetRole()->GetCurrent(0)->Name(), "vimo_01_idle");
   // The start time is the opening's end.
   EXPECT_EQ(Between(level->StartTime, events.Named(ENUM_EVENT::GAME_START_GO)[0].local), 0);
   // The follow camera takes over, on the middle column.
@@ -417,7 +417,7 @@ TEST_F(StageManagerTest, StartBuildsTheSceneAndFliesTheCameraDownBeforeMovesOpen
 TEST_F(StageManagerTest, NumbersLightUpRowByRowHalfASecondApart) {
   const auto level = TwoQuestions();
   Open(level);
-  auto shown = [&](std::size_t index) { return Shown(*Stage().Platforms[index]->snumbers.Get()); };
+  auto shown = [&](std::size_t index) { return Shown(*Stage().Views()[index]->snumbers.Get()); };
   Frames(1);
   EXPECT_EQ(shown(0), "+2");
   EXPECT_EQ(shown(1), "+4");
@@ -443,7 +443,7 @@ TEST_F(StageManagerTest, ReachingAMonsterRowShowsTheNextMonsterAtOnce) {
   Push(Move::Up);
   // After the pairs 8 + 3 + 1 = 12, 8 + 5 + 10 = 23, 8 - 1 + 2 = 9: one below the best.
   EXPECT_EQ(level->GridMap[16]->Value, 22);
-  EXPECT_EQ(Shown(*Stage().Platforms[16]->snumbers.Get()), "22");
+  EXPECT_EQ(Shown(*Stage().Views()[16]->snumbers.Get()), "22");
 }
 
 // ---- monster strength ----
@@ -481,7 +481,7 @@ TEST_P(CalBossValueTest, StrengthFollowsTheReachableValues) {
   for (const StrengthCell& cell : c.cells)
     SetCell(*level, cell.row, cell.col, cell.type, cell.ope, cell.value);
   level->CurHp = c.hp;
-  Stage().CurStageData = level;
+  SetLevel(level);
   const auto index = static_cast<std::size_t>(3 * c.monsterRow + 1);
   std::set<std::int32_t> seen;
   for (int i = 0; i < 400; ++i) {

@@ -40,7 +40,7 @@ class LevelBot {
   // The move Act would post now, counted as made but left to the caller to make (a key press
   // on the window, say); empty when none may start.
   std::string_view Choose() {
-    if (!stage_.IsCanMove || stage_.IsGameOver || stage_.CurStageData == nullptr) return {};
+    if (!stage_.CanMove() || stage_.GameOver() || stage_.Level() == nullptr) return {};
     const std::string_view move = NextMove();
     ++moves_;
     return move;
@@ -51,7 +51,7 @@ class LevelBot {
   [[nodiscard]] std::optional<std::int32_t> PlannedValue() const { return plannedValue_; }
 
  private:
-  [[nodiscard]] const DataStage& Level() const { return *stage_.CurStageData; }
+  [[nodiscard]] const DataStage& Level() const { return *stage_.Level(); }
   [[nodiscard]] bool IsBossRow(std::int32_t row) const { return stage_.IsBossRow(row); }
   [[nodiscard]] const DataGrid* Cell(std::int32_t row, std::int32_t col) const {
     const auto& grid = Level().GridMap;
@@ -63,7 +63,7 @@ class LevelBot {
   }
 
   std::string_view NextMove() {
-    const std::int32_t row = stage_.PlayerRow;
+    const std::int32_t row = stage_.Row();
     if (row == -1 || IsBossRow(row)) Plan(row + 1);
     const std::int32_t next = row + 1;
     if (IsBossRow(next)) return ENUM_EVENT::ACTION_UP;
@@ -72,8 +72,8 @@ class LevelBot {
                                      [next](const auto& step) { return step.first == next; });
     if (target == plan_.end()) return ENUM_EVENT::ACTION_UP;
     const std::int32_t side = target->second - 1;
-    if (stage_.PlayerSide < side) return ENUM_EVENT::ACTION_RIGHT;
-    if (stage_.PlayerSide > side) return ENUM_EVENT::ACTION_LEFT;
+    if (stage_.Side() < side) return ENUM_EVENT::ACTION_RIGHT;
+    if (stage_.Side() > side) return ENUM_EVENT::ACTION_LEFT;
     return ENUM_EVENT::ACTION_UP;
   }
 

@@ -130,7 +130,7 @@ class MainSceneRun {
     double last = -1e9;
     return Until(
         [&] {
-          if (Stage().IsGameOver) return true;
+          if (Stage().GameOver()) return true;
           if (Now() - last >= minGap && !bot.Act().empty()) last = Now();
           return false;
         },

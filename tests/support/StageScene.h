@@ -130,6 +130,13 @@ struct StageScene : EngineFixture {
                             {.isTween = false, .isScale = false, .isChangeAni = false});
   }
 
+  static void SetSide(std::int32_t side) { Stage().PlayerSide = side; }
+  static void SetLevel(std::shared_ptr<DataStage> level) {
+    Stage().CurStageData = std::move(level);
+  }
+  // As the stage closes its moves before a landing or a fight.
+  static void SetCanMove(bool can) { Stage().IsCanMove = can; }
+
   // Ends the opening flight at once (its completion runs as if the 6 seconds had passed).
   void SkipOpening() { engine.Tweens().Kill(camera, true); }
 

@@ -131,7 +131,7 @@ class VisionRoad {
     auto last = std::chrono::steady_clock::now();
     while (!done()) {
       if (run_.Now() > end) return false;
-      if (!redirected_ && !SocketManager::Ins().Ip.empty()) {
+      if (!redirected_ && !SocketManager::Ins().Address().empty()) {
         // The fallback connects to 10080; the service listens on a port of its own.
         SocketManager::Ins().ConnectSocket(StandInService::kHost, service_->Port());
         redirected_ = true;
@@ -162,7 +162,7 @@ class VisionRoad {
     if (Camera() == nullptr || gate.IsOpen() || gate.SentAt() != run_.Now()) return true;
     const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < guard) {
-      const std::shared_ptr<FramedSocket> socket = SocketManager::Ins().socket;
+      const std::shared_ptr<FramedSocket> socket = SocketManager::Ins().Client();
       if (!socket || !socket->IsConnected) return true;  // nothing will come: the game copes
       if (socket->PackageQuene.Count() > 0) return true;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
