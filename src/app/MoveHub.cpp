@@ -24,10 +24,13 @@ bool MoveHub::Push(Move move, MoveSource source) {
   recent_.push_back({move, source, ++serial_, FrameNow()});
   while (recent_.size() > kKept)
     recent_.pop_front();
+  if (watchers_.empty()) return true;
   std::erase_if(watchers_, [](const auto& w) { return w.first.expired(); });
-  const auto watchers = watchers_;  // a watcher may watch anew from its call
-  for (const auto& [life, told] : watchers) {
-    if (!life.expired()) told(recent_.back());
+  // By index, up to those watching now: one added from a call hears from the next move on.
+  const Entry pushed = recent_.back();
+  const std::size_t n = watchers_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!watchers_[i].first.expired()) watchers_[i].second(pushed);
   }
   return true;
 }

@@ -57,11 +57,12 @@ void PlayerBody::Attach(SocketManager& link) {
 }
 
 void PlayerBody::Watch(Watcher watcher) {
-  std::erase_if(watchers_, [](const Watcher& w) { return w.life.expired(); });
   watchers_.push_back(std::move(watcher));
 }
 
 void PlayerBody::Update() {
+  // Here, where no call to them runs: a gone watcher is dropped.
+  std::erase_if(watchers_, [](const Watcher& w) { return w.life.expired(); });
   if (!lockShownAt_ || Now() < *lockShownAt_) return;
   lockShownAt_.reset();
   if (lock_.LockShown()) TellPhase();
@@ -149,17 +150,18 @@ void PlayerBody::Apply(const BodyOutcome& out) {
 }
 
 void PlayerBody::ShowMarks(const BodyMarks& marks) {
-  // A watcher may watch anew from its call: go over a copy.
-  const std::vector<Watcher> watchers = watchers_;
-  for (const Watcher& w : watchers) {
-    if (!w.life.expired() && w.marks) w.marks(marks);
+  // By index, up to those watching now: a watcher may watch anew from its call, and one added
+  // then hears from the next call on.
+  const std::size_t n = watchers_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!watchers_[i].life.expired() && watchers_[i].marks) watchers_[i].marks(marks);
   }
 }
 
 void PlayerBody::TellPhase() {
-  const std::vector<Watcher> watchers = watchers_;
-  for (const Watcher& w : watchers) {
-    if (!w.life.expired() && w.phase) w.phase(lock_.Phase());
+  const std::size_t n = watchers_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!watchers_[i].life.expired() && watchers_[i].phase) watchers_[i].phase(lock_.Phase());
   }
 }
 
