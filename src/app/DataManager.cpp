@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/LogUtils.h"
 #include "app/ResourcesManager.h"
+#include "platform/device/Log.h"
 #include "platform/resource/JsonReader.h"
 #include "platform/resource/TextExcerpt.h"
 
@@ -92,12 +92,12 @@ void DataManager::Init() {
     }
   }
   for (const std::string& fault : loadFaults_)
-    LogUtils::LogError(fault);
+    Log::Error(fault);
 }
 
 const DicForm& DataManager::GetForm(std::string_view name) const {
   if (const auto it = dicData_.find(name); it != dicData_.end()) return it->second;
-  LogUtils::LogError(Prefix() + "form " + std::string(name) + " missing");
+  Log::Error(Prefix() + "form " + std::string(name) + " missing");
   static const DicForm empty;
   return empty;
 }
@@ -108,14 +108,14 @@ std::optional<std::string_view> DataManager::GetValue(std::string_view form, std
   const auto rowIt = dicForm.find(row);
   if (rowIt == dicForm.end()) {
     if (dicData_.contains(form)) {
-      LogUtils::LogError(Prefix() + std::string(form) + " \"" + std::string(row) + "\" missing");
+      Log::Error(Prefix() + std::string(form) + " \"" + std::string(row) + "\" missing");
     }
     return std::nullopt;
   }
   const auto valueIt = rowIt->second.find(column);
   if (valueIt == rowIt->second.end()) {
-    LogUtils::LogError(Prefix() + std::string(form) + " \"" + std::string(row) + "\" column " +
-                       std::string(column) + " missing");
+    Log::Error(Prefix() + std::string(form) + " \"" + std::string(row) + "\" column " +
+               std::string(column) + " missing");
     return std::nullopt;
   }
   return valueIt->second;

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/LogUtils.h"
 #include "app/NAME_CONFIG.h"
+#include "platform/device/Log.h"
 #include "platform/resource/JsonReader.h"
 #include "platform/resource/TextExcerpt.h"
 #include "platform/services/PersistentStore.h"
@@ -80,8 +80,8 @@ DataPlayer DataPlayer::Load(PersistentStore& store, const DicData& config) {
   std::string keptKey(kBadStoreKey);
   for (int n = 1; store.HasKey(keptKey); ++n)
     keptKey = std::string(kBadStoreKey) + "." + std::to_string(n);
-  LogUtils::LogError("playerdata unusable (" + why + "), kept as " + keptKey + ", starting at " +
-                     std::string(kFirstLevel) + ": " + TextExcerpt::Of(kept));
+  Log::Error("playerdata unusable (" + why + "), kept as " + keptKey + ", starting at " +
+             std::string(kFirstLevel) + ": " + TextExcerpt::Of(kept));
   store.SetString(keptKey, kept);
   store.DeleteKey(kStoreKey);
   store.Save();

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/LogUtils.h"
+#include "platform/device/Log.h"
 #include "platform/device/ToastOverlay.h"
 
 namespace tobbel {
@@ -13,13 +13,13 @@ void NativeAndroidAPI::SetActivity(ToastOverlay* overlay) {
 }
 
 void NativeAndroidAPI::ShowSystemTips(std::string_view msg) {
-  LogUtils::Log("Native ShowSystemTips: msg " + std::string(msg));
+  Log::Debug("Native ShowSystemTips: msg " + std::string(msg));
   try {
     if (Jc == nullptr) throw std::runtime_error("no current activity");
     Jc->Show(msg);
   } catch (const std::exception& e) {
-    LogUtils::Log("Exception during ShowSystemTips:");
-    LogUtils::Log(e.what());
+    Log::Debug("Exception during ShowSystemTips:");
+    Log::Debug(e.what());
   }
 }
 

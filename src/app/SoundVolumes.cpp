@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/LogUtils.h"
+#include "platform/device/Log.h"
 #include "platform/services/PersistentStore.h"
 
 namespace tobbel {
@@ -27,7 +27,7 @@ SoundVolumes SoundVolumes::Load(const PersistentStore& store) {
   if (!text) return {};
   const nlohmann::json value = nlohmann::json::parse(*text, nullptr, false);
   if (!value.is_object()) {
-    LogUtils::LogError("volume: not a JSON object, full volumes instead");
+    Log::Error("volume: not a JSON object, full volumes instead");
     return {};
   }
   return {Percent(value, "music"), Percent(value, "effects")};

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/LogUtils.h"
+#include "platform/device/Log.h"
 
 namespace tobbel::detail {
 
@@ -15,7 +15,7 @@ void LogManagerMade(const std::type_info& type) {
       abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && demangled ? demangled.get() : type.name();
   if (const size_t colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
-  LogUtils::Log(name);
+  Log::Debug(name);
 }
 
 }  // namespace tobbel::detail

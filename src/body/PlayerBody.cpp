@@ -6,10 +6,10 @@
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
 #include "app/Listener.h"
-#include "app/LogUtils.h"
 #include "app/MoveHub.h"
 #include "app/MusicManager.h"
 #include "app/Singletons.h"
+#include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "protocol/ProtocolEnum.h"
 #include "recognition/SocketManager.h"
@@ -84,7 +84,7 @@ void PlayerBody::OnStateChange(const EventData& event) {
       SetPhase(static_cast<BodyPhase>(*event.Data));
       break;
     default:
-      LogUtils::LogError("recognition state " + std::to_string(*event.Data) + " ignored");
+      Log::Error("recognition state " + std::to_string(*event.Data) + " ignored");
       break;
   }
 }
@@ -113,7 +113,7 @@ void PlayerBody::Apply(const BodyOutcome& out) {
       MusicManager::Ins().PlayDialog(kTipSeenAgain);
       break;
     case Event::StrayLock:
-      if (out.logStray) LogUtils::LogError("lock reply outside the lock phase: ignored");
+      if (out.logStray) Log::Error("lock reply outside the lock phase: ignored");
       return;
     case Event::Locked:
     case Event::FoundAgain:
@@ -124,7 +124,7 @@ void PlayerBody::Apply(const BodyOutcome& out) {
         firstLock_();
       }
       UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_LOGIN, "", ""});
-      LogUtils::Log("绑定成功");
+      Log::Debug("绑定成功");
       MusicManager::Ins().PlayEffect(kConfirm);
       Post(ENUM_EVENT::RECOGNITION_RESULT, 2);
       if (out.column) Post(ENUM_EVENT::PLAYER_BIND_POS, *out.column);
@@ -143,7 +143,7 @@ void PlayerBody::Apply(const BodyOutcome& out) {
   if (out.marks) ShowMarks(*out.marks);
   if (out.code) {
     UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_ACTION, std::to_string(*out.code), ""});
-    LogUtils::Log("触发动作：" + std::to_string(*out.code));
+    Log::Debug("触发动作：" + std::to_string(*out.code));
   }
   if (out.move) (moves_ != nullptr ? *moves_ : MoveHub::Shared()).Push(*out.move, MoveSource::Body);
   if (out.frameMayGo) OpenGate();

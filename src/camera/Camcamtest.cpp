@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "app/LogUtils.h"
 #include "app/ScreenSettings.h"
 #include "camera/CameraControl.h"
 #include "camera/CameraDeviceWait.h"
 #include "platform/camera/CameraService.h"
 #include "platform/camera/CameraTexture.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "platform/net/NetClock.h"
 #include "platform/scene/Node.h"
@@ -54,13 +54,13 @@ Routine Camcamtest::StartCamera() {
       UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_CAMERA_PERMISION, "agree"});
   }
   if (!service.HasPermission()) {
-    LogUtils::Log("未获得读取摄像头权限");
+    Log::Debug("未获得读取摄像头权限");
     co_return;
   }
   std::vector<CameraDevice> devices;
   co_await CameraDeviceWait::Run(service, devices);
   if (devices.empty()) co_return;
-  LogUtils::Log("摄像头设备");
+  Log::Debug("摄像头设备");
   const CameraDevice& chosen = devices[CameraControl::ChooseDevice(devices)];
   webCamTexture = std::make_shared<CameraTexture>(chosen.name, Width, Height, service);
   if (RawImage* image = rawImage.Get()) {
@@ -85,19 +85,18 @@ void Camcamtest::LateUpdate() {
     ColorData.resize(bytes);
     CamTexture2D.resize(bytes);
     const DeviceInfo& device = DeviceInfo::Shared();
-    LogUtils::Log("webCamTexture：" + std::to_string(width) + "  " + std::to_string(height) + "  " +
-                  std::to_string(device.ScreenWidth()) + "  " +
-                  std::to_string(device.ScreenHeight()));
+    Log::Debug("webCamTexture：" + std::to_string(width) + "  " + std::to_string(height) + "  " +
+               std::to_string(device.ScreenWidth()) + "  " + std::to_string(device.ScreenHeight()));
   }
   double t = NetClock::Seconds();
   if (!camera->ReadPixels(ColorData)) return;
-  LogUtils::Log("---------- GetPixels32: " + MillisSince(t));
+  Log::Debug("---------- GetPixels32: " + MillisSince(t));
   t = NetClock::Seconds();
   std::copy(ColorData.begin(), ColorData.end(), CamTexture2D.begin());
-  LogUtils::Log("-------------- SetPixels32: " + MillisSince(t));
+  Log::Debug("-------------- SetPixels32: " + MillisSince(t));
   t = NetClock::Seconds();
   (void)encoder_.Encode(CamTexture2D, width, height, CameraControl::kQuality);
-  LogUtils::Log("------------------ EncodeToJPG: " + MillisSince(t));
+  Log::Debug("------------------ EncodeToJPG: " + MillisSince(t));
 
   ++count;
   const double now = Engine::Current().Time().Time();

@@ -7,7 +7,6 @@
 #include "app/Diagnostics.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
-#include "app/LogUtils.h"
 #include "app/MusicManager.h"
 #include "app/ScreenSettings.h"
 #include "body/PlayerBody.h"
@@ -17,6 +16,7 @@
 #include "platform/camera/CameraService.h"
 #include "platform/camera/CameraTexture.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "platform/net/NetClock.h"
 #include "platform/scene/Canvas.h"
@@ -61,7 +61,7 @@ void CameraControl::Use(const CameraServices& services) {
 
 void CameraControl::Start() {
   if (!services_) {
-    LogUtils::LogError("CameraControl: made without the body and the link; nothing is sent");
+    Log::Error("CameraControl: made without the body and the link; nothing is sent");
     return;
   }
   if (firstPhase_) {
@@ -69,7 +69,7 @@ void CameraControl::Start() {
         *firstPhase_ <= static_cast<std::int32_t>(BodyPhase::Action)) {
       services_->body->SetPhase(static_cast<BodyPhase>(*firstPhase_));
     } else {
-      LogUtils::LogError("CameraControl: \"recognitionState\" is not 1, 2 or 3");
+      Log::Error("CameraControl: \"recognitionState\" is not 1, 2 or 3");
     }
   }
   services_->body->Watch({LifeToken(), {}, [this](BodyPhase phase) { OnPhase(phase); }});
@@ -99,14 +99,14 @@ CameraService& CameraControl::Service() const {
 
 void CameraControl::OpenCamera() {
   try {
-    LogUtils::Log("申请摄像头权限");
+    Log::Debug("申请摄像头权限");
     CameraService& service = Service();
     if (service.HasPermission()) {
-      LogUtils::Log("已有权限");
+      Log::Debug("已有权限");
       StartRoutine(StartCamera());
       return;
     }
-    LogUtils::Log("未获得读取摄像头权限");
+    Log::Debug("未获得读取摄像头权限");
     UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_CAMERA_PERMISION, "open"});
     // The answer comes in a later frame; the view may be gone or hidden by then.
     std::weak_ptr<const void> life = LifeToken();
@@ -125,20 +125,20 @@ void CameraControl::OpenCamera() {
       }
     });
   } catch (const std::exception& e) {
-    LogUtils::Log(std::string("申请摄像头权限 e: ") + e.what());
+    Log::Debug(std::string("申请摄像头权限 e: ") + e.what());
   }
 }
 
 void CameraControl::OnPermission(std::string_view answerLine, bool granted) {
   try {
-    LogUtils::Log(answerLine);
+    Log::Debug(answerLine);
     MusicManager::Ins().PlayEffect(kClick);
     if (!granted) return;  // nothing more until the view is shown again
     UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_CAMERA_PERMISION, "agree"});
     // Hidden before the answer came: the next show asks again (no camera was opened).
     if (IsActiveAndEnabled() && !webCamTexture_) StartRoutine(StartCamera());
   } catch (const std::exception& e) {
-    LogUtils::Log(std::string("申请摄像头权限 e: ") + e.what());
+    Log::Debug(std::string("申请摄像头权限 e: ") + e.what());
   }
 }
 
@@ -172,16 +172,16 @@ Routine CameraControl::StartCamera() {
   std::vector<CameraDevice> devices;
   co_await CameraDeviceWait::Run(service, devices);
   if (devices.empty()) co_return;
-  LogUtils::Log("摄像头设备");
+  Log::Debug("摄像头设备");
   const CameraDevice& chosen = devices[ChooseDevice(devices)];
   // The platform's default camera at its default size, as the game's camera always asks; the
   // choice only tells which way the camera faces.
   webCamTexture_ = std::make_shared<CameraTexture>(std::string(), 0, 0, service);
   const bool front = chosen.isFrontFacing;
   if (services_) services_->body->SetFrontFacing(front);
-  LogUtils::Log("id:" + chosen.name + " 是否前置：" + Flag(front) +
-                " vertical: " + Flag(webCamTexture_->VideoVerticallyMirrored()) +
-                " rotation: " + std::to_string(webCamTexture_->VideoRotationAngle()));
+  Log::Debug("id:" + chosen.name + " 是否前置：" + Flag(front) +
+             " vertical: " + Flag(webCamTexture_->VideoVerticallyMirrored()) +
+             " rotation: " + std::to_string(webCamTexture_->VideoRotationAngle()));
   if (RawImage* image = rawImage_.Get()) {
     image->SetCameraTexture(webCamTexture_);
     image->SetColor({1.0F, 1.0F, 1.0F, 1.0F});
@@ -221,9 +221,8 @@ void CameraControl::LateUpdate() {
   if (colorData_.empty()) {
     colorData_.resize(bytes);
     const DeviceInfo& device = DeviceInfo::Shared();
-    LogUtils::Log("webCamTexture：" + std::to_string(width) + "  " + std::to_string(height) + "  " +
-                  std::to_string(device.ScreenWidth()) + "  " +
-                  std::to_string(device.ScreenHeight()));
+    Log::Debug("webCamTexture：" + std::to_string(width) + "  " + std::to_string(height) + "  " +
+               std::to_string(device.ScreenWidth()) + "  " + std::to_string(device.ScreenHeight()));
     EventRegister::Dispatch(ENUM_EVENT::CAMERA_OK);
   } else if (colorData_.size() != bytes) {
     colorData_.resize(bytes);  // the source changed its size

@@ -1,7 +1,7 @@
 #include "camera/CameraDeviceWait.h"
 
-#include "app/LogUtils.h"
 #include "platform/camera/CameraService.h"
+#include "platform/device/Log.h"
 
 namespace tobbel {
 
@@ -11,7 +11,7 @@ Routine CameraDeviceWait::Run(CameraService& service, std::vector<CameraDevice>&
     co_await WaitForSeconds(1.0);
     devices = service.Devices();
   }
-  if (devices.empty()) LogUtils::Log("没有摄像头设备，请检查");
+  if (devices.empty()) Log::Debug("没有摄像头设备，请检查");
 }
 
 }  // namespace tobbel

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/LogUtils.h"
 #include "body/PlayerBody.h"
 #include "camera/SCamRect.h"
+#include "platform/device/Log.h"
 #include "platform/resource/TemplateLoader.h"
 #include "platform/scene/Node.h"
 
@@ -19,7 +19,7 @@ Node* PathOrSelf(Node& self, const nlohmann::json& settings, const char* key) {
   const std::string path = settings.value(key, std::string());
   if (path.empty()) return &self;
   Node* node = self.Find(path);
-  if (node == nullptr) LogUtils::LogError(std::string("Recognition: no ") + key + " at " + path);
+  if (node == nullptr) Log::Error(std::string("Recognition: no ") + key + " at " + path);
   return node;
 }
 
@@ -29,7 +29,7 @@ void Recognition::Configure(const nlohmann::json& settings) {
   rectTemplate_ = settings.value("RectTemplate", rectTemplate_);
   Node* can = PathOrSelf(GetNode(), settings, "RawTransCan");
   rawTransCan_ = can != nullptr ? can->GetComponent<LayoutRect>() : nullptr;
-  if (can != nullptr && !rawTransCan_) LogUtils::LogError("Recognition: RawTransCan has no rect");
+  if (can != nullptr && !rawTransCan_) Log::Error("Recognition: RawTransCan has no rect");
   rawTrans_ = PathOrSelf(GetNode(), settings, "RawTrans");
 }
 
@@ -82,7 +82,7 @@ void Recognition::ShowOne(std::size_t index, const BodyBox& box, std::string_vie
 void Recognition::ShowRect(const BodyBoxes& boxes, std::string_view color, bool isBig) {
   std::size_t drawn = 0;
   if (boxes.size() > kQuietBoxes) {
-    LogUtils::LogError("rect error length: " + std::to_string(boxes.size()));
+    Log::Error("rect error length: " + std::to_string(boxes.size()));
   }
   const LayoutRect* can = rawTransCan_.Get();
   const LayoutRect::Vec2 container = can != nullptr ? can->Size() : LayoutRect::Vec2{};
@@ -93,7 +93,7 @@ void Recognition::ShowRect(const BodyBoxes& boxes, std::string_view color, bool 
   std::size_t hidden = 0;
   for (std::size_t i = drawn; i < rectList_.size(); ++i) {
     if (hidden == kQuietBoxes) {
-      LogUtils::LogError("rect error: " + std::to_string(rectList_.size()));
+      Log::Error("rect error: " + std::to_string(rectList_.size()));
       break;
     }
     if (Node* marker = rectList_[i].Get()) marker->SetActive(false);

@@ -1,6 +1,6 @@
 #include "camera/SCamRect.h"
 
-#include "app/LogUtils.h"
+#include "platform/device/Log.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Node.h"
 
@@ -9,7 +9,7 @@ namespace tobbel {
 void SCamRect::Configure(const nlohmann::json& settings) {
   if (const auto it = settings.find("rects"); it != settings.end()) {
     if (!it->is_array() || it->size() != rects.size()) {
-      LogUtils::LogError("SCamRect: \"rects\" must list four pictures");
+      Log::Error("SCamRect: \"rects\" must list four pictures");
     } else {
       for (std::size_t i = 0; i < rects.size(); ++i)
         rects[i] = (*it)[i].is_string() ? (*it)[i].get<std::string>() : std::string();
@@ -18,7 +18,7 @@ void SCamRect::Configure(const nlohmann::json& settings) {
   const std::string path = settings.value("img", std::string());
   Node* node = path.empty() ? &GetNode() : GetNode().Find(path);
   img = node != nullptr ? node->GetComponent<Image>() : nullptr;
-  if (!img) LogUtils::LogError("SCamRect: no Image at \"" + path + "\"");
+  if (!img) Log::Error("SCamRect: no Image at \"" + path + "\"");
 }
 
 void SCamRect::SetRect(bool isBig, std::string_view color) {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/Listener.h"
-#include "app/LogUtils.h"
 #include "app/MoveEvents.h"
+#include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -21,7 +21,7 @@ void TestForActoin::Configure(const nlohmann::json& settings) {
       if (p.is_array() && p.size() == 3) {
         PosList.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
       } else {
-        LogUtils::LogError("TestForActoin: a place of \"PosList\" is not [x, y, z]");
+        Log::Error("TestForActoin: a place of \"PosList\" is not [x, y, z]");
       }
     }
   }
@@ -36,7 +36,7 @@ void TestForActoin::Start() {
   Player = playerPath_.empty() ? nullptr : scene.FindPath(playerPath_);
   Node* ani = aniPath_.empty() ? nullptr : scene.FindPath(aniPath_);
   PlayerAni = ani != nullptr ? ani->GetComponent<AnimationPlayer>() : nullptr;
-  if (!Player) LogUtils::LogError("TestForActoin: no Player at \"" + playerPath_ + "\"");
+  if (!Player) Log::Error("TestForActoin: no Player at \"" + playerPath_ + "\"");
   if (IsArea) {
     events_.Listen(MoveEvents::AreaName(), Listener::Of(this, &TestForActoin::OnArea));
   } else if (moves_) {

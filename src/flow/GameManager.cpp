@@ -8,8 +8,8 @@
 #include "app/DataManager.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
-#include "app/LogUtils.h"
 #include "level/BuilderMap.h"
+#include "platform/device/Log.h"
 #include "platform/services/PersistentStore.h"
 #include "stage/StageManager.h"
 
@@ -25,7 +25,7 @@ void GameManager::Start() {
 
 void GameManager::Start(std::string_view mapid) {
   EventRegister::Dispatch(ENUM_EVENT::VIEW_INFO_SHOW);
-  LogUtils::Log("level start: " + std::string(mapid));
+  Log::Debug("level start: " + std::string(mapid));
   // The builder never fails: an unknown key is logged and the first level is built instead.
   std::shared_ptr<DataStage> stage;
   BuilderMap::Instance().Build(mapid, stage);

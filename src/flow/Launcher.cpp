@@ -4,13 +4,13 @@
 
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
-#include "app/LogUtils.h"
 #include "app/MusicManager.h"
 #include "app/NativeAndroidAPI.h"
 #include "app/Singletons.h"
 #include "app/SoundVolumes.h"
 #include "body/PlayerBody.h"
 #include "flow/GameManager.h"
+#include "platform/device/Log.h"
 #include "platform/device/Screen.h"
 #include "platform/frame/Engine.h"
 #include "platform/resource/ResourceLoader.h"
@@ -61,7 +61,7 @@ void Launcher::QuitWindow() {
   }
   if (game.IsQuitApp) {
     game.IsQuitApp = false;
-    LogUtils::Log("quit");
+    Log::Debug("quit");
     Engine::Current().RequestQuit();
   }
   if (++countForQuit_ >= kQuitWindowFrames) countForQuit_ = -1;
@@ -78,13 +78,13 @@ void Launcher::PumpSocket() {
   link->TestReceive();
   const double ms = (clock.RealSeconds() - before) * 1000.0;
   if (ms > kSlowPumpMilliseconds) {
-    LogUtils::LogError("Socket test receive usetime: " + std::to_string(ms));
+    Log::Error("Socket test receive usetime: " + std::to_string(ms));
   }
 }
 
 void Launcher::CheckLowMemory() {
   if (!Engine::Current().GetInput().LowMemory()) return;
-  LogUtils::LogError("OnLowMemory");
+  Log::Error("OnLowMemory");
   ResourceLoader::Shared().UnloadUnused();
 }
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/LogUtils.h"
 #include "flow/StartScreens.h"
 #include "flow/VersionReply.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/device/Log.h"
 #include "platform/resource/TextExcerpt.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Node.h"
@@ -60,7 +60,7 @@ std::shared_ptr<std::optional<HttpResult>> StartFlow::Ask(const std::string& uri
 }
 
 Routine StartFlow::GetRequest(std::string uri) {
-  LogUtils::Log("ask version: " + uri);
+  Log::Debug("ask version: " + uri);
   const std::shared_ptr<std::optional<HttpResult>> answer = Ask(uri);
   co_await WaitUntil(Answered(answer));
   OnVersionResult(answer->value());
@@ -72,7 +72,7 @@ void StartFlow::OnVersionResult(const HttpResult& result) {
     return;
   }
   // The body is the peer's: quoted short and escaped.
-  LogUtils::Log("received version: " + TextExcerpt::Of(result.body, kQuotedBodyBytes));
+  Log::Debug("received version: " + TextExcerpt::Of(result.body, kQuotedBodyBytes));
   const VersionReply::Verdict verdict = VersionReply::Read(result.status, result.body);
   if (!verdict.failure.empty()) {
     Fallback(verdict.failure);
@@ -82,7 +82,7 @@ void StartFlow::OnVersionResult(const HttpResult& result) {
   const std::string& code = verdict.code;
   if (code == "10002") {
     if (screens == nullptr || !screens->AskToUpdate(true, nullptr)) {
-      LogUtils::LogError("start flow: no update prompt for a version too old");
+      Log::Error("start flow: no update prompt for a version too old");
     }
     return;
   }
@@ -99,36 +99,36 @@ void StartFlow::OnVersionResult(const HttpResult& result) {
     ConnectSocket(ip);
   };
   if (screens == nullptr || !screens->AskToUpdate(false, goOn)) {
-    LogUtils::LogError("start flow: no update prompt; going on");
+    Log::Error("start flow: no update prompt; going on");
     goOn();
   }
 }
 
 void StartFlow::Fallback(const std::string& why) {
-  LogUtils::Log("error version: " + why);
+  Log::Debug("error version: " + why);
   ConnectSocket(settings_.fallback);
   ShowPrevacy();
 }
 
 void StartFlow::ConnectSocket(const std::string& address) {
-  LogUtils::Log("connect recognition: " + address + ":" + std::to_string(kRecognitionPort));
+  Log::Debug("connect recognition: " + address + ":" + std::to_string(kRecognitionPort));
   SocketManager::Ins().ConnectSocket(address, kRecognitionPort);
 }
 
 void StartFlow::ShowPrevacy() {
   StartScreens* screens = Screens();
   if (PersistentStore::Shared().HasKey(kPrivacyKey)) {
-    LogUtils::Log("privacy gate: consent stored");
+    Log::Debug("privacy gate: consent stored");
     Unlock();
     if (screens != nullptr) screens->DropConsent();
     return;
   }
   if (screens == nullptr || !screens->CanAskConsent()) {
     // Without the screen consent cannot be asked, so nothing is unlocked.
-    LogUtils::LogError("start flow: no privacy screen; the game cannot go on");
+    Log::Error("start flow: no privacy screen; the game cannot go on");
     return;
   }
-  LogUtils::Log("privacy gate: asking");
+  Log::Debug("privacy gate: asking");
   UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_PREVACY, "", "open"});
   screens->AskConsent([owner = owner_, this] {
     if (owner.IsAlive()) {
@@ -143,7 +143,7 @@ void StartFlow::Unlock() const {
   DataLogManagerForCore::Ins().IsLock(false);
   StartScreens* screens = Screens();
   if (screens == nullptr || !screens->OpenLoading()) {
-    LogUtils::LogError("start flow: no loading screen to open");
+    Log::Error("start flow: no loading screen to open");
   }
 }
 

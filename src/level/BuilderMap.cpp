@@ -6,13 +6,13 @@
 
 #include "app/ConfigValue.h"
 #include "app/LEVEL_PARAM_KEY.h"
-#include "app/LogUtils.h"
 #include "app/NAME_CONFIG.h"
 #include "app/OPERATION_PARAM_KEY.h"
 #include "app/Singletons.h"
 #include "app/THEME_PARAM_KEY.h"
 #include "level/BuilderOperation.h"
 #include "level/ConfigLookup.h"
+#include "platform/device/Log.h"
 #include "platform/device/Random.h"
 
 namespace tobbel {
@@ -61,8 +61,8 @@ void MakeCell(DataStage& stage, std::int32_t row, std::int32_t col, std::string_
   const std::int64_t index = std::int64_t{row} * kColumns + col;
   if (col < 0 || col >= kColumns || index < 0 ||
       index >= static_cast<std::int64_t>(stage.GridMap.size())) {
-    LogUtils::LogError("BuildQues: no grid position at row " + std::to_string(row) + " column " +
-                       std::to_string(col));
+    Log::Error("BuildQues: no grid position at row " + std::to_string(row) + " column " +
+               std::to_string(col));
     return;
   }
   DataGrid& cell = stage.GridMap[static_cast<size_t>(index)].emplace();
@@ -90,12 +90,12 @@ bool BuilderMap::Build(std::string_view key, std::shared_ptr<DataStage>& stage) 
 
   const DicRow* level = ConfigLookup::Row(config, NAME_CONFIG::LEVEL, key);
   if (level == nullptr) {
-    LogUtils::LogError("BuilderMap: no level \"" + std::string(key) + "\", building \"" +
-                       std::string(kFirstLevel) + "\" instead");
+    Log::Error("BuilderMap: no level \"" + std::string(key) + "\", building \"" +
+               std::string(kFirstLevel) + "\" instead");
     key = kFirstLevel;
     level = ConfigLookup::Row(config, NAME_CONFIG::LEVEL, key);
     if (level == nullptr) {
-      LogUtils::LogError("BuilderMap: no level \"" + std::string(kFirstLevel) + "\" either");
+      Log::Error("BuilderMap: no level \"" + std::string(kFirstLevel) + "\" either");
     }
   }
   const auto column = [level](std::string_view name) { return ConfigLookup::Column(level, name); };
@@ -116,8 +116,7 @@ bool BuilderMap::Build(std::string_view key, std::shared_ptr<DataStage>& stage) 
 
   const DicRow* theme = ConfigLookup::Row(config, NAME_CONFIG::THEME, s.Theme);
   if (theme == nullptr) {
-    LogUtils::LogError("BuilderMap: level \"" + s.ID + "\" names no known theme (\"" + s.Theme +
-                       "\")");
+    Log::Error("BuilderMap: level \"" + s.ID + "\" names no known theme (\"" + s.Theme + "\")");
   }
   s.Gap = Decimal(theme, THEME_PARAM_KEY::GAP);
   s.Platform_W = Decimal(theme, THEME_PARAM_KEY::GRID_W);
@@ -226,7 +225,7 @@ std::string BuilderMap::RandomOpeType(std::vector<std::string>& newTypes,
     pool.erase(at);
   }
   putBack(pool);
-  LogUtils::Log("Random Operation Error");
+  Log::Debug("Random Operation Error");
   return "1";
 }
 

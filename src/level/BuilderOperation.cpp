@@ -4,11 +4,11 @@
 #include <array>
 #include <limits>
 
-#include "app/LogUtils.h"
 #include "app/NAME_CONFIG.h"
 #include "app/OPERATION_PARAM_KEY.h"
 #include "level/ConfigLookup.h"
 #include "level/OperandMath.h"
+#include "platform/device/Log.h"
 #include "platform/device/Random.h"
 
 namespace tobbel {
@@ -171,7 +171,7 @@ std::string BuilderOperation::RandomOpeType(std::vector<std::string>& newOps,
     return op;
   }
   if (!pool.empty()) return pool[static_cast<size_t>(Draw(0, static_cast<int>(pool.size())))];
-  LogUtils::Log("Random Operation One Error");
+  Log::Debug("Random Operation One Error");
   return "+";
 }
 

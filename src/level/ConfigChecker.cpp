@@ -8,12 +8,12 @@
 #include "app/ConfigValue.h"
 #include "app/DataPlayer.h"
 #include "app/LEVEL_PARAM_KEY.h"
-#include "app/LogUtils.h"
 #include "app/NAME_CONFIG.h"
 #include "app/OPERATION_PARAM_KEY.h"
 #include "app/ResourcesManager.h"
 #include "app/THEME_PARAM_KEY.h"
 #include "level/BuilderOperation.h"
+#include "platform/device/Log.h"
 #include "platform/resource/TextExcerpt.h"
 
 namespace tobbel {
@@ -437,7 +437,7 @@ std::vector<std::string> ConfigChecker::CheckLoaded() {
     });
   }
   for (const std::string& fault : faults)
-    LogUtils::LogError(fault);
+    Log::Error(fault);
   return faults;
 }
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "app/Diagnostics.h"
-#include "app/LogUtils.h"
+#include "platform/device/Log.h"
 #include "platform/net/NetClock.h"
 #include "platform/net/TcpStream.h"
 #include "recognition/RepeatedLineLog.h"
@@ -19,7 +19,7 @@ std::string ThreadNumber() {
 }
 
 bool Tracing() {
-  return LogUtils::isLogSocket.load(std::memory_order_relaxed);
+  return Log::Tracing();
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ bool FramedSocket::OnReceiveDone(std::span<const std::uint8_t> bytes) {
 
 void FramedSocket::OnPacket(std::vector<std::uint8_t>&& packet) {
   Diagnostics::imgRecieveTime = NetClock::UnixMilliseconds();
-  if (Tracing()) LogUtils::LogSocket("OnReceive :" + NetClock::TraceTime());
+  if (Tracing()) Log::Trace("OnReceive :" + NetClock::TraceTime());
   PackageQuene.Enqueue(std::move(packet));
   OnReceive.Raise();
 }
@@ -86,9 +86,9 @@ void FramedSocket::OnReceiveFailed(std::string_view error) {
 void FramedSocket::SendData(std::uint16_t code, std::vector<std::uint8_t> data) {
   if (!IsConnected) return;
   if (Tracing()) {
-    LogUtils::LogSocket("sent :" + std::to_string(code) + "sendEventArgs.Count: " +
-                        std::to_string(sendEventArgs.FreeCount()) + "   " + "0");
-    LogUtils::LogSocket("sent :" + NetClock::TraceTime());
+    Log::Trace("sent :" + std::to_string(code) +
+               "sendEventArgs.Count: " + std::to_string(sendEventArgs.FreeCount()) + "   " + "0");
+    Log::Trace("sent :" + NetClock::TraceTime());
   }
   const int slot = sendEventArgs.Take(NetClock::Ticks());
   if (slot >= 0) {
@@ -111,8 +111,8 @@ void FramedSocket::OnSendDone(int tag, std::string_view error, std::vector<std::
     return;
   }
   if (Tracing()) {
-    LogUtils::LogSocket("OnSend :" + NetClock::TraceTime() + "  " +
-                        std::to_string(NetClock::Ticks() - started));
+    Log::Trace("OnSend :" + NetClock::TraceTime() + "  " +
+               std::to_string(NetClock::Ticks() - started));
   }
   Diagnostics::imgSentTime = NetClock::UnixMilliseconds();
 }

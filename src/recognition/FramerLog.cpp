@@ -1,19 +1,19 @@
 #include "recognition/FramerLog.h"
 
-#include "app/LogUtils.h"
+#include "platform/device/Log.h"
 
 namespace tobbel {
 
 void FramerLog::Error(std::string_view line) {
-  LogUtils::LogError(line);
+  Log::Error(line);
 }
 
 bool FramerLog::Tracing() const {
-  return LogUtils::isLogSocket.load(std::memory_order_relaxed);
+  return Log::Tracing();
 }
 
 void FramerLog::Trace(std::string_view line) {
-  LogUtils::LogSocket(line);
+  Log::Trace(line);
 }
 
 }  // namespace tobbel

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/LogUtils.h"
+#include "platform/device/Log.h"
 #include "platform/net/NetClock.h"
 
 namespace tobbel {
@@ -10,7 +10,7 @@ namespace tobbel {
 RepeatedLineLog& RepeatedLineLog::Shared() {
   // Never destroyed: the socket's worker thread may still log while the process exits.
   static RepeatedLineLog* const shared =
-      new RepeatedLineLog(&NetClock::Seconds, [](std::string_view line) { LogUtils::Log(line); });
+      new RepeatedLineLog(&NetClock::Seconds, [](std::string_view line) { Log::Debug(line); });
   return *shared;
 }
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/LogUtils.h"
 #include "app/Singletons.h"
+#include "platform/device/Log.h"
 #include "platform/net/NetClock.h"
 #include "recognition/FramedSocket.h"
 #include "recognition/RepeatedLineLog.h"
@@ -53,7 +53,7 @@ void SocketManager::Init() {
   connectedId_ = socket->OnConnected.Add([] {
     std::ostringstream id;
     id << std::this_thread::get_id();
-    LogUtils::Log("OnConnected");
+    Log::Debug("OnConnected");
     Debug("thread id: -OnConnected---------------" + id.str());
   });
   disconnectedId_ =
@@ -120,7 +120,7 @@ bool SocketManager::Reconnect() {
     if (backOff_.NewStep()) {
       std::ostringstream step;
       step << "reconnect back-off: " << backOff_.Step() << " s";
-      LogUtils::Log(step.str());
+      Log::Debug(step.str());
     }
     // The failed client goes now, with its waiting packets; the new one connects when due.
     Init();
@@ -143,10 +143,10 @@ void SocketManager::TestReceive() {
     // was dropped in between.
     const double now = nowSeconds();
     if (!dropLineAt_ || now - *dropLineAt_ >= kDropLineSeconds) {
-      LogUtils::LogError("TestReceive error: " + std::to_string(waiting) +
-                         (dropped_ > 0 ? " (and " + std::to_string(dropped_) +
-                                             " stale replies dropped since the last line)"
-                                       : std::string()));
+      Log::Error("TestReceive error: " + std::to_string(waiting) +
+                 (dropped_ > 0 ? " (and " + std::to_string(dropped_) +
+                                     " stale replies dropped since the last line)"
+                               : std::string()));
       dropLineAt_ = now;
       dropped_ = 0;
     } else {
@@ -161,7 +161,7 @@ void SocketManager::TestReceive() {
   try {
     Pump();
   } catch (const std::exception& e) {
-    LogUtils::LogError(std::string("TestReceive handler error: ") + e.what());
+    Log::Error(std::string("TestReceive handler error: ") + e.what());
   }
   client->ResumeReceive();
 }
@@ -181,8 +181,8 @@ void SocketManager::Pump() {
     std::uint16_t code = 0;
     const std::optional<SocketValueList> values = convertor_.ByteToData(packet, code);
     if (!values) {
-      LogUtils::LogError("TestReceive decode error: " + std::to_string(code) + " length " +
-                         std::to_string(packet.size()));
+      Log::Error("TestReceive decode error: " + std::to_string(code) + " length " +
+                 std::to_string(packet.size()));
       return;  // the packets behind it wait for the next frame
     }
     // The service answers: the next failure starts the back-off from its first step.

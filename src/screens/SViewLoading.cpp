@@ -2,8 +2,8 @@
 
 #include "app/ENUM_EVENT.h"
 #include "app/Listener.h"
-#include "app/LogUtils.h"
 #include "app/ScreenSettings.h"
+#include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -28,9 +28,9 @@ void SViewLoading::FirstShown() {
   Scene& scene = Engine::Current().GetScene();
   Node* video = videoPath_.empty() ? nullptr : scene.FindPath(videoPath_);
   viewVideo = video != nullptr ? video->GetComponent<SGuideVideo>() : nullptr;
-  if (!viewVideo) LogUtils::LogError("SViewLoading: no guide video at \"" + videoPath_ + "\"");
+  if (!viewVideo) Log::Error("SViewLoading: no guide video at \"" + videoPath_ + "\"");
   CamCanObj = cameraPath_.empty() ? nullptr : scene.FindPath(cameraPath_);
-  if (!CamCanObj) LogUtils::LogError("SViewLoading: no camera view at \"" + cameraPath_ + "\"");
+  if (!CamCanObj) Log::Error("SViewLoading: no camera view at \"" + cameraPath_ + "\"");
 
   if (SGuideVideo* guide = viewVideo.Get()) guide->GetNode().SetActive(true);
   if (Node* line = loadingLine.Get()) Engine::Current().Tweens().ScaleX(line, kFill, kFillSeconds);

@@ -9,11 +9,11 @@
 
 #include "app/DataPlayer.h"
 #include "app/GamePause.h"
-#include "app/LogUtils.h"
 #include "app/MusicManager.h"
 #include "app/SoundVolumes.h"
 #include "flow/GameManager.h"
 #include "flow/LevelsReached.h"
+#include "platform/device/Log.h"
 #include "platform/device/Screen.h"
 #include "platform/frame/Engine.h"
 #include "platform/resource/ResourceLoader.h"
@@ -82,14 +82,13 @@ void SViewParents::LookUp() {
   for (int i = 0; i < kRows; ++i) {
     Node* row = root.Find(std::string("panel/rows/") + kRowNames[static_cast<std::size_t>(i)]);
     if (row == nullptr || row->GetComponent<Toggle>() == nullptr) {
-      LogUtils::LogError(std::string("SViewParents: no row ") +
-                         kRowNames[static_cast<std::size_t>(i)]);
+      Log::Error(std::string("SViewParents: no row ") + kRowNames[static_cast<std::size_t>(i)]);
       continue;
     }
     rows_[static_cast<std::size_t>(i)] = row->GetComponent<Toggle>();
   }
   if (!panel_ || !document_ || !content_ || !body_) {
-    LogUtils::LogError("SViewParents: the panel or its document view is incomplete");
+    Log::Error("SViewParents: the panel or its document view is incomplete");
   }
   if (const Node* content = content_.Get()) {
     if (const auto* rect = content->GetComponent<LayoutRect>()) viewHeight_ = rect->Size().y;
@@ -98,7 +97,7 @@ void SViewParents::LookUp() {
       ResourceLoader::Shared().LoadTemplate("Screens/ViewPrivacyProtocol");
   if (privacy == nullptr || !ReadDocument(*privacy, "Text", documents_[0], heights_[0]) ||
       !ReadDocument(*privacy, "Text1", documents_[1], heights_[1])) {
-    LogUtils::LogError("SViewParents: the privacy documents could not be read");
+    Log::Error("SViewParents: the privacy documents could not be read");
   }
 }
 
@@ -151,7 +150,7 @@ void SViewParents::Open() {
   startOverAsked_ = 0;
   GamePause::Set(true);
   game.IsLockBackBtn = true;
-  LogUtils::Log("parents: open");
+  Log::Debug("parents: open");
   MusicManager::Ins().PlayEffect(kConfirm);
   Select(Row::Music);
   Refresh();
@@ -162,7 +161,7 @@ void SViewParents::Close() {
   if (Node* panel = panel_.Get()) panel->SetActive(false);
   GamePause::Set(false);
   MusicManager::Ins().PlayEffect(kClick);
-  LogUtils::Log("parents: closed");
+  Log::Debug("parents: closed");
   // The back key that closed the screen does not also reach the app's quit prompt.
   StartRoutine(UnlockBackKey());
 }
@@ -242,7 +241,7 @@ void SViewParents::Adjust(Row row, int step) {
       value = std::clamp(value + (step * SoundVolumes::kStep), 0, SoundVolumes::kFull);
       sound.SetVolumes(volumes);
       if (!volumes.Save(PersistentStore::Shared())) {
-        LogUtils::LogError("parents: the volumes could not be saved");
+        Log::Error("parents: the volumes could not be saved");
       }
       break;
     }
@@ -299,7 +298,7 @@ void SViewParents::StartLevel(const std::string& level) {
     game.voPlayer.starCount = 0;
     game.SaveData();
   }
-  LogUtils::Log("parents: level " + level);
+  Log::Debug("parents: level " + level);
   MusicManager::Ins().PlayEffect(kConfirm);
   Close();
   game.Start(level);
@@ -311,7 +310,7 @@ void SViewParents::StartOver() {
   game.voPlayer = DataPlayer();
   store.DeleteKey(LevelsReached::kStoreKey);
   game.SaveData();
-  LogUtils::Log("parents: started over");
+  Log::Debug("parents: started over");
   MusicManager::Ins().PlayEffect(kConfirm);
   Close();
   game.Start();

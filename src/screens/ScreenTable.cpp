@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/LogUtils.h"
+#include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Scene.h"
 
@@ -33,7 +33,7 @@ void ScreenTable::Resolve() {
 Node* ScreenTable::Find(std::string_view name) {
   Entry* entry = EntryOf(name);
   if (entry == nullptr) {
-    LogUtils::LogError(owner_ + ": no screen is named " + std::string(name));
+    Log::Error(owner_ + ": no screen is named " + std::string(name));
     return nullptr;
   }
   if (!entry->lookedUp) LookUp(*entry);
@@ -54,7 +54,7 @@ void ScreenTable::LookUp(Entry& entry) const {
       engine != nullptr && !entry.path.empty() ? engine->GetScene().FindPath(entry.path) : nullptr;
   entry.node = node;
   if (node == nullptr) {
-    LogUtils::LogError(owner_ + ": " + entry.name + " not found at \"" + entry.path + "\"");
+    Log::Error(owner_ + ": " + entry.name + " not found at \"" + entry.path + "\"");
   }
 }
 
@@ -62,8 +62,7 @@ void ScreenTable::SayWrongKind(std::string_view name) {
   Entry* entry = EntryOf(name);
   if (entry == nullptr || entry->wrongKindSaid) return;
   entry->wrongKindSaid = true;
-  LogUtils::LogError(owner_ + ": " + entry->name + " at \"" + entry->path +
-                     "\" is not that screen");
+  Log::Error(owner_ + ": " + entry->name + " at \"" + entry->path + "\" is not that screen");
 }
 
 }  // namespace tobbel

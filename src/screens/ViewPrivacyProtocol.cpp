@@ -6,10 +6,10 @@
 
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
-#include "app/LogUtils.h"
 #include "app/MusicManager.h"
 #include "flow/GameManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/LayoutRect.h"
 #include "platform/scene/Node.h"
@@ -27,13 +27,13 @@ template <class T>
 T* Find(Node& root, const char* path) {
   Node* node = root.Find(path);
   T* found = node != nullptr ? node->GetComponent<T>() : nullptr;
-  if (found == nullptr) LogUtils::LogError(std::string("ViewPrivacyProtocol: no ") + path);
+  if (found == nullptr) Log::Error(std::string("ViewPrivacyProtocol: no ") + path);
   return found;
 }
 
 Node* FindNode(Node& root, const char* path) {
   Node* node = root.Find(path);
-  if (node == nullptr) LogUtils::LogError(std::string("ViewPrivacyProtocol: no ") + path);
+  if (node == nullptr) Log::Error(std::string("ViewPrivacyProtocol: no ") + path);
   return node;
 }
 
@@ -117,7 +117,7 @@ void ViewPrivacyProtocol::Update() {
   if (!takingKeys_) {
     // The moment the child can answer: what the start-up time is measured to.
     takingKeys_ = true;
-    LogUtils::Log("privacy: taking keys");
+    Log::Debug("privacy: taking keys");
   }
   UpdatePointer();
   switch (CurrentMode()) {
@@ -271,14 +271,14 @@ void ViewPrivacyProtocol::ConfirmItem() {
 }
 
 void ViewPrivacyProtocol::Agree() {
-  LogUtils::Log("privacy: agreed");
+  Log::Debug("privacy: agreed");
   UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_PREVACY, "", "agree"});
   MusicManager::Ins().PlayEffect("yx_confirm");
   PersistentStore& store = PersistentStore::Shared();
   store.SetInt(kStoreKey, 1);
   // Kept at once: the child who agreed is never asked again, even after a crash.
   if (!store.Save()) {
-    LogUtils::LogError("ViewPrivacyProtocol: the consent could not be saved");
+    Log::Error("ViewPrivacyProtocol: the consent could not be saved");
     if (store.DiskFull()) EventRegister::Dispatch(ENUM_EVENT::PROGRESS_DISK_FULL);
   }
   Engine::Current().GetScene().Destroy(&GetNode());
@@ -361,7 +361,7 @@ void ViewPrivacyProtocol::ConfirmConfirm() {
     SetActive(CanComfer, false);
     return;
   }
-  LogUtils::Log("privacy: declined, quit");
+  Log::Debug("privacy: declined, quit");
   Engine::Current().RequestQuit();
 }
 

@@ -7,11 +7,11 @@
 #include "app/EffectManager.h"
 #include "app/EventData.h"
 #include "app/EventRegister.h"
-#include "app/LogUtils.h"
 #include "app/MusicManager.h"
 #include "level/DataStage.h"
 #include "level/OperandMath.h"
 #include "platform/core/LocalTimeMath.h"
+#include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Node.h"
@@ -59,7 +59,7 @@ void InterAction::IntoBoss(const std::shared_ptr<DataStage>& stage,
                            std::int32_t platformIndex) {
   const std::int64_t index = platformIndex;
   if (stage == nullptr || index < 0 || index >= static_cast<std::int64_t>(stage->GridMap.size())) {
-    LogUtils::LogError("fight: no monster cell at " + std::to_string(platformIndex));
+    Log::Error("fight: no monster cell at " + std::to_string(platformIndex));
     return;
   }
   std::shared_ptr<ViewPlatform> boss;
@@ -73,7 +73,7 @@ void InterAction::IntoBoss(const std::shared_ptr<DataStage>& stage,
   Node* node = Engine::Current().GetScene().Find(kLauncherNode);
   Behaviour* host = node != nullptr ? node->GetComponent<Behaviour>() : nullptr;
   if (host == nullptr) {
-    LogUtils::LogError("fight: no Launcher behaviour on the scene node \"Launcher\"");
+    Log::Error("fight: no Launcher behaviour on the scene node \"Launcher\"");
     return;
   }
   host->StartRoutine(Fight(stage, player, std::move(boss), platformIndex));

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "app/DataManager.h"
-#include "app/LogUtils.h"
 #include "app/NAME_CONFIG.h"
 #include "app/ResourcesManager.h"
 #include "app/THEME_PARAM_KEY.h"
+#include "platform/device/Log.h"
 #include "platform/resource/TemplateLoader.h"
 #include "platform/scene/Node.h"
 #include "stage/ViewPlatform.h"
@@ -27,7 +27,7 @@ void StageBuilder::BuildBackground(const DataStage& stage, Node* root) {
   const auto tree = ResourcesManager::Instance().GetTemplate(path);
   Node* bg = tree != nullptr ? TemplateLoader::Shared().Instantiate(*tree, root) : nullptr;
   if (bg == nullptr) {
-    LogUtils::LogError("stage: no background " + path);
+    Log::Error("stage: no background " + path);
     return;
   }
   bg->SetLocalPosition(Vector3::Zero());

@@ -9,10 +9,10 @@
 #include "app/EventData.h"
 #include "app/EventRegister.h"
 #include "app/Listener.h"
-#include "app/LogUtils.h"
 #include "app/MoveEvents.h"
 #include "app/MusicManager.h"
 #include "level/ReachableValues.h"
+#include "platform/device/Log.h"
 #include "platform/device/Random.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
@@ -54,12 +54,12 @@ void StageManager::Init() {
 
 void StageManager::Start(std::shared_ptr<DataStage> stage) {
   if (stage == nullptr) {
-    LogUtils::LogError("stage start without a level");
+    Log::Error("stage start without a level");
     return;
   }
   if (Engine::CurrentOrNull() == nullptr) {
     // Tools and tests may build a level without a running scene; there is nothing to show it on.
-    LogUtils::LogError("stage start without a running engine: " + stage->ID);
+    Log::Error("stage start without a running engine: " + stage->ID);
     return;
   }
   MusicManager::Ins().PlayBgm("yx_gamebg");
@@ -80,7 +80,7 @@ void StageManager::Start(std::shared_ptr<DataStage> stage) {
   CurPlayer = std::make_shared<Player>(CanScene.Get());
   CurPlayer->DoHp(CurStageData->CurHp, false);
   vcam_ = CurPlayer->GetTrans()->FindInSubtree(kVCamName);
-  if (!vcam_) LogUtils::LogError("stage: the hero has no follow-camera rig \"VCam\"");
+  if (!vcam_) Log::Error("stage: the hero has no follow-camera rig \"VCam\"");
   CurPlayer->SetTo(CurStageData->Gap * static_cast<float>(PlayerSide));
 
   BuildStage();
@@ -120,7 +120,7 @@ void StageManager::StartOpening() {
   Node* camera = CanCamera.Get();
   if (camera == nullptr) {
     // Without a camera the level still opens after the flight's time.
-    LogUtils::LogError("stage: no camera \"Main Camera\"");
+    Log::Error("stage: no camera \"Main Camera\"");
     tweens.Value(0.0F, 1.0F, kOpeningSeconds, {}, CanScene.Get()).OnComplete(std::move(end));
     return;
   }
@@ -277,7 +277,7 @@ void StageManager::OnPlayerBindPos(const EventData& event) {
   if (PlayerRow != -1) return;
   // Only a column the hero can stand on is taken; anything else would put it off the level.
   if (!event.Data || *event.Data < -1 || *event.Data > 1) {
-    LogUtils::Log("player bind pos ignored: no column -1, 0 or 1");
+    Log::Debug("player bind pos ignored: no column -1, 0 or 1");
     return;
   }
   PlayerSide = *event.Data;
@@ -316,8 +316,8 @@ void StageManager::CalBossValue(std::int32_t row, bool isShowHp) {
       s0 = v;
     }
   }
-  LogUtils::Log("boss---------: " + std::to_string(s0) + "   " + std::to_string(s1) + "   " +
-                std::to_string(s2));
+  Log::Debug("boss---------: " + std::to_string(s0) + "   " + std::to_string(s1) + "   " +
+             std::to_string(s2));
 
   std::int32_t strength = s2 - 1;
   if (!combined) {
@@ -331,7 +331,7 @@ void StageManager::CalBossValue(std::int32_t row, bool isShowHp) {
   DataGrid* monster = CellAt(index);
   if (monster == nullptr) return;
   monster->Value = strength;
-  LogUtils::Log("boss---------: " + std::to_string(strength));
+  Log::Debug("boss---------: " + std::to_string(strength));
   if (isShowHp && static_cast<std::size_t>(index) < Platforms.size()) {
     if (const auto& view = Platforms[static_cast<std::size_t>(index)]) view->DoBossHp();
   }

@@ -1,8 +1,8 @@
 #include "usagelog/DataLogManagerForCore.h"
 
-#include "app/LogUtils.h"
 #include "app/Singletons.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/device/Log.h"
 #include "platform/resource/TextExcerpt.h"
 #include "platform/services/HttpClient.h"
 #include "usagelog/LogRecordBuilder.h"
@@ -26,8 +26,8 @@ void DataLogManagerForCore::SendMsm(DATALOG_MSM_FOR_CORE msm, std::vector<LogVal
     // A player who never agrees must not make the queue grow for as long as the game runs.
     if (ListTask.size() >= kMaxQueued) {
       if (!dropping_) {
-        LogUtils::Log("usage log: " + std::to_string(kMaxQueued) +
-                      " records wait for the privacy consent; dropping the oldest from now on");
+        Log::Debug("usage log: " + std::to_string(kMaxQueued) +
+                   " records wait for the privacy consent; dropping the oldest from now on");
       }
       dropping_ = true;
       ListTask.pop_front();
@@ -71,7 +71,7 @@ void DataLogManagerForCore::SendMsm(DATALOG_MSM_FOR_CORE msm, const LocalDateTim
   // becomes U+FFFD instead of losing the record.
   const std::string json = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   if (isTestLocal) {
-    LogUtils::Log("Http Post: " + json);
+    Log::Debug("Http Post: " + json);
     return;
   }
   // No retry: a lost record costs only the log line.
@@ -81,7 +81,7 @@ void DataLogManagerForCore::SendMsm(DATALOG_MSM_FOR_CORE msm, const LocalDateTim
 
 void DataLogManagerForCore::OnComplete(const HttpResult& result) {
   // The error may quote the server's reply: short and escaped.
-  if (!result.success) LogUtils::Log("End Http Post Error: " + TextExcerpt::Of(result.error, 200));
+  if (!result.success) Log::Debug("End Http Post Error: " + TextExcerpt::Of(result.error, 200));
 }
 
 void DataLogManagerForCore::UpdateServerInfo() {

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/LogUtils.h"
 #include "flow/Launcher.h"
 #include "flow/StartScreens.h"
+#include "platform/device/Log.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/PersistentStore.h"
 #include "support/EngineFixture.h"
@@ -43,19 +43,19 @@ class StandInScreens : public Behaviour, public StartScreens {
   std::function<void()> agreed;
 
   bool AskToUpdate(bool tooLow, std::function<void()> next) override {
-    LogUtils::Log(tooLow ? "screens: too old" : "screens: update");
+    Log::Debug(tooLow ? "screens: too old" : "screens: update");
     goOn = std::move(next);
     return hasPrompt;
   }
-  void DropUpdatePrompt() override { LogUtils::Log("screens: drop prompt"); }
+  void DropUpdatePrompt() override { Log::Debug("screens: drop prompt"); }
   bool CanAskConsent() override { return hasConsent; }
   void AskConsent(std::function<void()> next) override {
-    LogUtils::Log("screens: consent");
+    Log::Debug("screens: consent");
     agreed = std::move(next);
   }
-  void DropConsent() override { LogUtils::Log("screens: drop consent"); }
+  void DropConsent() override { Log::Debug("screens: drop consent"); }
   bool OpenLoading() override {
-    LogUtils::Log("screens: loading");
+    Log::Debug("screens: loading");
     return hasLoading;
   }
 };

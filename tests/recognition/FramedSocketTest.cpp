@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "app/Diagnostics.h"
-#include "app/LogUtils.h"
+#include "platform/device/Log.h"
 #include "protocol/Bytes.h"
 #include "recognition/LogLines.h"
 #include "recognition/TestPeer.h"
@@ -83,10 +83,10 @@ TEST(FramedSocketTest, FramerTracesHeadersOnTheSocketChannel) {
   TestPeer peer;
   Client client;
   ASSERT_TRUE(client.Connect(peer));
-  LogUtils::isLogSocket = true;
+  Log::SetTracing(true);
   peer.Send(Packet(102, 10));
   const bool received = WaitFor([&] { return client.received == 1; });
-  LogUtils::isLogSocket = false;
+  Log::SetTracing(false);
   ASSERT_TRUE(received);
   EXPECT_EQ(log.Count("D -----------*********************: 102 总长 10 原始长："), 1U);
 }

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/LogUtils.h"
+#include "platform/device/Log.h"
 #include "support/LogCapture.h"
 
 namespace tobbel {
@@ -18,10 +18,10 @@ TEST(FramerLogTest, ErrorsAlwaysAndTheTraceOnlyOnTheSocketChannel) {
   EXPECT_FALSE(lines.Tracing());
   lines.Trace("silent");
 
-  LogUtils::isLogSocket = true;
+  Log::SetTracing(true);
   const bool tracing = lines.Tracing();
   lines.Trace("-----------*********************: 102 总长 10 原始长：10");
-  LogUtils::isLogSocket = false;
+  Log::SetTracing(false);
 
   EXPECT_TRUE(tracing);
   EXPECT_THAT(logs.errors, ElementsAre("DoPackage error:  总长 0 原始长：606"));

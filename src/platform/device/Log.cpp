@@ -1,5 +1,7 @@
 #include "platform/device/Log.h"
 
+#include <atomic>
+
 #include <cstdio>
 #include <mutex>
 
@@ -43,6 +45,21 @@ void Log::Debug(std::string_view line) {
 }
 void Log::Error(std::string_view line) {
   Write(true, line);
+}
+
+namespace {
+// Atomic: the network threads ask it for every packet.
+std::atomic<bool> tracing{false};
+}  // namespace
+
+void Log::Trace(std::string_view line) {
+  if (Tracing()) Write(false, line);
+}
+bool Log::Tracing() {
+  return tracing.load(std::memory_order_relaxed);
+}
+void Log::SetTracing(bool on) {
+  tracing.store(on, std::memory_order_relaxed);
 }
 
 bool Log::SetFile(const char* path) {

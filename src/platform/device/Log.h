@@ -10,6 +10,11 @@ class Log {
  public:
   static void Debug(std::string_view line);
   static void Error(std::string_view line);
+  // A debug line of the recognition link's trace, written only while tracing is on (off unless
+  // a developer turns it on). Safe from any thread, as the other lines are.
+  static void Trace(std::string_view line);
+  [[nodiscard]] static bool Tracing();
+  static void SetTracing(bool on);
 
   // Also append every line to this file; empty closes it. Returns false when it cannot open.
   static bool SetFile(const char* path);
