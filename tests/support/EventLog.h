@@ -23,8 +23,27 @@ struct SeenEvent {
   LocalDateTime local;  // the local clock at the post
 };
 
+// Events in the order seen, looked up by name.
+struct SeenEvents {
+  [[nodiscard]] std::vector<SeenEvent> Named(std::string_view name) const {
+    std::vector<SeenEvent> out;
+    for (const SeenEvent& e : seen) {
+      if (e.name == name) out.push_back(e);
+    }
+    return out;
+  }
+  [[nodiscard]] std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (const SeenEvent& e : seen)
+      out.push_back(e.name);
+    return out;
+  }
+
+  std::vector<SeenEvent> seen;
+};
+
 // Listens to the given events for as long as it lives and keeps them in posting order.
-class EventLog : public Object {
+class EventLog : public Object, public SeenEvents {
  public:
   explicit EventLog(std::vector<std::string_view> names) : names_(std::move(names)) {
     for (std::string_view n : names_)
@@ -45,21 +64,6 @@ class EventLog : public Object {
     }
     seen.push_back({event.Name, event.Data, engine->Time().Time(), engine->Time().LocalNow()});
   }
-  [[nodiscard]] std::vector<SeenEvent> Named(std::string_view name) const {
-    std::vector<SeenEvent> out;
-    for (const SeenEvent& e : seen) {
-      if (e.name == name) out.push_back(e);
-    }
-    return out;
-  }
-  [[nodiscard]] std::vector<std::string> Names() const {
-    std::vector<std::string> out;
-    for (const SeenEvent& e : seen)
-      out.push_back(e.name);
-    return out;
-  }
-
-  std::vector<SeenEvent> seen;
 
  private:
   std::vector<std::string_view> names_;

@@ -15,7 +15,7 @@ namespace tobbel::test {
 
 // Every move the program's hub takes while the log lives, by the move's event name
 // ("ACTION_UP", ...), with the game time it was pushed at.
-class MoveLog {
+class MoveLog : public SeenEvents {
  public:
   MoveLog() {
     MoveHub::Shared().Watch(life_, [this](const MoveHub::Entry& e) {
@@ -27,22 +27,6 @@ class MoveLog {
   }
   MoveLog(const MoveLog&) = delete;
   MoveLog& operator=(const MoveLog&) = delete;
-
-  [[nodiscard]] std::vector<SeenEvent> Named(std::string_view name) const {
-    std::vector<SeenEvent> out;
-    for (const SeenEvent& e : seen) {
-      if (e.name == name) out.push_back(e);
-    }
-    return out;
-  }
-  [[nodiscard]] std::vector<std::string> Names() const {
-    std::vector<std::string> out;
-    for (const SeenEvent& e : seen)
-      out.push_back(e.name);
-    return out;
-  }
-
-  std::vector<SeenEvent> seen;
 
  private:
   std::shared_ptr<char> life_ = std::make_shared<char>(0);
