@@ -1,6 +1,5 @@
 #include "screens/SViewInfo.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -8,10 +7,10 @@
 #include "app/ENUM_EVENT.h"
 #include "app/EventData.h"
 #include "app/EventRegister.h"
+#include "app/GamePause.h"
 #include "app/Listener.h"
 #include "app/MusicManager.h"
 #include "app/ScreenSettings.h"
-#include "platform/core/LocalTimeMath.h"
 #include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "platform/resource/TemplateLoader.h"
@@ -43,11 +42,8 @@ void SViewInfo::Init() {
 
 void SViewInfo::Update() {
   if (!isAddTime) return;
-  const LocalDateTime now = Engine::Current().Time().LocalNow();
-  // A local clock set back while playing reads as no time played rather than a negative time.
-  const std::int64_t elapsed = std::max<std::int64_t>(
-      0, LocalTimeMath::Milliseconds(now) - LocalTimeMath::Milliseconds(startTime));
-  SetTimeText(FormatElapsed(elapsed));
+  // The time played: a parent's screen stops the timer while it is open.
+  SetTimeText(FormatElapsed(GamePause::PlayedMilliseconds(startTime)));
 }
 
 std::string SViewInfo::FormatElapsed(std::int64_t milliseconds) {
@@ -154,6 +150,7 @@ void SViewInfo::OnViewInfoClose(const EventData& /*event*/) {
 void SViewInfo::OnGameStartGo(const EventData& /*event*/) {
   startTime = Engine::Current().Time().LocalNow();
   isAddTime = true;
+  SetTimeText(kZeroTime);
 }
 
 void SViewInfo::OnGameOverWin(const EventData& /*event*/) {
@@ -172,6 +169,9 @@ void SViewInfo::OnHeartChange(const EventData& event) {
     Log::Debug("SViewInfo: HEART_CHANGE without a count");
     return;
   }
+  // A count is a level's start: the last attempt's timer (left by the chooser or starting over)
+  // stops here, and the new one starts from zero when play begins.
+  if (*event.Data >= 0) isAddTime = false;
   ShowHeart(*event.Data);
 }
 

@@ -79,7 +79,7 @@ class SViewInfo : public Behaviour {
   Handle<Node> heartTrans;  // the hearts' parent; its parent is the bar that pops and shakes
   float heartGap = 0.0F;    // x distance between neighbouring hearts
   Handle<Text> txtTime;     // the play timer
-  LocalDateTime startTime;  // when play began, on the local clock
+  LocalDateTime startTime;  // when play began, on the local clock; pauses are left out
   bool isAddTime = false;   // the timer runs
   int CurHeartIndex = 0;    // full hearts shown
   std::vector<Handle<AnimationPlayer>> listHeart;  // every heart made so far, in order

@@ -7,10 +7,10 @@
 #include "app/EffectManager.h"
 #include "app/EventData.h"
 #include "app/EventRegister.h"
+#include "app/GamePause.h"
 #include "app/MusicManager.h"
 #include "level/DataStage.h"
 #include "level/OperandMath.h"
-#include "platform/core/LocalTimeMath.h"
 #include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Behaviour.h"
@@ -179,11 +179,9 @@ std::int32_t InterAction::CalStarCount(const DataStage& stage) {
 }
 
 std::int32_t InterAction::SecondsPart(const DataStage& stage) {
-  const LocalDateTime now = Engine::Current().Time().LocalNow();
-  const std::int64_t elapsedMs =
-      LocalTimeMath::Milliseconds(now) - LocalTimeMath::Milliseconds(stage.StartTime);
-  // Whole seconds truncated toward zero, then their part below a minute (as a time span's
-  // seconds: negative only if the clock went back).
+  // The time played: what a parent's screen held is left out.
+  const std::int64_t elapsedMs = GamePause::PlayedMilliseconds(stage.StartTime);
+  // Whole seconds truncated toward zero, then their part below a minute.
   return static_cast<std::int32_t>(elapsedMs / 1000 % 60);
 }
 

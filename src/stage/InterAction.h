@@ -54,7 +54,8 @@ class InterAction {
   // The stars of a won level, 1 to 5, by the hearts lost and the seconds per question.
   [[nodiscard]] static std::int32_t CalStarCount(const DataStage& stage);
 
-  // The seconds part (0 to 59) of the time since the level's StartTime, not the total seconds.
+  // The seconds part (0 to 59) of the time played since the level's StartTime (the parents'
+  // screen's pauses left out), not the total seconds.
   [[nodiscard]] static std::int32_t SecondsPart(const DataStage& stage);
   // The star table: hearts lost against seconds per question.
   [[nodiscard]] static std::int32_t StarsFor(std::int32_t heartsLost, std::int32_t seconds,

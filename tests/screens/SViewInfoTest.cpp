@@ -9,6 +9,7 @@
 #include "app/ENUM_EVENT.h"
 #include "app/EventData.h"
 #include "app/EventRegister.h"
+#include "app/GamePause.h"
 #include "platform/audio/AudioBackendScope.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/resource/ResourceLoader.h"
@@ -194,18 +195,51 @@ TEST_F(SViewInfoTest, TimerRunsOnlyWhileShownButCountsFromTheStart) {
   EXPECT_EQ(TimeText(), "00:03:00");
 }
 
-TEST_F(SViewInfoTest, HeartChangeWhileRunningWritesZeroThenTheNextFrameTheRunningTime) {
+// A heart count is the start of a level (after the chooser or starting over too): the last
+// attempt's time is gone at once and stays gone through the opening until play begins, when
+// the new attempt counts from zero. A lost life leaves the timer running.
+TEST_F(SViewInfoTest, ALevelsHeartsStopTheLastAttemptsTimerAndALostLifeDoesNot) {
   Post(ENUM_EVENT::VIEW_INFO_SHOW);
   fx.Frames(1);
   Post(ENUM_EVENT::GAME_START_GO);
   fx.clock.Advance(2.255);
   fx.engine.Step();
   ASSERT_EQ(TimeText(), "00:02:25");
-  Post(ENUM_EVENT::HEART_CHANGE, 3);
+  Post(ENUM_EVENT::HEART_CHANGE, -1);
   EXPECT_EQ(TimeText(), "00:00:00");
   fx.clock.Advance(0.5);
   fx.engine.Step();
-  EXPECT_EQ(TimeText(), "00:02:75");
+  EXPECT_EQ(TimeText(), "00:02:75") << "a lost life: the next frame has the running time";
+  Post(ENUM_EVENT::HEART_CHANGE, 3);
+  EXPECT_EQ(TimeText(), "00:00:00");
+  EXPECT_FALSE(test::HudParts(*hud).isAddTime);
+  Seconds(6.0);  // the opening flight
+  EXPECT_EQ(TimeText(), "00:00:00") << "no old time over the new level's opening";
+  fx.clock.Advance(0.3);
+  Post(ENUM_EVENT::GAME_START_GO);
+  EXPECT_EQ(TimeText(), "00:00:00") << "the new attempt's first frame";
+  fx.engine.Step();
+  EXPECT_EQ(TimeText(), "00:00:00") << "the new attempt's first frame";
+  fx.clock.Advance(1.005);
+  fx.engine.Step();
+  EXPECT_EQ(TimeText(), "00:01:00");
+}
+
+// The parents' screen holds play: the timer stands while it is open and goes on from there.
+TEST_F(SViewInfoTest, TheTimerStandsStillWhilePlayIsHeld) {
+  Post(ENUM_EVENT::VIEW_INFO_SHOW);
+  fx.Frames(1);
+  Post(ENUM_EVENT::GAME_START_GO);
+  fx.clock.Advance(2.005);
+  fx.engine.Step();
+  ASSERT_EQ(TimeText(), "00:02:00");
+  GamePause::Set(true);
+  Seconds(3.0);
+  EXPECT_EQ(TimeText(), "00:02:00");
+  GamePause::Set(false);
+  fx.clock.Advance(1.0);
+  fx.engine.Step();
+  EXPECT_EQ(TimeText(), "00:03:00");
 }
 
 TEST_F(SViewInfoTest, WinLightClearsTheTimerAndTheHearts) {

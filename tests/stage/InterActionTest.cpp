@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ENUM_EVENT.h"
+#include "app/GamePause.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/AnimationPlayer.h"
 #include "stage/Player.h"
@@ -394,6 +395,23 @@ TEST_F(InterActionTest, TheSecondsPartIgnoresWholeMinutesAndFractions) {
     level.StartTime = Shifted(now, -ms);
     EXPECT_EQ(InterAction::SecondsPart(level), seconds) << ms << " ms";
   }
+}
+
+// Time at the parents' screen is not play: the stars count only the seconds played.
+TEST_F(InterActionTest, TheSecondsPartLeavesOutTheTimeTheParentsScreenHeldPlay) {
+  DataStage level;
+  level.StartTime = engine.Time().LocalNow();
+  Frames(60 * 10);
+  GamePause::Set(true);
+  Frames(60 * 25);
+  EXPECT_EQ(InterAction::SecondsPart(level), 10) << "standing still while held";
+  GamePause::Set(false);
+  Frames(60 * 2);
+  EXPECT_EQ(InterAction::SecondsPart(level), 12);
+  level.InitHeart = 3;
+  level.CurHeart = 3;
+  level.QuesCount = 3;
+  EXPECT_EQ(InterAction::CalStarCount(level), 4) << "12 s over 3 questions, not 37 s";
 }
 
 }  // namespace
