@@ -24,6 +24,7 @@
 #include "platform/services/PersistentStore.h"
 #include "screens/PointerPick.h"
 #include "screens/ViewPrivacyProtocol.h"
+#include "stage/Coach.h"
 
 namespace tobbel {
 namespace {
@@ -248,6 +249,9 @@ void SViewParents::Adjust(Row row, int step) {
     case Row::Fullscreen:
       Screen::SetFullscreen(!Screen::Fullscreen());
       break;
+    case Row::Coach:
+      Coach::Instance().SetEnabled(!Coach::Instance().Enabled());
+      break;
     case Row::Level:
       if (step < 0 && levelChoice_ > 0) --levelChoice_;
       if (step > 0 && levelChoice_ + 1 < levels_.size()) ++levelChoice_;
@@ -263,6 +267,7 @@ void SViewParents::Adjust(Row row, int step) {
 void SViewParents::Activate(Row row) {
   switch (row) {
     case Row::Fullscreen:
+    case Row::Coach:
       Adjust(row, 1);
       break;
     case Row::Agreement:
@@ -329,9 +334,13 @@ void SViewParents::Refresh() {
   SetValue(Row::Music, Percent(volumes.music));
   SetValue(Row::Effects, Percent(volumes.effects));
   SetValue(Row::Fullscreen, Screen::Fullscreen() ? "开" : "关");
-  SetValue(Row::Level, levels_.empty() ? std::string("—")
-                                       : "第" + std::to_string(levelChoice_ + 1) + "关（共" +
-                                             std::to_string(levels_.size()) + "关）");
+  SetValue(Row::Coach, Coach::Instance().Enabled() ? "开" : "关");
+  // The chosen level's number in the whole game, out of all its levels.
+  const std::vector<std::string> chain = LevelsReached::Chain();
+  const auto at = std::find(chain.begin(), chain.end(), LevelChoice());
+  SetValue(Row::Level, at == chain.end() ? std::string("—")
+                                         : "第" + std::to_string(at - chain.begin() + 1) +
+                                               "关（共" + std::to_string(chain.size()) + "关）");
   static constexpr std::array<const char*, 3> kAsk = {
       "清除进度，从第一关玩起", "再按一次确认：真的要重新开始吗？", "最后一次确认：进度会全部清除"};
   SetValue(Row::StartOver, kAsk[static_cast<std::size_t>(std::clamp(startOverAsked_, 0, 2))]);

@@ -14,8 +14,9 @@ class Node;
 class Text;
 class Toggle;
 
-// The parents' screen: the two volumes, full screen, the two privacy documents to read again, a
-// choice among the levels already reached, and starting over (asked twice). Opened by the P key
+// The parents' screen: the two volumes, full screen, the coach's hints on or off, the two privacy
+// documents to read again, a choice among the levels already reached, and starting over (asked
+// twice). Opened by the P key
 // (the remote's menu key) or a click on a "ParentsButton", once the privacy terms are agreed; it
 // holds play while open (GamePause) and keeps the back key to itself. Driven like the other
 // menus: up and down select a row, left and right change its value, Return or the joystick's
@@ -26,10 +27,21 @@ class Toggle;
 // are the consent screen's, read from its template.
 class SViewParents : public Behaviour {
  public:
-  enum class Row { Music, Effects, Fullscreen, Agreement, Guideline, Level, StartOver, Back };
-  static constexpr int kRows = 8;
-  static constexpr std::array<const char*, kRows> kRowNames = {
-      "music", "effects", "fullscreen", "agreement", "guideline", "level", "startover", "back"};
+  enum class Row {
+    Music,
+    Effects,
+    Fullscreen,
+    Coach,
+    Agreement,
+    Guideline,
+    Level,
+    StartOver,
+    Back
+  };
+  static constexpr int kRows = 9;
+  static constexpr std::array<const char*, kRows> kRowNames = {"music", "effects",   "fullscreen",
+                                                               "coach", "agreement", "guideline",
+                                                               "level", "startover", "back"};
   static constexpr const char* kButtonName = "ParentsButton";
   static constexpr float kScrollStep = 150.0F;  // the consent screen's StepY
   static constexpr float kScrollSpeed = 10.0F;  // and its PerStepY
@@ -48,7 +60,7 @@ class SViewParents : public Behaviour {
   [[nodiscard]] int StartOverAsked() const { return startOverAsked_; }
 
   void Select(Row row);
-  // -1 or +1: a value row's change (volumes by 10, the level, full screen).
+  // -1 or +1: a value row's change (volumes by 10, the level, full screen, the coach).
   void Adjust(Row row, int step);
   void Activate(Row row);
 

@@ -15,6 +15,7 @@
 #include "screens/SViewUpdate.h"
 #include "screens/SViewWin.h"
 #include "screens/UIManager.h"
+#include "screens/ViewCoach.h"
 #include "screens/ViewLogLines.h"
 #include "screens/ViewPrivacyProtocol.h"
 #include "screens/ViewTipsBottom.h"
@@ -45,6 +46,7 @@ void ScreenViewComponents::Register(ComponentRegistry& registry,
   registry.Register("SViewEndRestart", Using<SViewEndRestart>(services));
   registry.Register<SViewUpdate>("SViewUpdate");
   registry.Register<ViewTipsBottom>("ViewTipsBottom");
+  registry.Register<ViewCoach>("ViewCoach");
   registry.Register<ViewLogLines>("ViewLogLines");
   registry.Register<ViewPrivacyProtocol>("ViewPrivacyProtocol");
   registry.Register<SViewParents>("SViewParents");

@@ -16,6 +16,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/AnimationPlayer.h"
+#include "stage/Coach.h"
 #include "stage/Player.h"
 #include "stage/SBoss.h"
 #include "stage/ViewPlatform.h"
@@ -44,7 +45,9 @@ void PostWithData(std::string_view name, std::int32_t data) {
 void InterAction::IntoPlatform(DataStage& stage, Player& player, const ViewPlatformList& platforms,
                                std::int32_t platformIndex) {
   const auto& cell = stage.GridMap[static_cast<std::size_t>(platformIndex)];
+  const std::int32_t before = stage.CurHp;
   if (cell) stage.CurHp = OperandMath::Apply(stage.CurHp, cell->Ope, cell->Value);
+  Coach::Instance().OnLanded(platformIndex, before);
   player.DoHp(stage.CurHp, true);
   if (ViewPlatform* landed = ViewAt(platforms, platformIndex)) landed->DoInterAction();
   const std::int32_t first = platformIndex / 3 * 3;

@@ -16,6 +16,7 @@
 #include "platform/device/Random.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
+#include "stage/Coach.h"
 #include "stage/MoveRules.h"
 #include "stage/Player.h"
 #include "stage/StageBuilder.h"
@@ -166,7 +167,9 @@ void StageManager::OnActionMove(Move move) {
   UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_ACTION,
                     CurStageData != nullptr ? CurStageData->ID : std::string(),
                     std::string(MoveEvents::NameOf(move))});
-  // A squat is only logged.
+  // A squat is only logged (the coach says why).
+  if (move == Move::Down && IsCanMove && !IsGameOver)
+    Coach::Instance().OnMove(PlayerRow, PlayerSide, move);
   if (move == Move::Down || IsGameOver || CurStageData == nullptr || CurPlayer == nullptr) return;
   if (IsCanMove) {
     DoMove(move);
@@ -176,6 +179,7 @@ void StageManager::OnActionMove(Move move) {
 }
 
 void StageManager::DoMove(Move move) {
+  Coach::Instance().OnMove(PlayerRow, PlayerSide, move);  // told before the move is made
   switch (move) {
     case Move::Up:
       MoveUp();

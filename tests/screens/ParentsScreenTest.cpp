@@ -17,6 +17,7 @@
 #include "platform/scene/Toggle.h"
 #include "screens/SGM.h"
 #include "screens/SViewParents.h"
+#include "stage/Coach.h"
 #include "stage/StageManager.h"
 #include "support/ClickPointer.h"
 #include "support/EventLog.h"
@@ -145,6 +146,23 @@ TEST_F(ParentsScreenTest, FullScreenGoesOnAndOffAndTheWindowIsAsked) {
   Screen::SetFullscreenHook(nullptr);
 }
 
+// The coach's hints go off and on, by key or click, and the choice is kept in the store.
+TEST_F(ParentsScreenTest, TheCoachGoesOffAndOnAndIsKeptInTheStore) {
+  ASSERT_NE(parents, nullptr);
+  Press(Key::P);
+  SelectRow(Row::Coach);
+  EXPECT_EQ(Value("coach"), "开") << "on at first";
+  Press(Key::Return);
+  EXPECT_EQ(Value("coach"), "关");
+  EXPECT_FALSE(Coach::Instance().Enabled());
+  EXPECT_EQ(PersistentStore(road.store.Dir()).GetInt(Coach::kStoreKey), 0);
+  Press(Key::Left);
+  EXPECT_EQ(Value("coach"), "开");
+  Click("panel/rows/coach");
+  EXPECT_EQ(Value("coach"), "关");
+  EXPECT_EQ(PersistentStore(road.store.Dir()).GetInt(Coach::kStoreKey), 0);
+}
+
 TEST_F(ParentsScreenTest, TheLevelChooserOffersOnlyTheLevelsReached) {
   ASSERT_NE(parents, nullptr);
   const std::vector<std::string> chain = LevelsReached::Chain();
@@ -161,7 +179,10 @@ TEST_F(ParentsScreenTest, TheLevelChooserOffersOnlyTheLevelsReached) {
   for (int i = 0; i < 5; ++i)
     Press(Key::Right);
   EXPECT_EQ(parents->LevelChoice(), chain[2]) << "no level beyond the ones reached";
+  EXPECT_EQ(Value("level"), "第3关（共" + std::to_string(chain.size()) + "关）")
+      << "the level's number out of the game's levels, not out of those reached";
   Press(Key::Left);
+  EXPECT_EQ(Value("level"), "第2关（共" + std::to_string(chain.size()) + "关）");
   Press(Key::Return);
   EXPECT_FALSE(parents->IsOpen());
   EXPECT_EQ(game.voPlayer.level, chain[1]);

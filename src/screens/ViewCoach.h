@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/EventSubscriptions.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Object.h"
+
+namespace tobbel {
+
+struct EventData;
+class ViewTipsBottom;
+
+// The coach's bubble over play (a tip line of its own, drawn under the bottom tip line so that
+// the camera's tips cover it) and the coach's ties to the game: play's beginning and end, and a
+// tick every frame with where the hero stands (Coach). The node stays active; the bubble shows
+// while the coach has a line.
+class ViewCoach : public Behaviour {
+ public:
+  // Settings: "bubble", the path to the child carrying the bubble's ViewTipsBottom.
+  void Configure(const nlohmann::json& settings) override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void OnPlayBegins(const EventData& event);
+  void OnPlayEnds(const EventData& event);
+
+  Handle<ViewTipsBottom> bubble_;
+  std::uint32_t shown_ = 0;  // the serial of the line in the bubble, 0 for none
+  EventSubscriptions events_;
+};
+
+}  // namespace tobbel
