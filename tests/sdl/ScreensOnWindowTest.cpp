@@ -35,6 +35,7 @@
 #include "screens/SViewWin.h"
 #include "screens/UIManager.h"
 #include "screens/ViewPrivacyProtocol.h"
+#include "stage/Coach.h"
 #include "stage/StageManager.h"
 #include "support/CameraProbe.h"
 #include "support/LogCapture.h"
@@ -268,6 +269,83 @@ TEST_F(DISABLED_ScreenShots, TheCameraPreviewAtTheLockAndInPlay) {
   Shot("camera-play.png");
 }
 
+// The coach's lines over the first level, each on its own: the start, a move down, a step into
+// the ground's edge, a jump under no platform, standing still, the first platform, a step where
+// no platform is, and the row before the first fight.
+TEST_F(DISABLED_ScreenShots, TheCoachsHintsInTheFirstLevel) {
+  ResourceLoader::Shared().AddRoot(TOBBEL_GENERATED_RESOURCES);
+  Launch();
+  ASSERT_TRUE(run.Until([&] { return Count(ENUM_EVENT::GAME_START_GO) > 0; }, 10.0));
+  StageManager& stage = run.Stage();
+  Coach& coach = Coach::Instance();
+  const auto quiet = [&] { ASSERT_TRUE(run.Until([&] { return coach.Showing() == nullptr; }, 8)); };
+  const auto ready = [&] { ASSERT_TRUE(run.Until([&] { return stage.IsCanMove; }, 5.0)); };
+  const auto move = [&](std::string_view name) {
+    ready();
+    EventRegister::Dispatch(name);
+    run.Frames(1);
+    ready();
+  };
+  // Shows the hint once it is the coach's line, the bubble grown to it.
+  const auto shoot = [&](CoachHint hint, const std::string& name) {
+    ASSERT_TRUE(run.Until(
+        [&] { return coach.Showing() != nullptr && coach.Showing()->hint == hint; }, 10.0))
+        << name;
+    run.Frames(20);
+    Shot(name);
+  };
+  run.Frames(30);
+  shoot(CoachHint::Start, "coach-start.png");
+  quiet();
+  move(ENUM_EVENT::ACTION_DOWN);
+  shoot(CoachHint::Down, "coach-down.png");
+  quiet();
+  while (stage.PlayerSide > -1)
+    move(ENUM_EVENT::ACTION_LEFT);
+  quiet();
+  move(ENUM_EVENT::ACTION_LEFT);
+  shoot(CoachHint::Wall, "coach-wall.png");
+  quiet();
+  // Under the first row's empty place (a row of the first level holds two platforms).
+  const DataStage& level = *stage.CurStageData;
+  std::int32_t empty = -2;
+  for (std::int32_t side = -1; side <= 1; ++side) {
+    if (level.CellAt(side + 1) == nullptr) empty = side;
+  }
+  ASSERT_NE(empty, -2) << "no empty place on the first row";
+  while (stage.PlayerSide < empty)
+    move(ENUM_EVENT::ACTION_RIGHT);
+  while (stage.PlayerSide > empty)
+    move(ENUM_EVENT::ACTION_LEFT);
+  quiet();
+  move(ENUM_EVENT::ACTION_UP);
+  shoot(CoachHint::NothingAbove, "coach-nothing-above.png");
+  quiet();
+  shoot(CoachHint::Idle, "coach-idle.png");
+  quiet();
+  // Onto the first row beside the empty place, then a step towards it.
+  const std::int32_t beside = empty == 1 ? 0 : empty + 1;
+  while (stage.PlayerSide < beside)
+    move(ENUM_EVENT::ACTION_RIGHT);
+  while (stage.PlayerSide > beside)
+    move(ENUM_EVENT::ACTION_LEFT);
+  move(ENUM_EVENT::ACTION_UP);
+  shoot(CoachHint::Sign, "coach-sign.png");
+  quiet();
+  move(empty < beside ? ENUM_EVENT::ACTION_LEFT : ENUM_EVENT::ACTION_RIGHT);
+  shoot(CoachHint::Edge, "coach-edge.png");
+  quiet();
+  // Up the question with the bot, to the row before the monster.
+  LevelBot bot(stage, LevelBot::Choice::Best);
+  const std::int32_t monster = stage.CurStageData->BossRows.front();
+  while (stage.PlayerRow + 1 < monster) {
+    ready();
+    bot.Act();
+    run.Frames(1);
+  }
+  shoot(CoachHint::Fight, "coach-fight.png");
+}
+
 // ---- the pictures, in the parent ----
 
 struct ScreensOnWindow : ::testing::Test {
@@ -318,7 +396,15 @@ TEST_F(ScreensOnWindow, EveryScreenShowsOnARealWindow) {
                                           "loading.png",
                                           "guide.png",
                                           "camera-lock.png",
-                                          "camera-play.png"};
+                                          "camera-play.png",
+                                          "coach-start.png",
+                                          "coach-down.png",
+                                          "coach-wall.png",
+                                          "coach-nothing-above.png",
+                                          "coach-idle.png",
+                                          "coach-sign.png",
+                                          "coach-edge.png",
+                                          "coach-fight.png"};
   for (const std::string& name : names) {
     const PngPicture picture = Load(dir / name);
     EXPECT_EQ(picture.Width(), kWidth) << name;
@@ -379,6 +465,16 @@ TEST_F(ScreensOnWindow, EveryScreenShowsOnARealWindow) {
       << "the small green frame on the small preview";
   EXPECT_EQ(playShot.CountNear(kFrameGreen, kTolerance, 0, 0, 640, 720), 0)
       << "nothing of the preview on the left";
+  // The coach's bubble, in the lower middle of the window, on every hint's picture.
+  constexpr PngPicture::Rgb kBubble{0xFF, 0xF4, 0xD6};
+  for (const char* name :
+       {"coach-start.png", "coach-down.png", "coach-wall.png", "coach-nothing-above.png",
+        "coach-idle.png", "coach-sign.png", "coach-edge.png", "coach-fight.png"}) {
+    EXPECT_GT(Load(dir / name).CountNear(kBubble, kTolerance, 200, 560, 1080, 720), 8000) << name;
+  }
+  const PngPicture parentsShot = Load(dir / "parents.png");
+  EXPECT_EQ(parentsShot.CountNear(kBubble, kTolerance, 200, 560, 1080, 720), 0)
+      << "no coach over the map";
   if (const char* docs = std::getenv("TOBBEL_DOCS_DIR")) {
     for (const std::string& name : names)
       fs::copy_file(dir / name, fs::path(docs) / name, fs::copy_options::overwrite_existing);
