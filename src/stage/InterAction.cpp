@@ -154,6 +154,10 @@ Routine InterAction::Fight(std::shared_ptr<DataStage> stage, std::shared_ptr<Pla
       co_await WaitForSeconds(kGameOverDelay);
       music.PlayBgm("yx_bg");
       EventRegister::Dispatch(ENUM_EVENT::GAME_OVER_FAIL);
+      // The game's own word that the level is lost (leaving it by other ways is not losing it):
+      // the level and the whole seconds played.
+      UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_FAIL, stage->ID,
+                        std::to_string(GamePause::PlayedMilliseconds(stage->StartTime) / 1000)});
       co_return;
     }
   }

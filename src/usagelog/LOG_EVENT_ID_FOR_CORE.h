@@ -18,6 +18,9 @@ class LOG_EVENT_ID_FOR_CORE {
   TOBBEL_LOG_EVENT_ID(LOGE_GAME_LEVEL_2);
   TOBBEL_LOG_EVENT_ID(LOGE_GAME_START_ROUND);
   TOBBEL_LOG_EVENT_ID(LOGE_GAME_OVER_WIN);
+  // Ours: the level is lost (the last heart gone); module the level, info the whole seconds
+  // played. A server that does not know it takes it as any other event.
+  TOBBEL_LOG_EVENT_ID(LOGE_GAME_OVER_FAIL);
   TOBBEL_LOG_EVENT_ID(LOGE_GAME_OVER_ALL);
   TOBBEL_LOG_EVENT_ID(LOGE_RESTART);
   TOBBEL_LOG_EVENT_ID(LOGE_START_BTN);

@@ -110,6 +110,11 @@ TEST_F(WholePause, StartingOverCountsTheNewAttemptFromZeroThroughItsOpening) {
   ASSERT_TRUE(opened);
   run.Seconds(1.0);
   EXPECT_NEAR(TimerMs(), 1000, 40) << Timer();
+  // Leaving a level by starting over is not losing it.
+  for (const SendTaskForCore& task : DataLogManagerForCore::Ins().ListTask) {
+    ASSERT_FALSE(task.para.empty());
+    EXPECT_NE(task.para[0].Text(), LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_FAIL);
+  }
 }
 
 }  // namespace

@@ -256,6 +256,8 @@ TEST_F(InterActionTest, LosingTheLastHeartToAMiddleMonsterLosesTheLevelASecondLa
   level->CurHeart = 1;
   level->CurHp = 2;
   level->GridMap[4]->Value = 9;
+  // 42 s into the level; the fight and its closing second take about 3.5 more.
+  level->StartTime = Shifted(engine.Time().LocalNow(), -42000);
   InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 4);
   Frames(60 * 5);
 
@@ -271,6 +273,9 @@ TEST_F(InterActionTest, LosingTheLastHeartToAMiddleMonsterLosesTheLevelASecondLa
   EXPECT_TRUE(Stage().GameOver());
   EXPECT_FALSE(Stage().CanMove());
   EXPECT_EQ(Sounds().back(), "yx_bg");
+  EXPECT_THAT(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_FAIL),
+              ElementsAre(ElementsAre("LOGE_GAME_OVER_FAIL", "900001", "45")))
+      << "the level lost, in whole seconds played";
 }
 
 struct BossCase {
@@ -313,6 +318,8 @@ TEST_P(BossFightTest, TheBossFoughtWithAHeartLeftWinsTheLevel) {
                                                              "DOEFFECT_OVER"}));
   EXPECT_THAT(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_WIN),
               ElementsAre(ElementsAre("LOGE_GAME_OVER_WIN", "900001", c.logged)));
+  EXPECT_THAT(LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_FAIL), IsEmpty())
+      << "a heart lost with hearts left is no lost level";
   EXPECT_EQ(Sounds().back(), "yx_bg");
   EXPECT_TRUE(Stage().GameOver());
   EXPECT_FALSE(Stage().CanMove()) << "the closing DOEFFECT_OVER re-opens nothing";

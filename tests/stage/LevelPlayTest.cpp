@@ -188,7 +188,7 @@ class LevelPlayTest : public ::testing::Test, public test::StageScene {
   }
 
   // The milestones of the usage log in order: the round's start, a LOGE_GAME_LEVEL_2 per won
-  // fight, and the win when there is one.
+  // fight, and the win or the loss.
   static void ExpectMilestones(const std::vector<Fight>& fights, bool win) {
     std::vector<std::string> seen;
     for (const auto& r : LogRecords()) {
@@ -199,7 +199,8 @@ class LevelPlayTest : public ::testing::Test, public test::StageScene {
     for (const Fight& f : fights) {
       if (f.Won()) expected.emplace_back(LOG_EVENT_ID_FOR_CORE::LOGE_GAME_LEVEL_2);
     }
-    if (win) expected.emplace_back(LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_WIN);
+    expected.emplace_back(win ? LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_WIN
+                              : LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_FAIL);
     EXPECT_THAT(seen, ElementsAreArray(expected));
   }
 
