@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/scene/ComponentRegistry.h"
+#include "screens/DebugOnly.h"
 #include "screens/SGM.h"
 #include "screens/SGuideVideo.h"
 #include "screens/SViewEndRestart.h"
@@ -47,6 +48,7 @@ void ScreenViewComponents::Register(ComponentRegistry& registry,
   registry.Register<SViewUpdate>("SViewUpdate");
   registry.Register<ViewTipsBottom>("ViewTipsBottom");
   registry.Register<ViewCoach>("ViewCoach");
+  registry.Register<DebugOnly>("DebugOnly");
   registry.Register<ViewLogLines>("ViewLogLines");
   registry.Register<ViewPrivacyProtocol>("ViewPrivacyProtocol");
   registry.Register<SViewParents>("SViewParents");
