@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <unordered_set>
 
 namespace tobbel::test {
@@ -61,6 +64,47 @@ int PngPicture::CountNear(Rgb colour, int tolerance, int x0, int y0, int x1, int
     }
   }
   return count;
+}
+
+PngPicture::Rgb PngPicture::MostCommon(int x0, int y0, int x1, int y1) const {
+  std::map<std::uint32_t, int> counts;
+  for (int y = std::max(y0, 0); y < std::min(y1, height_); ++y) {
+    for (int x = std::max(x0, 0); x < std::min(x1, width_); ++x)
+      ++counts[pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                       static_cast<std::size_t>(x)]];
+  }
+  std::uint32_t best = 0;
+  int most = -1;
+  for (const auto& [colour, count] : counts) {
+    if (count > most) {
+      best = colour;
+      most = count;
+    }
+  }
+  return {static_cast<int>((best >> 16U) & 0xFFU), static_cast<int>((best >> 8U) & 0xFFU),
+          static_cast<int>(best & 0xFFU)};
+}
+
+double PngPicture::HighestContrast(Rgb ground, int x0, int y0, int x1, int y1) const {
+  double highest = 1.0;
+  for (int y = std::max(y0, 0); y < std::min(y1, height_); ++y) {
+    for (int x = std::max(x0, 0); x < std::min(x1, width_); ++x)
+      highest = std::max(highest, ContrastRatio(ground, At(x, y)));
+  }
+  return highest;
+}
+
+double ContrastRatio(PngPicture::Rgb a, PngPicture::Rgb b) {
+  const auto channel = [](int c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const auto luminance = [&](PngPicture::Rgb c) {
+    return (0.2126 * channel(c.r)) + (0.7152 * channel(c.g)) + (0.0722 * channel(c.b));
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 bool Near(PngPicture::Rgb a, PngPicture::Rgb b, int tolerance) {

@@ -29,6 +29,11 @@ class PngPicture {
   [[nodiscard]] std::size_t ColourCount(std::size_t limit = 1000) const;
   // Pixels within tolerance of the colour (per channel) in the rectangle.
   [[nodiscard]] int CountNear(Rgb colour, int tolerance, int x0, int y0, int x1, int y1) const;
+  // The colour most pixels of the rectangle have (the ground a text is drawn on).
+  [[nodiscard]] Rgb MostCommon(int x0, int y0, int x1, int y1) const;
+  // The highest contrast ratio of any pixel of the rectangle against `ground` (a text's cores
+  // are drawn in its own colour).
+  [[nodiscard]] double HighestContrast(Rgb ground, int x0, int y0, int x1, int y1) const;
 
  private:
   int width_ = 0;
@@ -39,5 +44,7 @@ class PngPicture {
 // Within tolerance on every channel.
 [[nodiscard]] bool Near(PngPicture::Rgb a, PngPicture::Rgb b, int tolerance);
 std::string ToString(PngPicture::Rgb colour);
+// The contrast ratio of two colours as the web's accessibility guidelines define it (1 to 21).
+[[nodiscard]] double ContrastRatio(PngPicture::Rgb a, PngPicture::Rgb b);
 
 }  // namespace tobbel::test

@@ -105,6 +105,32 @@ class DISABLED_ScreenShots : public ::testing::Test {
     run.Frames(1);
   }
   [[nodiscard]] size_t Count(std::string_view name) const { return events.Named(name).size(); }
+  // A text of the consent screen reads well in the picture: plain letters (no outline to smear
+  // them) at least 22 pixels high on this window, their colour at least 4.5:1 against what
+  // they are drawn on, and drawn there.
+  struct Area {
+    int x0, y0, x1, y1;
+  };
+  void ExpectReadable(const char* path, const std::string& picture, Area area) {
+    const Node* node = UIManager::Find()->viewPrivacyProtocol->GetNode().Find(path);
+    ASSERT_NE(node, nullptr) << path;
+    const Text* text = node->GetComponent<Text>();
+    ASSERT_NE(text, nullptr) << path;
+    EXPECT_FALSE(text->Outline()) << path;
+    EXPECT_GE(text->FontSize() * kHeight / 1080.0, 22.0) << path;
+    std::string error;
+    const std::optional<PngPicture> shot = PngPicture::Load(shots / picture, error);
+    ASSERT_TRUE(shot) << error;
+    const PngPicture::Rgb ground = shot->MostCommon(area.x0, area.y0, area.x1, area.y1);
+    const Text::Color& c = text->GetColor();
+    const PngPicture::Rgb letters{static_cast<int>(c[0] * 255.0F + 0.5F),
+                                  static_cast<int>(c[1] * 255.0F + 0.5F),
+                                  static_cast<int>(c[2] * 255.0F + 0.5F)};
+    EXPECT_GE(test::ContrastRatio(letters, ground), 4.5)
+        << path << ": " << test::ToString(letters) << " on " << test::ToString(ground);
+    EXPECT_GE(shot->HighestContrast(ground, area.x0, area.y0, area.x1, area.y1), 4.5)
+        << path << ": not drawn where it was looked for";
+  }
   bool UntilSaved(const DataPlayer& before) {
     return run.Until(
         [&] {
@@ -214,6 +240,7 @@ TEST_F(DISABLED_ScreenShots, TheRoadToTheFirstLevel) {
   privacy->ConfirmItem();
   run.Seconds(0.3);
   Shot("privacy-document.png");
+  ExpectReadable("Scroll View/hint", "privacy-document.png", {340, 640, 940, 672});
   privacy->BackPage();
   // The second entry chosen: the hand beside its label, not over it.
   parts.Item0Tog->SetIsOn(false);
@@ -230,6 +257,7 @@ TEST_F(DISABLED_ScreenShots, TheRoadToTheFirstLevel) {
   privacy->ConfirmItem();
   run.Seconds(0.3);
   Shot("privacy-decline.png");
+  ExpectReadable("comfer/message", "privacy-decline.png", {400, 280, 880, 380});
   privacy->GetNode().SetActive(false);
   Node* loading = screens->ScreenNode(UIManager::kLoading);
   ASSERT_NE(loading, nullptr);
