@@ -289,6 +289,7 @@ void ViewPrivacyProtocol::Agree() {
 }
 
 void ViewPrivacyProtocol::OpenDocument(bool first) {
+  if (AudioSource* audio = Audio.Get()) audio->Stop();  // the prompt stops as reading starts
   if (Text* t = Item0Value.Get()) t->GetNode().SetActive(first);
   if (Text* t = Item1Value.Get()) t->GetNode().SetActive(!first);
   SetActive(CanMenu, false);
@@ -436,6 +437,8 @@ bool ViewPrivacyProtocol::FirstDocumentShown() const {
 Routine ViewPrivacyProtocol::SpokenPrompt() {
   for (;;) {
     co_await WaitForSeconds(kPromptSeconds);
+    // A parent reading a document is not asked to read.
+    if (CurrentMode() == Mode::Document) continue;
     if (AudioSource* audio = Audio.Get()) {
       audio->SetVolume(MusicManager::Ins().VoiceVolume());
       audio->Play();

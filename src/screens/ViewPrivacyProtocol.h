@@ -33,10 +33,11 @@ class ViewPrivacyProtocol : public Behaviour {
   static constexpr const char* kStoreKey = "privacy";
   static constexpr const char* kTitle0 = "Tobbel应用隐私协议";
   static constexpr const char* kTitle1 = "Tobbel应用儿童隐私保护指引";
-  static constexpr Vector3 kHandAgree{16.0F, -300.0F, 0.0F};
-  static constexpr Vector3 kHandDecline{300.0F, -300.0F, 0.0F};
-  static constexpr Vector3 kHandItem1{340.0F, -108.0F, 0.0F};
-  static constexpr Vector3 kHandItem0{340.0F, 38.0F, 0.0F};
+  // Beside the entries and buttons, which stand centred on the board (x 60).
+  static constexpr Vector3 kHandAgree{54.0F, -300.0F, 0.0F};
+  static constexpr Vector3 kHandDecline{338.0F, -300.0F, 0.0F};
+  static constexpr Vector3 kHandItem1{470.0F, -108.0F, 0.0F};
+  static constexpr Vector3 kHandItem0{470.0F, 38.0F, 0.0F};
   static constexpr int kFontSelected = 40;
   static constexpr int kFontPlain = 32;
   static constexpr double kPromptSeconds = 15.0;

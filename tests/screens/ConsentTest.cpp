@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "flow/GameManager.h"
+#include "platform/audio/AudioBackendScope.h"
+#include "platform/audio/RecordingAudioBackend.h"
 #include "platform/scene/LayoutRect.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
@@ -304,6 +306,55 @@ TEST_F(ConsentTest, AClickAloneGivesTheConsent) {
   ASSERT_TRUE(road.Until([&] { return road.logServer.RequestCount() >= 4; }));
   EXPECT_THAT(Posted(),
               ElementsAre("visite", "LOGE_START:", "LOGE_PREVACY:open", "LOGE_PREVACY:agree"));
+}
+
+// The spoken prompt asks every 15 s from the menu, never while a document is open (it stops
+// when one opens), and asks again once the reader is back.
+TEST_F(ConsentTest, TheSpokenPromptKeepsQuietWhileADocumentIsRead) {
+  RecordingAudioBackend audio;
+  const AudioBackendScope audioScope(audio);
+  ViewPrivacyProtocol* s = Screen();
+  ASSERT_NE(s, nullptr);
+  const auto prompts = [&] {
+    int plays = 0;
+    for (const AudioRecord& r : audio.Records()) {
+      if (r.action == AudioRecord::Action::Play && r.clip.ends_with("yy_privacy")) ++plays;
+    }
+    return plays;
+  };
+  road.fx.Seconds(31.0);
+  ASSERT_EQ(prompts(), 2) << "every 15 s in the menu";
+  road.fx.Seconds(13.5);  // a prompt is near: one at 45 s
+  s->AgreeTog->SetIsOn(false);
+  s->Item0Tog->SetIsOn(true);
+  s->ConfirmItem();
+  ASSERT_EQ(s->CurrentMode(), ViewPrivacyProtocol::Mode::Document);
+  road.fx.Seconds(60.0);
+  EXPECT_EQ(prompts(), 2) << "a parent reading is not asked to read";
+  s->BackPage();
+  road.fx.Seconds(12.0);  // the 15 s beat goes on: one at 105 s
+  EXPECT_EQ(prompts(), 3) << "asked again from the menu";
+}
+
+// The two documents' entries stand on the board's middle, and so does the pair of buttons; the
+// hand points beside each, never over another.
+TEST_F(ConsentTest, TheEntriesAndTheButtonsStandCentredOnTheBoard) {
+  ViewPrivacyProtocol* s = Screen();
+  ASSERT_NE(s, nullptr);
+  const Node* board = s->GetNode().Find("board");
+  ASSERT_NE(board, nullptr);
+  const float middle = board->Position().x;
+  EXPECT_FLOAT_EQ(s->Item0Tog->GetNode().Position().x, middle);
+  EXPECT_FLOAT_EQ(s->Item1Tog->GetNode().Position().x, middle);
+  EXPECT_FLOAT_EQ(
+      (s->AgreeTog->GetNode().Position().x + s->NotAgreeTog->GetNode().Position().x) / 2.0F,
+      middle);
+  // Each hand stands right of its own entry or button, by the same distance for all of them.
+  EXPECT_FLOAT_EQ(ViewPrivacyProtocol::kHandItem0.x - s->Item0Tog->GetNode().LocalPosition().x,
+                  ViewPrivacyProtocol::kHandItem1.x - s->Item1Tog->GetNode().LocalPosition().x);
+  EXPECT_FLOAT_EQ(
+      ViewPrivacyProtocol::kHandAgree.x - s->AgreeTog->GetNode().LocalPosition().x,
+      ViewPrivacyProtocol::kHandDecline.x - s->NotAgreeTog->GetNode().LocalPosition().x);
 }
 
 TEST_F(ConsentTest, HoveringSelectsAsTheArrowKeysDoWithTheHandAndTheLabelSizes) {
