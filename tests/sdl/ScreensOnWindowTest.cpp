@@ -308,10 +308,10 @@ TEST_F(DISABLED_ScreenShots, TheCoachsHintsInTheFirstLevel) {
   Coach& coach = Coach::Instance();
   const auto quiet = [&] { ASSERT_TRUE(run.Until([&] { return coach.Showing() == nullptr; }, 8)); };
   const auto ready = [&] { ASSERT_TRUE(run.Until([&] { return stage.IsCanMove; }, 5.0)); };
-  const auto move = [&](std::string_view name) {
+  const auto move = [&](Move m) {
     ready();
-    EventRegister::Dispatch(name);
-    run.Frames(1);
+    test::PushMove(m);
+    run.Frames(2);  // read late in the next frame
     ready();
   };
   // Shows the hint once it is the coach's line, the bubble grown to it.
@@ -325,13 +325,13 @@ TEST_F(DISABLED_ScreenShots, TheCoachsHintsInTheFirstLevel) {
   run.Frames(30);
   shoot(CoachHint::Start, "coach-start.png");
   quiet();
-  move(ENUM_EVENT::ACTION_DOWN);
+  move(Move::Down);
   shoot(CoachHint::Down, "coach-down.png");
   quiet();
   while (stage.PlayerSide > -1)
-    move(ENUM_EVENT::ACTION_LEFT);
+    move(Move::Left);
   quiet();
-  move(ENUM_EVENT::ACTION_LEFT);
+  move(Move::Left);
   shoot(CoachHint::Wall, "coach-wall.png");
   quiet();
   // Under the first row's empty place (a row of the first level holds two platforms).
@@ -342,11 +342,11 @@ TEST_F(DISABLED_ScreenShots, TheCoachsHintsInTheFirstLevel) {
   }
   ASSERT_NE(empty, -2) << "no empty place on the first row";
   while (stage.PlayerSide < empty)
-    move(ENUM_EVENT::ACTION_RIGHT);
+    move(Move::Right);
   while (stage.PlayerSide > empty)
-    move(ENUM_EVENT::ACTION_LEFT);
+    move(Move::Left);
   quiet();
-  move(ENUM_EVENT::ACTION_UP);
+  move(Move::Up);
   shoot(CoachHint::NothingAbove, "coach-nothing-above.png");
   quiet();
   shoot(CoachHint::Idle, "coach-idle.png");
@@ -354,13 +354,13 @@ TEST_F(DISABLED_ScreenShots, TheCoachsHintsInTheFirstLevel) {
   // Onto the first row beside the empty place, then a step towards it.
   const std::int32_t beside = empty == 1 ? 0 : empty + 1;
   while (stage.PlayerSide < beside)
-    move(ENUM_EVENT::ACTION_RIGHT);
+    move(Move::Right);
   while (stage.PlayerSide > beside)
-    move(ENUM_EVENT::ACTION_LEFT);
-  move(ENUM_EVENT::ACTION_UP);
+    move(Move::Left);
+  move(Move::Up);
   shoot(CoachHint::Sign, "coach-sign.png");
   quiet();
-  move(empty < beside ? ENUM_EVENT::ACTION_LEFT : ENUM_EVENT::ACTION_RIGHT);
+  move(empty < beside ? Move::Left : Move::Right);
   shoot(CoachHint::Edge, "coach-edge.png");
   quiet();
   // Up the question with the bot, to the row before the monster.
@@ -369,7 +369,7 @@ TEST_F(DISABLED_ScreenShots, TheCoachsHintsInTheFirstLevel) {
   while (stage.PlayerRow + 1 < monster) {
     ready();
     bot.Act();
-    run.Frames(1);
+    run.Frames(2);
   }
   shoot(CoachHint::Fight, "coach-fight.png");
 }
