@@ -131,6 +131,8 @@ void SViewParents::Update() {
     }
     return;
   }
+  // The window may take full screen later than asked, or never: the row says what it is.
+  if (Screen::Fullscreen() != fullscreenShown_) Refresh();
   if (DocumentOpen()) {
     UpdateDocument();
   } else {
@@ -333,7 +335,8 @@ void SViewParents::Refresh() {
   const SoundVolumes& volumes = MusicManager::Ins().Volumes();
   SetValue(Row::Music, Percent(volumes.music));
   SetValue(Row::Effects, Percent(volumes.effects));
-  SetValue(Row::Fullscreen, Screen::Fullscreen() ? "开" : "关");
+  fullscreenShown_ = Screen::Fullscreen();
+  SetValue(Row::Fullscreen, fullscreenShown_ ? "开" : "关");
   SetValue(Row::Coach, Coach::Instance().Enabled() ? "开" : "关");
   // The chosen level's number in the whole game, out of all its levels.
   const std::vector<std::string> chain = LevelsReached::Chain();

@@ -98,6 +98,7 @@ class SViewParents : public Behaviour {
   std::vector<std::string> levels_;
   std::size_t levelChoice_ = 0;
   int startOverAsked_ = 0;
+  bool fullscreenShown_ = false;
 };
 
 }  // namespace tobbel

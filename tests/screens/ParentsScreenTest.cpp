@@ -146,6 +146,27 @@ TEST_F(ParentsScreenTest, FullScreenGoesOnAndOffAndTheWindowIsAsked) {
   Screen::SetFullscreenHook(nullptr);
 }
 
+// The row says what the window is, also when a window manager carries a change out late, or
+// undoes it, while the screen is open.
+TEST_F(ParentsScreenTest, TheFullScreenRowFollowsTheWindowsRealState) {
+  ASSERT_NE(parents, nullptr);
+  bool covers = false;
+  Screen::SetFullscreenQuery([&] { return covers; });
+  Screen::SetFullscreenHook([](bool) {});  // asked, and nothing happens yet
+  Press(Key::P);
+  SelectRow(Row::Fullscreen);
+  Press(Key::Return);
+  EXPECT_EQ(Value("fullscreen"), "关") << "asked is not done";
+  covers = true;  // the window manager gets to it
+  road.Frame();
+  EXPECT_EQ(Value("fullscreen"), "开");
+  covers = false;  // and someone takes it back out
+  road.Frame();
+  EXPECT_EQ(Value("fullscreen"), "关");
+  Screen::SetFullscreenHook(nullptr);
+  Screen::SetFullscreenQuery(nullptr);
+}
+
 // The coach's hints go off and on, by key or click, and the choice is kept in the store.
 TEST_F(ParentsScreenTest, TheCoachGoesOffAndOnAndIsKeptInTheStore) {
   ASSERT_NE(parents, nullptr);

@@ -6,6 +6,7 @@
 //
 // TOBBEL_DOCS_DIR=docs build/bin/sdl_tests --gtest_filter='ScreensOnWindow.*' also copies the
 // pictures there (the README's screenshots).
+#include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "e2e/ChildProcess.h"
 #include "platform/camera/CameraService.h"
 #include "platform/camera/SyntheticCameraSource.h"
+#include "platform/device/Screen.h"
 #include "platform/scene/Text.h"
 #include "platform/scene/Toggle.h"
 #include "platform/sdl/SdlBackend.h"
@@ -79,15 +81,15 @@ class DISABLED_ScreenShots : public ::testing::Test {
 
   // Into play (the saved level started as the lock starts it), or onto the bare road; with the
   // synthetic camera when asked.
-  void Launch(bool play = true, bool camera = false) {
-    const auto openWindow = [this, camera](Engine& engine) {
+  void Launch(bool play = true, bool camera = false, bool fullscreen = false) {
+    const auto openWindow = [this, camera, fullscreen](Engine& engine) {
       ResourceLoader::Shared().AddRoot(TOBBEL_GENERATED_RESOURCES);
       if (camera) {
         CameraService::Shared().SetSource(std::make_unique<SyntheticCameraSource>());
         engine.Services().Add(&CameraService::Shared());
       }
       SdlBackend::Settings settings;
-      settings.window = {kWidth, kHeight, false};
+      settings.window = {kWidth, kHeight, fullscreen};
       std::string error;
       window = SdlBackend::Open(engine, nullptr, nullptr, settings, error);
       ASSERT_TRUE(window) << error;
@@ -295,6 +297,35 @@ TEST_F(DISABLED_ScreenShots, TheCameraPreviewAtTheLockAndInPlay) {
   body.OnActionPlayer(ActionReply{BodyBox{0.36F, 0.16F, 0.64F, 0.96F}, -1}.Values());
   run.Frames(1);
   Shot("camera-play.png");
+}
+
+// The parents' full-screen row says what the window is. On this display no window manager
+// takes a window to full screen, neither asked when it opens nor later, while SDL's flags say it
+// went: the row says "关" all along.
+TEST_F(DISABLED_ScreenShots, TheFullScreenRowSaysWhatTheWindowReallyIs) {
+  for (const bool opened : {false, true}) {
+    Launch(true, false, opened);
+    Node* node = run.GetEngine().GetScene().FindPath("Canvas/ViewParents");
+    ASSERT_NE(node, nullptr);
+    auto* parents = node->GetComponent<SViewParents>();
+    const auto shown = [&] {
+      return node->Find("panel/rows/fullscreen/Value")->GetComponent<Text>()->Value();
+    };
+    SDL_Window* sdl = window->Window().Window();
+    parents->Open();
+    run.Frames(5);
+    EXPECT_FALSE(Screen::Fullscreen()) << (opened ? "opened full screen" : "opened as a window");
+    EXPECT_EQ(shown(), "关");
+    parents->Select(SViewParents::Row::Fullscreen);
+    parents->Activate(SViewParents::Row::Fullscreen);
+    run.Frames(30);
+    EXPECT_NE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN, 0U) << "SDL takes it as done";
+    EXPECT_FALSE(Screen::Fullscreen()) << "no window manager took the window to full screen";
+    EXPECT_EQ(shown(), "关");
+    parents->Close();
+    window.reset();
+    run.Quit();
+  }
 }
 
 // The coach's lines over the first level, each on its own: the start, a move down, a step into

@@ -8,6 +8,7 @@ struct ScreenState {
   std::function<void(int)> hook;
   bool fullscreen = false;
   std::function<void(bool)> fullscreenHook;
+  std::function<bool()> fullscreenQuery;
 };
 
 ScreenState& State() {
@@ -36,7 +37,12 @@ void Screen::SetFullscreen(bool fullscreen) {
 }
 
 bool Screen::Fullscreen() {
+  if (State().fullscreenQuery) return State().fullscreenQuery();
   return State().fullscreen;
+}
+
+void Screen::SetFullscreenQuery(std::function<bool()> query) {
+  State().fullscreenQuery = std::move(query);
 }
 
 void Screen::SetFullscreenHook(std::function<void(bool)> hook) {

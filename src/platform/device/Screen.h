@@ -14,13 +14,16 @@ class Screen {
   [[nodiscard]] static int SleepTimeout();
   static void SetSleepHook(std::function<void(int)> hook);
 
-  // Full screen or a window. The window backend installs the hook that applies it and tells
-  // what the window is now; without one the setting is only kept.
+  // Full screen or a window. The window backend installs the hook that applies it, and the
+  // query that tells what the window really is; without them the setting is only kept.
   static void SetFullscreen(bool fullscreen);
   [[nodiscard]] static bool Fullscreen();
   static void SetFullscreenHook(std::function<void(bool)> hook);
   // What the window is now (the backend keeps it up to date).
   static void NoteFullscreen(bool fullscreen);
+  // Asked by Fullscreen, when set: the window's state as the display has it this moment (a
+  // window manager may carry a change out later, or never).
+  static void SetFullscreenQuery(std::function<bool()> query);
 };
 
 }  // namespace tobbel

@@ -15,6 +15,7 @@
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SdlMixerAudioBackend.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/WindowFullscreen.h"
 
 namespace tobbel {
 namespace {
@@ -54,13 +55,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(Engine& engine, const ToastOverlay*
   });
   Screen::SetSleepHook(ApplySleepTimeout);
   SDL_Window* sdlWindow = backend->window_->Window();
-  Screen::NoteFullscreen((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0);
+  Screen::NoteFullscreen(WindowFullscreen::Covers(sdlWindow));
   Screen::SetFullscreenHook([sdlWindow](bool fullscreen) {
     if (SDL_SetWindowFullscreen(sdlWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
       Log::Error(std::string("window: full screen not changed: ") + SDL_GetError());
     }
-    Screen::NoteFullscreen((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0);
+    Screen::NoteFullscreen(WindowFullscreen::Covers(sdlWindow));
   });
+  Screen::SetFullscreenQuery([sdlWindow] { return WindowFullscreen::Covers(sdlWindow); });
   ApplySleepTimeout(Screen::SleepTimeout());
 
   int width = 0;
@@ -111,6 +113,7 @@ SdlBackend::~SdlBackend() {
   if (library_) {
     Screen::SetSleepHook(nullptr);
     Screen::SetFullscreenHook(nullptr);
+    Screen::SetFullscreenQuery(nullptr);
   }
   // Members go in reverse: renderer (its textures) before the window, SDL last.
   renderer_.reset();
