@@ -25,15 +25,17 @@ class Node;
 // Sounds are "Music/bg/", "Music/effect/" and "Music/dialog/" plus the name; a missing one
 // plays silent (see AudioClipLookup). Main thread only; made at first use, never destroyed.
 //
-// Levels: every clip is made equally loud, so the channels' gains decide the mix. The music sits
-// well below the effects and the voice, and all of them together leave the mixed output room
-// below full scale; a parent's volumes (SoundVolumes) scale the music, and the effects with the
-// voice, on top of that.
+// Levels: every clip is made equally loud, so the channels' gains decide the mix. The music is
+// what a level is heard on most of the time, so its gain sets the whole: about -20 LUFS over a
+// level, at a child's pace or at the quickest (the loudness of most programmes, so that nobody
+// turns the computer up), the effects and the voice a little above it, and peaks still
+// below -1 dBFS (the mixer's limiter catches what meets). A parent's volumes (SoundVolumes)
+// scale the music, and the effects with the voice, on top of that.
 class MusicManager {
  public:
   static constexpr int kEffectChannels = 10;
-  static constexpr float kMusicGain = 0.3F;
-  static constexpr float kEffectGain = 0.5F;
+  static constexpr float kMusicGain = 0.55F;
+  static constexpr float kEffectGain = 0.6F;
   static constexpr float kVoiceGain = 0.6F;
   static constexpr const char* kBgmFolder = "Music/bg/";
   static constexpr const char* kEffectFolder = "Music/effect/";
