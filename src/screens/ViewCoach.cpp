@@ -2,9 +2,9 @@
 
 #include "app/ENUM_EVENT.h"
 #include "app/Listener.h"
+#include "app/ScreenSettings.h"
 #include "app/Singletons.h"
 #include "platform/scene/Node.h"
-#include "app/ScreenSettings.h"
 #include "screens/ViewTipsBottom.h"
 #include "stage/Coach.h"
 #include "stage/StageManager.h"
@@ -27,7 +27,7 @@ void ViewCoach::Start() {
 
 void ViewCoach::OnPlayBegins(const EventData& /*event*/) {
   if (const StageManager* stage = Singletons::Find<StageManager>())
-    Coach::Instance().Begin(stage->CurStageData);
+    Coach::Instance().Begin(stage->Level());
 }
 
 void ViewCoach::OnPlayEnds(const EventData& /*event*/) {
@@ -37,9 +37,9 @@ void ViewCoach::OnPlayEnds(const EventData& /*event*/) {
 void ViewCoach::Update() {
   Coach& coach = Coach::Instance();
   if (const StageManager* stage = Singletons::Find<StageManager>()) {
-    coach.Tick({.row = stage->PlayerRow,
-                .side = stage->PlayerSide,
-                .canMove = stage->IsCanMove && !stage->IsGameOver});
+    coach.Tick({.row = stage->Row(),
+                .side = stage->Side(),
+                .canMove = stage->CanMove() && !stage->GameOver()});
   }
   ViewTipsBottom* bubble = bubble_.Get();
   if (bubble == nullptr) return;

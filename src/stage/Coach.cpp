@@ -7,12 +7,12 @@
 #include "app/DataPlayer.h"
 #include "app/GamePause.h"
 #include "app/LEVEL_PARAM_KEY.h"
-#include "app/LogUtils.h"
 #include "app/MusicManager.h"
 #include "app/NAME_CONFIG.h"
 #include "level/BestChoice.h"
 #include "platform/audio/AudioClipLookup.h"
 #include "platform/audio/AudioWavHeader.h"
+#include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "platform/services/PersistentStore.h"
 #include "stage/MoveRules.h"
@@ -43,7 +43,7 @@ bool Coach::Enabled() const {
 void Coach::SetEnabled(bool on) {
   PersistentStore& store = PersistentStore::Shared();
   store.SetInt(kStoreKey, on ? 1 : 0);
-  if (!store.Save()) LogUtils::LogError("coach: the setting could not be saved");
+  if (!store.Save()) Log::Error("coach: the setting could not be saved");
   if (!on) {
     showing_.reset();
     waiting_.reset();
@@ -221,7 +221,7 @@ void Coach::Say(CoachLine line) {
   line.seconds = std::max(kLineSeconds, spoken.value_or(0.0) + kAfterVoiceSeconds);
   line.serial = ++serial_;
   MusicManager::Ins().PlayDialog(voice);
-  LogUtils::Log("coach: " + line.text);
+  Log::Debug("coach: " + line.text);
   said_.push_back(line);
   showing_ = std::move(line);
 }

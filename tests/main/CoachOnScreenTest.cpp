@@ -39,7 +39,7 @@ TEST_F(CoachOnScreen, TheBubbleSaysTheCoachsLinesWhilePlayGoesOn) {
   ASSERT_TRUE(run.Until([&] { return !events.seen.empty(); }, 10.0));
   run.Frames(1);
   EXPECT_EQ(Shown(), CoachLines::Start().text);
-  EXPECT_TRUE(run.Stage().IsCanMove) << "the coach holds nothing up";
+  EXPECT_TRUE(run.Stage().CanMove()) << "the coach holds nothing up";
   MoveHub::Shared().Push(Move::Down, MoveSource::Keys);
   run.Frames(2);  // read late in the next frame
   EXPECT_EQ(Shown(), CoachLines::Why(CoachHint::Down).text);

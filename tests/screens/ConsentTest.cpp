@@ -325,8 +325,9 @@ TEST_F(ConsentTest, TheSpokenPromptKeepsQuietWhileADocumentIsRead) {
   road.fx.Seconds(31.0);
   ASSERT_EQ(prompts(), 2) << "every 15 s in the menu";
   road.fx.Seconds(13.5);  // a prompt is near: one at 45 s
-  s->AgreeTog->SetIsOn(false);
-  s->Item0Tog->SetIsOn(true);
+  const test::PrivacyScreenParts p(*s);
+  p.AgreeTog->SetIsOn(false);
+  p.Item0Tog->SetIsOn(true);
   s->ConfirmItem();
   ASSERT_EQ(s->CurrentMode(), ViewPrivacyProtocol::Mode::Document);
   road.fx.Seconds(60.0);
@@ -341,20 +342,19 @@ TEST_F(ConsentTest, TheSpokenPromptKeepsQuietWhileADocumentIsRead) {
 TEST_F(ConsentTest, TheEntriesAndTheButtonsStandCentredOnTheBoard) {
   ViewPrivacyProtocol* s = Screen();
   ASSERT_NE(s, nullptr);
+  const test::PrivacyScreenParts p(*s);
   const Node* board = s->GetNode().Find("board");
   ASSERT_NE(board, nullptr);
   const float middle = board->Position().x;
-  EXPECT_FLOAT_EQ(s->Item0Tog->GetNode().Position().x, middle);
-  EXPECT_FLOAT_EQ(s->Item1Tog->GetNode().Position().x, middle);
+  EXPECT_FLOAT_EQ(p.Item0Tog->GetNode().Position().x, middle);
+  EXPECT_FLOAT_EQ(p.Item1Tog->GetNode().Position().x, middle);
   EXPECT_FLOAT_EQ(
-      (s->AgreeTog->GetNode().Position().x + s->NotAgreeTog->GetNode().Position().x) / 2.0F,
-      middle);
+      (p.AgreeTog->GetNode().Position().x + p.NotAgreeTog->GetNode().Position().x) / 2.0F, middle);
   // Each hand stands right of its own entry or button, by the same distance for all of them.
-  EXPECT_FLOAT_EQ(ViewPrivacyProtocol::kHandItem0.x - s->Item0Tog->GetNode().LocalPosition().x,
-                  ViewPrivacyProtocol::kHandItem1.x - s->Item1Tog->GetNode().LocalPosition().x);
-  EXPECT_FLOAT_EQ(
-      ViewPrivacyProtocol::kHandAgree.x - s->AgreeTog->GetNode().LocalPosition().x,
-      ViewPrivacyProtocol::kHandDecline.x - s->NotAgreeTog->GetNode().LocalPosition().x);
+  EXPECT_FLOAT_EQ(ViewPrivacyProtocol::kHandItem0.x - p.Item0Tog->GetNode().LocalPosition().x,
+                  ViewPrivacyProtocol::kHandItem1.x - p.Item1Tog->GetNode().LocalPosition().x);
+  EXPECT_FLOAT_EQ(ViewPrivacyProtocol::kHandAgree.x - p.AgreeTog->GetNode().LocalPosition().x,
+                  ViewPrivacyProtocol::kHandDecline.x - p.NotAgreeTog->GetNode().LocalPosition().x);
 }
 
 TEST_F(ConsentTest, HoveringSelectsAsTheArrowKeysDoWithTheHandAndTheLabelSizes) {

@@ -114,7 +114,10 @@ class DISABLED_ScreenShots : public ::testing::Test {
     int x0, y0, x1, y1;
   };
   void ExpectReadable(const char* path, const std::string& picture, Area area) {
-    const Node* node = UIManager::Find()->viewPrivacyProtocol->GetNode().Find(path);
+    const Node* node = UIManager::Find()
+                           ->Screen<ViewPrivacyProtocol>(UIManager::kViewPrivacyProtocol)
+                           ->GetNode()
+                           .Find(path);
     ASSERT_NE(node, nullptr) << path;
     const Text* text = node->GetComponent<Text>();
     ASSERT_NE(text, nullptr) << path;
@@ -338,7 +341,7 @@ TEST_F(DISABLED_ScreenShots, TheCoachsHintsInTheFirstLevel) {
   StageManager& stage = run.Stage();
   Coach& coach = Coach::Instance();
   const auto quiet = [&] { ASSERT_TRUE(run.Until([&] { return coach.Showing() == nullptr; }, 8)); };
-  const auto ready = [&] { ASSERT_TRUE(run.Until([&] { return stage.IsCanMove; }, 5.0)); };
+  const auto ready = [&] { ASSERT_TRUE(run.Until([&] { return stage.CanMove(); }, 5.0)); };
   const auto move = [&](Move m) {
     ready();
     test::PushMove(m);
@@ -359,22 +362,22 @@ TEST_F(DISABLED_ScreenShots, TheCoachsHintsInTheFirstLevel) {
   move(Move::Down);
   shoot(CoachHint::Down, "coach-down.png");
   quiet();
-  while (stage.PlayerSide > -1)
+  while (stage.Side() > -1)
     move(Move::Left);
   quiet();
   move(Move::Left);
   shoot(CoachHint::Wall, "coach-wall.png");
   quiet();
   // Under the first row's empty place (a row of the first level holds two platforms).
-  const DataStage& level = *stage.CurStageData;
+  const DataStage& level = *stage.Level();
   std::int32_t empty = -2;
   for (std::int32_t side = -1; side <= 1; ++side) {
     if (level.CellAt(side + 1) == nullptr) empty = side;
   }
   ASSERT_NE(empty, -2) << "no empty place on the first row";
-  while (stage.PlayerSide < empty)
+  while (stage.Side() < empty)
     move(Move::Right);
-  while (stage.PlayerSide > empty)
+  while (stage.Side() > empty)
     move(Move::Left);
   quiet();
   move(Move::Up);
@@ -384,9 +387,9 @@ TEST_F(DISABLED_ScreenShots, TheCoachsHintsInTheFirstLevel) {
   quiet();
   // Onto the first row beside the empty place, then a step towards it.
   const std::int32_t beside = empty == 1 ? 0 : empty + 1;
-  while (stage.PlayerSide < beside)
+  while (stage.Side() < beside)
     move(Move::Right);
-  while (stage.PlayerSide > beside)
+  while (stage.Side() > beside)
     move(Move::Left);
   move(Move::Up);
   shoot(CoachHint::Sign, "coach-sign.png");
@@ -396,8 +399,8 @@ TEST_F(DISABLED_ScreenShots, TheCoachsHintsInTheFirstLevel) {
   quiet();
   // Up the question with the bot, to the row before the monster.
   LevelBot bot(stage, LevelBot::Choice::Best);
-  const std::int32_t monster = stage.CurStageData->BossRows.front();
-  while (stage.PlayerRow + 1 < monster) {
+  const std::int32_t monster = stage.Level()->BossRows.front();
+  while (stage.Row() + 1 < monster) {
     ready();
     bot.Act();
     run.Frames(2);

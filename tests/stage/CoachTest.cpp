@@ -122,9 +122,9 @@ class CoachTest : public ::testing::TestWithParam<CoachCase>, public test::Stage
     for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) {
       Frames(1);
       const StageManager& stage = Stage();
-      Coach::Instance().Tick({.row = stage.PlayerRow,
-                              .side = stage.PlayerSide,
-                              .canMove = stage.IsCanMove && !stage.IsGameOver});
+      Coach::Instance().Tick({.row = stage.Row(),
+                              .side = stage.Side(),
+                              .canMove = stage.CanMove() && !stage.GameOver()});
     }
   }
   void Run(const Step& step) {
@@ -134,7 +134,7 @@ class CoachTest : public ::testing::TestWithParam<CoachCase>, public test::Stage
         SkipOpening();
         Frames(1);
         PlaceHero(-1, 0);
-        Coach::Instance().Begin(Stage().CurStageData);
+        Coach::Instance().Begin(Stage().Level());
         break;
       case Step::Kind::Off:
         Coach::Instance().SetEnabled(false);
@@ -150,9 +150,9 @@ class CoachTest : public ::testing::TestWithParam<CoachCase>, public test::Stage
         Run(step.seconds);
         break;
       case Step::Kind::Hold:
-        Stage().IsCanMove = false;
+        SetCanMove(false);
         Run(step.seconds);
-        Stage().IsCanMove = true;
+        SetCanMove(true);
         break;
       case Step::Kind::Pause:
         GamePause::Set(true);
