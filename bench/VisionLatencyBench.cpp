@@ -1,9 +1,9 @@
 // The latency a child feels: from the first picture of a move to the hero's move starting in the
-// game. The whole road in process on made footage, the picture folder as the camera at 30
-// pictures a second of a game clock that follows the wall clock (60 frames a second), the
-// stand-in service in --vision mode timing the frames by their arrival. Per kind of move: the
-// median and the worst, in ms and in camera pictures, to the stage's action event (a squat only
-// gives ACTION_DOWN, which the stage logs). Goal: under 100 ms.
+// game. The whole road in process on made footage, the picture folder as the camera at 30 or 15
+// pictures a second (the argument) of a game clock that follows the wall clock (60 frames a
+// second), the stand-in service in --vision mode timing the frames by their arrival. Per kind of
+// move: the median and the worst, in ms and in camera pictures, to the stage's action event (a
+// squat only gives ACTION_DOWN, which the stage logs). Goal: under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,10 +42,12 @@ std::string Script() {
 }
 
 void BM_VisionMoveToHero(benchmark::State& state) {
+  const auto fps = static_cast<double>(state.range(0));
   std::map<std::string, std::vector<double>> latencies;  // by move, in seconds
   int missed = 0;
   for (auto _ : state) {
-    test::VisionRoad road("tobbel-vision-latency", Script(), test::VisionRoad::Clock::RealTime);
+    test::VisionRoad road("tobbel-vision-latency", Script(), test::VisionRoad::Clock::RealTime,
+                          fps);
     if (!road.Error().empty()) {
       state.SkipWithError(road.Error().c_str());
       return;
@@ -79,13 +81,13 @@ void BM_VisionMoveToHero(benchmark::State& state) {
     const double worst = values.back();
     state.counters[move + "_median_ms"] = median * 1000.0;
     state.counters[move + "_worst_ms"] = worst * 1000.0;
-    state.counters[move + "_median_pictures"] = median * ImageFolderSource::kPicturesPerSecond;
-    state.counters[move + "_worst_pictures"] = worst * ImageFolderSource::kPicturesPerSecond;
+    state.counters[move + "_median_pictures"] = median * fps;
+    state.counters[move + "_worst_pictures"] = worst * fps;
     state.counters[move + "_n"] = static_cast<double>(values.size());
   }
   state.counters["missed"] = missed;
 }
-BENCHMARK(BM_VisionMoveToHero)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VisionMoveToHero)->Arg(30)->Arg(15)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tobbel

@@ -33,7 +33,7 @@ namespace tobbel::test {
 //
 // Two ways to run the game's clock:
 //   Lockstep: every picture sent waits (in real time) for its reply before the clock goes on, and
-//   the service times the frames by their count at 30 a second, so it sees the footage as taken
+//   the service times the frames by their count at the footage's rate, so it sees it as taken
 //   whatever the load: nothing races the wall clock.
 //   RealTime: the clock follows the wall clock at 60 frames a second and the service times the
 //   frames by their arrival, as the program runs; for measuring the latency a child feels.
@@ -45,7 +45,9 @@ class VisionRoad {
     std::string move;
   };
 
-  VisionRoad(std::string_view name, const std::string& script, Clock clock)
+  // fps: the footage's pictures a second, made and played at that rate.
+  VisionRoad(std::string_view name, const std::string& script, Clock clock,
+             double fps = ImageFolderSource::kPicturesPerSecond)
       : clock_(clock),
         dir_(std::filesystem::temp_directory_path() /
              (std::string(name) + "-footage-" + std::to_string(::getpid()))),
@@ -53,11 +55,11 @@ class VisionRoad {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     std::ofstream(dir_ / "script.in") << script;
-    const ChildProcess::Result made =
-        ChildProcess::Run(TOBBEL_BIN_DIR "/tobbel-footage",
-                          {"--photo", "--out", (dir_ / "pictures").string(), "--script",
-                           (dir_ / "script.in").string(), "--size", "320x240"},
-                          std::chrono::seconds(120));
+    const ChildProcess::Result made = ChildProcess::Run(
+        TOBBEL_BIN_DIR "/tobbel-footage",
+        {"--photo", "--out", (dir_ / "pictures").string(), "--script",
+         (dir_ / "script.in").string(), "--size", "320x240", "--fps", std::to_string(fps)},
+        std::chrono::seconds(120));
     if (made.exitCode != 0) {
       error_ = "tobbel-footage: " + made.err;
       return;
@@ -70,13 +72,14 @@ class VisionRoad {
       if (in >> m.seconds >> m.move) truth_.push_back(m);
     }
     std::string error;
-    std::optional<ImageFolderSource> folder = ImageFolderSource::Make(dir_ / "pictures", error);
+    std::optional<ImageFolderSource> folder =
+        ImageFolderSource::Make(dir_ / "pictures", error, fps);
     if (!folder) {
       error_ = error;
       return;
     }
     std::vector<std::string> args{"--vision"};
-    if (clock_ == Clock::Lockstep) args.insert(args.end(), {"--fps", "30"});
+    if (clock_ == Clock::Lockstep) args.insert(args.end(), {"--fps", std::to_string(fps)});
     service_ = std::make_unique<StandInService>(args);
     if (service_->Port() <= 0) {
       error_ = "the stand-in service did not start";
