@@ -21,9 +21,11 @@
 #include "recognition/FramedSocket.h"
 #include "recognition/SocketManager.h"
 #include "recognition/TestPeer.h"
+#include "support/HttpTestServer.h"
 #include "support/MainSceneRun.h"
 #include "support/StandInService.h"
 #include "support/TimedPictureSource.h"
+#include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel::test {
 
@@ -40,6 +42,7 @@ namespace tobbel::test {
 class VisionRoad {
  public:
   enum class Clock { Lockstep, RealTime };
+  static constexpr const char* kLogHost = "127.23.0.3";
   struct Move {
     double seconds = 0.0;  // footage time of the move's first picture
     std::string move;
@@ -102,8 +105,14 @@ class VisionRoad {
       error_ = "the main scene did not launch";
       return;
     }
+    // The usage records go to a server of the road's own, not to the game's port on 127.0.0.1.
+    DataLogManagerForCore& log = DataLogManagerForCore::Ins();
+    log.SetServerHosts(kLogHost, kLogHost);
+    log.SetServerPorts(logServer_.Port(), logServer_.Port());
     StartFlow::Settings start;
-    start.port = TestPeer::RefusedPort();  // the version check fails: the fallback address
+    // The version check fails, on an address where nobody listens: the fallback address.
+    start.server = StandInService::kNobody;
+    start.port = TestPeer::RefusedPort(StandInService::kNobody);
     start.fallback = StandInService::kNobody;
     run_.GetEngine().GetScene().Find("Launcher")->GetComponent<Launcher>()->SetStartSettings(start);
   }
@@ -175,6 +184,7 @@ class VisionRoad {
   }
 
   Clock clock_;
+  HttpTestServer logServer_{0, kLogHost};
   std::filesystem::path dir_;
   MainSceneRun run_;
   std::string error_;
