@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -52,6 +53,7 @@ class VisionRoad {
   VisionRoad(std::string_view name, const std::string& script, Clock clock,
              double fps = ImageFolderSource::kPicturesPerSecond)
       : clock_(clock),
+        fps_(fps),
         dir_(std::filesystem::temp_directory_path() /
              (std::string(name) + "-footage-" + std::to_string(::getpid()))),
         run_(name) {
@@ -81,7 +83,7 @@ class VisionRoad {
       error_ = error;
       return;
     }
-    std::vector<std::string> args{"--vision"};
+    std::vector<std::string> args{"--vision", "--timings", TimingsFile().string()};
     if (clock_ == Clock::Lockstep) args.insert(args.end(), {"--fps", std::to_string(fps)});
     service_ = std::make_unique<StandInService>(args);
     if (service_->Port() <= 0) {
@@ -124,6 +126,14 @@ class VisionRoad {
   }
   VisionRoad(const VisionRoad&) = delete;
   VisionRoad& operator=(const VisionRoad&) = delete;
+
+  // The service's timings of the frames it answered (see tobbel-recognizer --timings).
+  [[nodiscard]] std::filesystem::path TimingsFile() const { return dir_ / "timings.txt"; }
+  // The game time at which the picture the camera showed at game time t was due.
+  [[nodiscard]] double PictureDueAt(double t) const {
+    const double start = DueTime(0.0);
+    return start + (std::floor((t - start) * fps_ + 1e-9) / fps_);
+  }
 
   // Empty once footage, service and game are up.
   [[nodiscard]] const std::string& Error() const { return error_; }
@@ -184,6 +194,7 @@ class VisionRoad {
   }
 
   Clock clock_;
+  double fps_;
   HttpTestServer logServer_{0, kLogHost};
   std::filesystem::path dir_;
   MainSceneRun run_;
