@@ -207,7 +207,9 @@ void CameraControl::ShowPreviewFrame(bool shown) const {
 
 void CameraControl::LateUpdate() {
   CameraTexture* camera = webCamTexture_.get();
-  if (camera == nullptr || !camera->DidUpdateThisFrame()) return;
+  // The newest picture not sent yet, whether it came in this frame or while a frame was out:
+  // waiting for the next one would lose a camera picture at every reply that misses its frame.
+  if (camera == nullptr || camera->PictureVersion() == sentVersion_) return;
   if (framePending_) {
     ShowPreviewFrame(true);
     framePending_ = false;
@@ -257,6 +259,7 @@ void CameraControl::LateUpdate() {
   // Not connected: the gate stays open and the next new picture is offered again.
   if (services_->link().SendData(code, frame_)) {
     gate.Sent(now);
+    sentVersion_ = camera->PictureVersion();
   } else {
     stages.Abandon();
   }
