@@ -66,10 +66,11 @@ std::vector<ServiceTimes> ReadTimings(const std::filesystem::path& file) {
 // encoded, in the service (send), looked at (infer: waiting for the worker, decoding and the
 // pose model), its reply in the game (reply), handled by the pump (pump), the hero moved (hero,
 // for the frames that moved it); and the whole, camera to hero.
-void AddStages(test::VisionRoad& road, std::map<std::string, std::vector<double>>& stages) {
+void AddStages(test::VisionRoad& road, const std::vector<FrameStages::Frame>& frames,
+               std::map<std::string, std::vector<double>>& stages) {
   const std::vector<ServiceTimes> service = ReadTimings(road.TimingsFile());
   std::size_t next = 0;
-  for (const FrameStages::Frame& f : FrameStages::Shared().Take()) {
+  for (const FrameStages::Frame& f : frames) {
     const auto& at = f.at;
     if (!at[FrameStages::Encoded] || !at[FrameStages::Replied] || !at[FrameStages::Handled])
       continue;
@@ -110,8 +111,13 @@ void BM_VisionMoveToHero(benchmark::State& state) {
     test::MoveLog events;
     const std::vector<test::VisionRoad::Move>& truth = road.Truth();
     const double footageEnd = truth.back().seconds + 1.5;
+    std::vector<FrameStages::Frame> frames;  // taken every frame: the stamps keep a few hundred
     (void)road.Until(
-        [&] { return road.DueTime(0.0) >= 0.0 && road.Run().Now() > road.DueTime(footageEnd); },
+        [&] {
+          for (FrameStages::Frame& f : FrameStages::Shared().Take())
+            frames.push_back(f);
+          return road.DueTime(0.0) >= 0.0 && road.Run().Now() > road.DueTime(footageEnd);
+        },
         90.0);
     for (std::size_t i = 0; i < truth.size(); ++i) {
       const std::string_view action = ActionOf(truth[i].move);
@@ -129,7 +135,7 @@ void BM_VisionMoveToHero(benchmark::State& state) {
       }
       latencies[truth[i].move].push_back(first->time - from);
     }
-    AddStages(road, stages);
+    AddStages(road, frames, stages);
   }
   // The budget's table, in microseconds: the median and the 90th percentile of each stage.
   for (auto& [stage, values] : stages) {
