@@ -8,7 +8,7 @@ inline constexpr const char* kUploadPeer = "127.24.0.1";        // CameraUploadB
 inline constexpr const char* kRoundTripService = "127.24.0.2";  // RecognitionBench
 inline constexpr const char* kRoadStartServer = "127.24.0.3";   // RoadStartBench
 // LaunchToPrivacyBench: the program's --server and --fallback-recognition; nobody listens.
-// (bench/WindowFpsBench gives its program 127.24.0.5.)
+// (bench/WindowFpsBench takes one of 127.24.1.1 to 127.24.250.250 by its process id.)
 inline constexpr const char* kLaunchServer = "127.24.0.4";
 
 }  // namespace tobbel::bench
