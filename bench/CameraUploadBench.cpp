@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BenchAddresses.h"
 #include "app/Singletons.h"
 #include "body/PlayerBody.h"
 #include "camera/CameraControl.h"
@@ -43,14 +44,15 @@
 namespace tobbel {
 namespace {
 
-// A listening socket on 127.0.0.1 that takes one connection; the peer's end of the link.
+// A listening socket on the benchmark's own address that takes one connection; the peer's end of
+// the link.
 class Peer {
  public:
   Peer() {
     listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::inet_pton(AF_INET, bench::kUploadPeer, &addr.sin_addr);
     ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     ::listen(listen_, 1);
     socklen_t len = sizeof addr;
@@ -69,7 +71,7 @@ class Peer {
 
   // Connects the socket manager and, if asked, reads and drops everything the game sends.
   bool Connect(Engine& engine, ManualClock& clock, bool drain) {
-    SocketManager::Ins().ConnectSocket("127.0.0.1", port_);
+    SocketManager::Ins().ConnectSocket(bench::kUploadPeer, port_);
     client_ = ::accept(listen_, nullptr, nullptr);
     if (client_ < 0) return false;
     if (drain) {

@@ -1,7 +1,7 @@
 // From launch to the first interactive frame of the privacy screen as a family meets it: the
 // program started as a process on a fresh data directory with no version server (the check is
-// refused on 127.0.0.1 and the fallback taken), timed until its log says the consent screen takes
-// keys. Headless (Arg 0) and in a window on a virtual display (Arg 1).
+// refused on the benchmark's own address and the fallback taken), timed until its log says the
+// consent screen takes keys. Headless (Arg 0) and in a window on a virtual display (Arg 1).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchAddresses.h"
 #include "BenchDisplay.h"
 #include "XvfbServer.h"
 
@@ -80,8 +81,15 @@ void BM_LaunchToPrivacyScreen(benchmark::State& state) {
   std::vector<double> samples;
   for (auto _ : state) {
     std::filesystem::remove_all(dir);
-    std::vector<std::string> args = {TOBBEL_BIN_DIR "/tobbel", "--data-dir", dir.string(),
-                                     "--camera", "synthetic"};
+    std::vector<std::string> args = {TOBBEL_BIN_DIR "/tobbel",
+                                     "--data-dir",
+                                     dir.string(),
+                                     "--camera",
+                                     "synthetic",
+                                     "--server",
+                                     bench::kLaunchServer,
+                                     "--fallback-recognition",
+                                     bench::kLaunchServer};
     if (!window) args.emplace_back("--headless");
     int out = -1;
     const auto start = std::chrono::steady_clock::now();

@@ -15,6 +15,7 @@
 #include <random>
 #include <thread>
 
+#include "BenchAddresses.h"
 #include "app/Singletons.h"
 #include "platform/device/Log.h"
 #include "protocol/PacketFramer.h"
@@ -125,7 +126,8 @@ void BM_RoundTrip60KBFrame(benchmark::State& state) {
       fs::temp_directory_path() / ("tobbel-bench-port-" + std::to_string(getpid()));
   fs::remove(portFile);
   const std::string program = TOBBEL_BIN_DIR "/tobbel-recognizer";
-  std::vector<std::string> args = {program, "--port", "0", "--port-file", portFile.string()};
+  std::vector<std::string> args = {program, "--listen",    bench::kRoundTripService, "--port",
+                                   "0",     "--port-file", portFile.string()};
   std::vector<char*> argv;
   for (std::string& a : args)
     argv.push_back(a.data());
@@ -145,7 +147,7 @@ void BM_RoundTrip60KBFrame(benchmark::State& state) {
   int replies = 0;
   manager.RegisterHandler(ProtocolEnum::SC_ACTION_PLAYER,
                           [&](const SocketValueList&) { ++replies; });
-  manager.ConnectSocket("127.0.0.1", port);
+  manager.ConnectSocket(bench::kRoundTripService, port);
   for (int i = 0; i < 5000 && !manager.Client()->IsConnected; ++i) {
     manager.TestReceive();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,8 +1,8 @@
 // From launch to the first interactive frame of the privacy screen, headless: the main scene's
 // road (the start-up behaviour, the screen manager and the shipped screens) built from its
-// templates, the version check refused by a closed port on 127.0.0.1 (as on a machine without
-// the server), frames stepped until the consent screen takes keys. Each iteration is one launch
-// on a fresh store.
+// templates, the version check refused by a closed port on the benchmark's own address (as on a
+// machine without the server), frames stepped until the consent screen takes keys. Each
+// iteration is one launch on a fresh store.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchAddresses.h"
 #include "app/Singletons.h"
 #include "flow/Launcher.h"
 #include "main/GameComponents.h"
@@ -37,7 +38,7 @@ int ClosedPort(int& socketOut) {
   socketOut = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::inet_pton(AF_INET, bench::kRoadStartServer, &address.sin_addr);
   socklen_t length = sizeof address;
   ::bind(socketOut, reinterpret_cast<sockaddr*>(&address), length);
   ::getsockname(socketOut, reinterpret_cast<sockaddr*>(&address), &length);
@@ -68,7 +69,9 @@ void BM_LaunchToPrivacyScreenHeadless(benchmark::State& state) {
                         {UIManager::kLoading, "Canvas/ViewLoading"},
                         {UIManager::kViewUpdate, "Canvas/ViewUpdate"}});
     StartFlow::Settings start;
+    start.server = bench::kRoadStartServer;
     start.port = port;
+    start.fallback = bench::kRoadStartServer;
     startUp->SetStartSettings(start);
     Node* canvas = engine->GetScene().Add(std::make_unique<Node>("Canvas"));
     canvas->AddComponent<Canvas>();

@@ -35,6 +35,7 @@ struct RecognizerServer::State {
   tcp::acceptor acceptor{io};
   JpegProbe probe;
   SocketDataConvertor codec;
+  std::ofstream timings;  // the I/O thread's
   int connections = 0;
 
   class Session;
@@ -44,9 +45,24 @@ struct RecognizerServer::State {
   void Accept();
 };
 
+namespace {
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
 class RecognizerServer::State::Session : public std::enable_shared_from_this<Session>,
                                          private PacketFramer::Sink {
  public:
+  // When a frame came, and when the worker began and ended looking at it.
+  struct Times {
+    double arrived = 0.0;
+    double looked = 0.0;
+    double answered = 0.0;
+  };
+
   Session(State& state, tcp::socket socket, int number)
       : state_(state), socket_(std::move(socket)), number_(number) {}
 
@@ -97,15 +113,19 @@ class RecognizerServer::State::Session : public std::enable_shared_from_this<Ses
     const bool whileReplyDue = waitingFrames_ > 0 || repliesDue_ > 0;
     ++waitingFrames_;
     waitingFrameBytes_ += packet.size();
-    asio::post(state_.work, [self = shared_from_this(), packet = std::move(packet),
-                             whileReplyDue]() mutable { self->Look(packet, whileReplyDue); });
+    Times times;
+    times.arrived = SteadySeconds();
+    asio::post(state_.work, [self = shared_from_this(), packet = std::move(packet), whileReplyDue,
+                             times]() mutable { self->Look(packet, whileReplyDue, times); });
   }
 
   // The worker: the frame decoded, counted and answered by the plan; the steps go back to the
   // I/O thread. A closed connection's waiting frames are skipped, so the next game is not kept
   // behind them.
-  void Look(const std::vector<std::uint8_t>& packet, bool whileReplyDue) {
+  void Look(const std::vector<std::uint8_t>& packet, bool whileReplyDue, Times times) {
     std::vector<ReplyPlan::Step> steps;
+    times.looked = SteadySeconds();
+    bool frame = false;
     if (!closed_) {
       std::uint16_t code = 0;
       const std::optional<SocketValueList> values = state_.codec.ByteToData(packet, code);
@@ -117,14 +137,17 @@ class RecognizerServer::State::Session : public std::enable_shared_from_this<Ses
         state_.summary.Frame(code, jpeg->size(), size.has_value(), size ? size->width : 0,
                              size ? size->height : 0, whileReplyDue);
         steps = state_.plan.Next(code, *jpeg);
+        frame = true;
       }
     }
-    asio::post(state_.io, [self = shared_from_this(), steps = std::move(steps),
-                           bytes = packet.size()]() mutable { self->Answered(steps, bytes); });
+    times.answered = SteadySeconds();
+    asio::post(state_.io,
+               [self = shared_from_this(), steps = std::move(steps), bytes = packet.size(), times,
+                frame]() mutable { self->Answered(steps, bytes, frame ? &times : nullptr); });
   }
 
   // The I/O thread again.
-  void Answered(std::vector<ReplyPlan::Step>& steps, std::size_t bytes) {
+  void Answered(std::vector<ReplyPlan::Step>& steps, std::size_t bytes, const Times* times) {
     double delay = 0.0;
     for (ReplyPlan::Step& step : steps) {
       if (step.kind == ReplyPlan::Step::Kind::Delay) {
@@ -132,6 +155,11 @@ class RecognizerServer::State::Session : public std::enable_shared_from_this<Ses
       } else {
         Due(delay, std::move(step));
       }
+    }
+    if (times != nullptr && state_.timings.is_open()) {
+      state_.timings << std::fixed << times->arrived << " " << times->looked << " "
+                     << times->answered << " " << SteadySeconds() << "\n";
+      state_.timings.flush();
     }
     --waitingFrames_;
     waitingFrameBytes_ -= bytes;
@@ -249,6 +277,14 @@ int RecognizerServer::Run() {
     const std::string temp = s.settings.portFile + ".tmp";
     std::ofstream(temp) << port << "\n";
     std::rename(temp.c_str(), s.settings.portFile.c_str());
+  }
+  if (!s.settings.timingsFile.empty()) {
+    s.timings.open(s.settings.timingsFile);
+    if (!s.timings) {
+      std::cerr << "recognizer: cannot write --timings " << s.settings.timingsFile << "\n";
+      return 1;
+    }
+    s.timings.precision(6);
   }
   std::cerr << "recognizer: listening on " << s.settings.listen << ":" << port << "\n";
   asio::signal_set signals(s.io, SIGINT, SIGTERM);

@@ -31,6 +31,9 @@ class RecognizerServer {
     int port = 10080;
     std::string portFile;   // the port actually bound is written here (for --port 0)
     double runSeconds = 0;  // 0: until a signal
+    // One line per camera frame answered: "arrived looked answered sent", seconds of the steady
+    // clock (shared by the processes of one machine), for the game's latency budget.
+    std::string timingsFile;
   };
 
   RecognizerServer(Settings settings, ReplyPlan& plan, FrameSummary& summary);

@@ -28,7 +28,8 @@ constexpr const char* kUsage =
     "usage: tobbel-recognizer [--auto | --vision] [--script FILE] [--listen ADDR] [--port N]\n"
     "         [--port-file FILE] [--lock-after N] [--actions A,B,...] [--action-every N]\n"
     "         [--box X1,Y1,X2,Y2]\n"
-    "         [--summary FILE] [--run-seconds S] [--debug-pictures DIR] [--fps N]\n"
+    "         [--summary FILE] [--run-seconds S] [--timings FILE] [--debug-pictures DIR]\n"
+    "         [--fps N]\n"
     "       tobbel-recognizer --vision --replay DIR [--fps N] [--debug-pictures DIR]\n"
     "  --auto            answer find, lock and action frames automatically (default)\n"
     "  --vision          answer by looking at the pictures: the people, the wave that locks\n"
@@ -51,7 +52,9 @@ constexpr const char* kUsage =
     "  --action-every N  report one action every N action frames (30)\n"
     "  --box X1,Y1,X2,Y2 the body box of the automatic replies (0.35,0.2,0.65,0.9)\n"
     "  --summary FILE    write a JSON summary of what was seen at exit\n"
-    "  --run-seconds S   stop after S seconds (default: at SIGINT or SIGTERM)\n";
+    "  --run-seconds S   stop after S seconds (default: at SIGINT or SIGTERM)\n"
+    "  --timings FILE    one line per camera frame: when it arrived, its look began and ended\n"
+    "                    and its reply went, in seconds of the steady clock\n";
 
 bool Number(const std::string& text, double& out) {
   std::istringstream in(text);
@@ -137,6 +140,8 @@ int main(int argc, char** argv) {
       modelDir = v;
     } else if (a == "--debug-pictures") {
       debugPictures = v;
+    } else if (a == "--timings") {
+      server.timingsFile = v;
     } else if (a == "--summary") {
       summaryPath = v;
     } else if (a == "--run-seconds") {

@@ -5,6 +5,7 @@
 
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
+#include "app/FrameStages.h"
 #include "app/Listener.h"
 #include "app/MoveHub.h"
 #include "app/MusicManager.h"
@@ -145,7 +146,9 @@ void PlayerBody::Apply(const BodyOutcome& out) {
     UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_ACTION, std::to_string(*out.code), ""});
     Log::Debug("触发动作：" + std::to_string(*out.code));
   }
-  if (out.move) (moves_ != nullptr ? *moves_ : MoveHub::Shared()).Push(*out.move, MoveSource::Body);
+  if (out.move &&
+      (moves_ != nullptr ? *moves_ : MoveHub::Shared()).Push(*out.move, MoveSource::Body))
+    FrameStages::Shared().Mark(FrameStages::Hero);
   if (out.frameMayGo) OpenGate();
 }
 

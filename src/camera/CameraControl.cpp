@@ -7,6 +7,7 @@
 #include "app/Diagnostics.h"
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
+#include "app/FrameStages.h"
 #include "app/MusicManager.h"
 #include "app/ScreenSettings.h"
 #include "body/PlayerBody.h"
@@ -206,7 +207,9 @@ void CameraControl::ShowPreviewFrame(bool shown) const {
 
 void CameraControl::LateUpdate() {
   CameraTexture* camera = webCamTexture_.get();
-  if (camera == nullptr || !camera->DidUpdateThisFrame()) return;
+  // The newest picture not sent yet, whether it came in this frame or while a frame was out:
+  // waiting for the next one would lose a camera picture at every reply that misses its frame.
+  if (camera == nullptr || camera->PictureVersion() == sentVersion_) return;
   if (framePending_) {
     ShowPreviewFrame(true);
     framePending_ = false;
@@ -232,8 +235,11 @@ void CameraControl::LateUpdate() {
   }
   Diagnostics::imgStartTime = NetClock::UnixMilliseconds();
   if (!camera->ReadPixels(colorData_)) return;
+  FrameStages& stages = FrameStages::Shared();
+  stages.Begin(now);
   // As captured: the preview's mirroring and rotation are the preview's alone.
   const std::span<const std::uint8_t> jpeg = encoder_.Encode(colorData_, width, height, kQuality);
+  stages.Mark(FrameStages::Encoded);
 
   ++count_;
   if (now - rateSince_ > 1.0) {
@@ -244,11 +250,19 @@ void CameraControl::LateUpdate() {
   }
 
   ProtocolEnum code{};
-  if (!CodeOf(Phase(), code) || jpeg.empty()) return;
+  if (!CodeOf(Phase(), code) || jpeg.empty()) {
+    stages.Abandon();
+    return;
+  }
   auto& picture = std::get<SocketBytes>(frame_[0].value);
   picture.assign(jpeg.begin(), jpeg.end());
   // Not connected: the gate stays open and the next new picture is offered again.
-  if (services_->link().SendData(code, frame_)) gate.Sent(now);
+  if (services_->link().SendData(code, frame_)) {
+    gate.Sent(now);
+    sentVersion_ = camera->PictureVersion();
+  } else {
+    stages.Abandon();
+  }
 }
 
 void CameraControl::OnPhase(BodyPhase phase) {

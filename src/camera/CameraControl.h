@@ -30,8 +30,8 @@ class Text;
 
 // The camera view: asks for the camera permission, opens the camera, shows its picture as the
 // preview and streams it to the recognition service one frame at a time. Late in every frame,
-// when the camera has a new picture and the link's frame gate lets one go, the picture is
-// encoded as JPEG and sent with the code of the body's phase (1 find, 2 lock, 3 action); the
+// when the camera has a picture not sent yet and the link's frame gate lets one go, the picture
+// is encoded as JPEG and sent with the code of the body's phase (1 find, 2 lock, 3 action); the
 // body opens the gate again when the reply is in. The preview fills the screen while the child
 // is to wave (the lock phase) and is small otherwise.
 //
@@ -113,7 +113,8 @@ class CameraControl : public Behaviour {
   JpegEncoder encoder_;
   // The one-value list of every frame sent; its byte string keeps its capacity.
   SocketValueList frame_{SocketValue(SocketBytes{})};
-  bool framePending_ = false;  // the preview's frame waits for the first picture
+  bool framePending_ = false;      // the preview's frame waits for the first picture
+  std::uint64_t sentVersion_ = 0;  // the camera picture last sent (0: none)
 };
 
 }  // namespace tobbel

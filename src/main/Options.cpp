@@ -133,12 +133,15 @@ std::span<const Options::Flag> Options::Flags() {
        [](Options& o, std::string_view v, std::string& expected) {
          expected = "a host name or IPv4 address";
          o.server_ = v;
+         o.serverGiven_ = true;
          return IsHost(v);
        }},
-      {"--update-info-host", "HOST", "host of the update-info endpoint",
+      {"--update-info-host", "HOST",
+       "host of the update-info endpoint (default: the --server host)",
        [](Options& o, std::string_view v, std::string& expected) {
          expected = "a host name or IPv4 address";
          o.updateInfoHost_ = v;
+         o.updateInfoHostGiven_ = true;
          return IsHost(v);
        }},
       {"--fallback-recognition", "IPV4", "recognition address when the version check fails",
@@ -287,6 +290,9 @@ std::optional<Options> Options::Parse(std::span<const std::string> args, std::st
       return std::nullopt;
     }
   }
+  // A family's own server answers every endpoint: the update info goes there too unless told apart.
+  if (options.serverGiven_ && !options.updateInfoHostGiven_)
+    options.updateInfoHost_ = options.server_;
   return options;
 }
 

@@ -109,6 +109,8 @@ class Options {
   std::filesystem::path dataDir_;
   std::string server_;
   std::string updateInfoHost_;
+  bool serverGiven_ = false;
+  bool updateInfoHostGiven_ = false;  // else it follows --server
   std::string fallbackRecognition_;
   std::optional<std::filesystem::path> resources_;
   std::optional<std::filesystem::path> inputScript_;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/Diagnostics.h"
+#include "app/FrameStages.h"
 #include "platform/device/Log.h"
 #include "platform/net/NetClock.h"
 #include "platform/net/TcpStream.h"
@@ -74,6 +75,7 @@ bool FramedSocket::OnReceiveDone(std::span<const std::uint8_t> bytes) {
 
 void FramedSocket::OnPacket(std::vector<std::uint8_t>&& packet) {
   Diagnostics::imgRecieveTime = NetClock::UnixMilliseconds();
+  FrameStages::Shared().Mark(FrameStages::Replied);
   if (Tracing()) Log::Trace("OnReceive :" + NetClock::TraceTime());
   PackageQuene.Enqueue(std::move(packet));
   OnReceive.Raise();
@@ -115,6 +117,7 @@ void FramedSocket::OnSendDone(int tag, std::string_view error, std::vector<std::
                std::to_string(NetClock::Ticks() - started));
   }
   Diagnostics::imgSentTime = NetClock::UnixMilliseconds();
+  FrameStages::Shared().Mark(FrameStages::Sent);
 }
 
 void FramedSocket::ResumeReceive() {

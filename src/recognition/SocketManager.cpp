@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/FrameStages.h"
 #include "app/Singletons.h"
 #include "platform/device/Log.h"
 #include "platform/net/NetClock.h"
@@ -187,6 +188,11 @@ void SocketManager::Pump() {
     }
     // The service answers: the next failure starts the back-off from its first step.
     backOff_.Reset();
+    if (code == CodeOf(ProtocolEnum::SC_FIND_PLAYER) ||
+        code == CodeOf(ProtocolEnum::SC_LOCK_PLAYER) ||
+        code == CodeOf(ProtocolEnum::SC_ACTION_PLAYER) ||
+        code == CodeOf(ProtocolEnum::SC_ACTION_PLAYER_TEST))
+      FrameStages::Shared().Mark(FrameStages::Handled);
     const auto found = DicHandler.find(code);
     if (found == DicHandler.end()) continue;
     // By index: a handler may register another one for the same code.

@@ -260,6 +260,23 @@ TEST_F(CameraUploadTest, FramesGoOutOneAtATimeEachAfterAReply) {
   EXPECT_TRUE(peer.Quiet(std::chrono::milliseconds(50)));
 }
 
+TEST_F(CameraUploadTest, APictureThatCameWhileAFrameWasOutGoesWithTheReply) {
+  Open();
+  Frames(2);
+  NextFrame();
+  // A new picture while the frame is out (the camera gives one every other frame).
+  const CameraTexture& camera = *scene.Camera().Texture();
+  ASSERT_TRUE(scene.Until([&] { return camera.DidUpdateThisFrame(); }));
+  peer.Reply(102, {SocketValue::Records{}});
+  ASSERT_TRUE(scene.UntilQueued(1));
+  // The reply is handled in a frame that brings no picture of its own: the one waiting goes,
+  // rather than the next, a camera picture later.
+  scene.fx.Frames(1);
+  ASSERT_FALSE(camera.DidUpdateThisFrame());
+  ASSERT_FALSE(peer.Quiet(std::chrono::milliseconds(200))) << "the waiting picture was held back";
+  EXPECT_EQ(NextFrame().code, 101);
+}
+
 TEST_F(CameraUploadTest, WithoutAReplyTenSecondsReopenTheWayForTheNextPicture) {
   Open();
   Frames(2);

@@ -70,8 +70,11 @@ TEST(OptionsTest, GoodCommandLines) {
       {{"--camera=images:/tmp/pics"}, {"camera=images:/tmp/pics "}},
       {{"--camera", "images:a:b"}, {"camera=images:a:b "}},
       {{"--data-dir", "/var/lib/t"}, {"data-dir=/var/lib/t "}},
-      {{"--server=example.org"}, {"server=example.org "}},
+      // The update-info host goes with the server unless it is given apart, in either order.
+      {{"--server=example.org"}, {"server=example.org ", "update-info-host=example.org "}},
       {{"--update-info-host", "10.0.0.2"}, {"update-info-host=10.0.0.2 ", "server=127.0.0.1 "}},
+      {{"--server", "a", "--update-info-host", "b"}, {"server=a ", "update-info-host=b "}},
+      {{"--update-info-host", "b", "--server", "a"}, {"server=a ", "update-info-host=b "}},
       {{"--fallback-recognition", "192.168.1.20"}, {"fallback-recognition=192.168.1.20 "}},
       {{"--fallback-recognition=0.0.0.0"}, {"fallback-recognition=0.0.0.0 "}},
       {{"--fallback-recognition", "255.255.255.255"}, {"fallback-recognition=255.255.255.255 "}},

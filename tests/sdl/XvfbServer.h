@@ -7,8 +7,10 @@
 
 namespace tobbel::test {
 
-// A virtual X display (Xvfb, installed by scripts/deps) for the tests' own use: it picks a free
-// display number itself, so tests running side by side each get their own. Stopped and reaped
+// A virtual X display (Xvfb, installed by scripts/deps) for the tests' own use. It picks a
+// display number itself, one without a lock file, starts Xvfb on it and takes it only when the
+// display's lock names that server, so programs starting side by side each get their own (left
+// to pick, two servers started together were once given the same display). Stopped and reaped
 // when this object goes.
 class XvfbServer {
  public:
@@ -24,6 +26,9 @@ class XvfbServer {
 
  private:
   XvfbServer() = default;
+  // Null when the display was taken (error empty: try another) or Xvfb cannot run (error set).
+  [[nodiscard]] static std::unique_ptr<XvfbServer> TryDisplay(int n, const std::string& screen,
+                                                              std::string& error);
   pid_t pid_ = -1;
   std::string display_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,9 +22,11 @@
 #include "recognition/FramedSocket.h"
 #include "recognition/SocketManager.h"
 #include "recognition/TestPeer.h"
+#include "support/HttpTestServer.h"
 #include "support/MainSceneRun.h"
 #include "support/StandInService.h"
 #include "support/TimedPictureSource.h"
+#include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel::test {
 
@@ -33,31 +36,35 @@ namespace tobbel::test {
 //
 // Two ways to run the game's clock:
 //   Lockstep: every picture sent waits (in real time) for its reply before the clock goes on, and
-//   the service times the frames by their count at 30 a second, so it sees the footage as taken
+//   the service times the frames by their count at the footage's rate, so it sees it as taken
 //   whatever the load: nothing races the wall clock.
 //   RealTime: the clock follows the wall clock at 60 frames a second and the service times the
 //   frames by their arrival, as the program runs; for measuring the latency a child feels.
 class VisionRoad {
  public:
   enum class Clock { Lockstep, RealTime };
+  static constexpr const char* kLogHost = "127.23.0.3";
   struct Move {
     double seconds = 0.0;  // footage time of the move's first picture
     std::string move;
   };
 
-  VisionRoad(std::string_view name, const std::string& script, Clock clock)
+  // fps: the footage's pictures a second, made and played at that rate.
+  VisionRoad(std::string_view name, const std::string& script, Clock clock,
+             double fps = ImageFolderSource::kPicturesPerSecond)
       : clock_(clock),
+        fps_(fps),
         dir_(std::filesystem::temp_directory_path() /
              (std::string(name) + "-footage-" + std::to_string(::getpid()))),
         run_(name) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     std::ofstream(dir_ / "script.in") << script;
-    const ChildProcess::Result made =
-        ChildProcess::Run(TOBBEL_BIN_DIR "/tobbel-footage",
-                          {"--photo", "--out", (dir_ / "pictures").string(), "--script",
-                           (dir_ / "script.in").string(), "--size", "320x240"},
-                          std::chrono::seconds(120));
+    const ChildProcess::Result made = ChildProcess::Run(
+        TOBBEL_BIN_DIR "/tobbel-footage",
+        {"--photo", "--out", (dir_ / "pictures").string(), "--script",
+         (dir_ / "script.in").string(), "--size", "320x240", "--fps", std::to_string(fps)},
+        std::chrono::seconds(120));
     if (made.exitCode != 0) {
       error_ = "tobbel-footage: " + made.err;
       return;
@@ -70,13 +77,14 @@ class VisionRoad {
       if (in >> m.seconds >> m.move) truth_.push_back(m);
     }
     std::string error;
-    std::optional<ImageFolderSource> folder = ImageFolderSource::Make(dir_ / "pictures", error);
+    std::optional<ImageFolderSource> folder =
+        ImageFolderSource::Make(dir_ / "pictures", error, fps);
     if (!folder) {
       error_ = error;
       return;
     }
-    std::vector<std::string> args{"--vision"};
-    if (clock_ == Clock::Lockstep) args.insert(args.end(), {"--fps", "30"});
+    std::vector<std::string> args{"--vision", "--timings", TimingsFile().string()};
+    if (clock_ == Clock::Lockstep) args.insert(args.end(), {"--fps", std::to_string(fps)});
     service_ = std::make_unique<StandInService>(args);
     if (service_->Port() <= 0) {
       error_ = "the stand-in service did not start";
@@ -99,8 +107,14 @@ class VisionRoad {
       error_ = "the main scene did not launch";
       return;
     }
+    // The usage records go to a server of the road's own, not to the game's port on 127.0.0.1.
+    DataLogManagerForCore& log = DataLogManagerForCore::Ins();
+    log.SetServerHosts(kLogHost, kLogHost);
+    log.SetServerPorts(logServer_.Port(), logServer_.Port());
     StartFlow::Settings start;
-    start.port = TestPeer::RefusedPort();  // the version check fails: the fallback address
+    // The version check fails, on an address where nobody listens: the fallback address.
+    start.server = StandInService::kNobody;
+    start.port = TestPeer::RefusedPort(StandInService::kNobody);
     start.fallback = StandInService::kNobody;
     run_.GetEngine().GetScene().Find("Launcher")->GetComponent<Launcher>()->SetStartSettings(start);
   }
@@ -112,6 +126,14 @@ class VisionRoad {
   }
   VisionRoad(const VisionRoad&) = delete;
   VisionRoad& operator=(const VisionRoad&) = delete;
+
+  // The service's timings of the frames it answered (see tobbel-recognizer --timings).
+  [[nodiscard]] std::filesystem::path TimingsFile() const { return dir_ / "timings.txt"; }
+  // The game time at which the picture the camera showed at game time t was due.
+  [[nodiscard]] double PictureDueAt(double t) const {
+    const double start = DueTime(0.0);
+    return start + (std::floor((t - start) * fps_ + 1e-9) / fps_);
+  }
 
   // Empty once footage, service and game are up.
   [[nodiscard]] const std::string& Error() const { return error_; }
@@ -172,6 +194,8 @@ class VisionRoad {
   }
 
   Clock clock_;
+  double fps_;
+  HttpTestServer logServer_{0, kLogHost};
   std::filesystem::path dir_;
   MainSceneRun run_;
   std::string error_;

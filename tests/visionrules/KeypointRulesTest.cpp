@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,80 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](double at) { return Waving(at, false, 0.35F); }},
                                {}}),
     [](const ::testing::TestParamInfo<MoveCase>& p) { return Name(p.param.track.name); });
+
+// The moves of a game, 1.5 s apart, each starting from rest: a step towards the picture's right
+// at 1 s, a jump, a step back, a squat.
+Body Playing(double t) {
+  Body b;
+  b.x += 80.0F * (Ease(t, 1.0, 0.4) - Ease(t, 4.0, 0.4));
+  b.shouldersY -= 50.0F * Bell(t, 2.5, 0.5);
+  const float down = Bell(t, 5.5, 1.0);
+  b.shouldersY += 60.0F * down;
+  b.hipsShift = 0.2F * down;
+  return b;
+}
+
+// When the pictures are taken: a camera's rate is rarely the exact fraction it is named by (a
+// "30 fps" camera gives 29.97), and a live stream arrives unevenly, a picture now and then
+// left out while the one before is still being looked at.
+struct Timing {
+  const char* name;
+  std::function<double(int)> at;  // the time of picture i
+};
+
+void PrintTo(const Timing& timing, std::ostream* out) {
+  *out << timing.name;
+}
+
+class MoveSeries : public ::testing::TestWithParam<Timing> {};
+
+// Every move of the game is told once, within a third of a second of its start, however the
+// pictures are timed: the body must be seen at rest again between moves.
+TEST_P(MoveSeries, EveryMoveIsToldWhateverThePicturesTiming) {
+  const std::vector<double> starts{1.0, 2.5, 4.0, 5.5};
+  vision::MoveDetector moves;
+  std::vector<int> told;  // codes, printed readably
+  std::vector<double> at;
+  for (int i = 0;; ++i) {
+    const double t = GetParam().at(i);
+    if (t > 7.5) break;
+    const ActionCode a = moves.Update(PoseOf(Playing(t)), t);
+    if (a != ActionCode::None) {
+      told.push_back(static_cast<int>(a));
+      at.push_back(t);
+    }
+  }
+  const std::vector<ActionCode> game{ActionCode::StepTowardsPictureRight, ActionCode::Jump,
+                                     ActionCode::StepTowardsPictureLeft, ActionCode::Squat};
+  std::vector<int> expected;
+  for (ActionCode a : game)
+    expected.push_back(static_cast<int>(a));
+  ASSERT_EQ(told, expected);
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    EXPECT_GE(at[i], starts[i]);
+    EXPECT_LE(at[i], starts[i] + 0.35) << "move " << i << " told late";
+  }
+}
+
+// Every third picture left out, as a stream with one picture in flight drops them.
+double Uneven(int i, double fps) {
+  return (i + (i / 2)) / fps;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timings, MoveSeries,
+    ::testing::Values(Timing{"30 fps", [](int i) { return i / 30.0; }},
+                      Timing{"15 fps", [](int i) { return i / 15.0; }},
+                      Timing{"29.97 fps", [](int i) { return i / 29.97; }},
+                      Timing{"14.985 fps", [](int i) { return i / 14.985; }},
+                      Timing{"30 fps a little late", [](int i) { return i * 0.0335; }},
+                      Timing{"30 fps every third left out", [](int i) { return Uneven(i, 30.0); }},
+                      Timing{"30 fps arriving unevenly",
+                             [](int i) {
+                               // up to 6 ms late, by a fixed pattern
+                               return i / 30.0 + 0.001 * ((i * 5) % 7);
+                             }}),
+    [](const ::testing::TestParamInfo<Timing>& p) { return Name(p.param.name); });
 
 }  // namespace
 }  // namespace tobbel

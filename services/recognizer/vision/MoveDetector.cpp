@@ -14,7 +14,7 @@ void MoveDetector::Reset() {
 }
 
 bool MoveDetector::AtRest(double seconds) const {
-  if (recent_.size() < 2 || seconds - recent_.front().seconds < kRestSeconds * 0.9) return false;
+  if (recent_.size() < 2 || seconds - recent_.front().seconds < kRestSeconds) return false;
   const auto spread = [&](auto value) {
     const auto [lo, hi] =
         std::minmax_element(recent_.begin(), recent_.end(),
@@ -44,7 +44,10 @@ ActionCode MoveDetector::Update(const Pose& pose, double seconds) {
   if (!now.hipsY) now.size = rest_->size;
   if (!now.hipsY && rest_->hipsY) now.middleX = rest_->middleX;  // sideways needs the hips
   recent_.push_back(now);
-  while (recent_.front().seconds < seconds - kRestSeconds)
+  // The window keeps one picture at or before its start, so it spans kRestSeconds whatever the
+  // pictures' spacing: cut at the start alone, 29.97 pictures a second kept 0.17 s and the body
+  // was never at rest again after a move.
+  while (recent_.size() > 1 && recent_[1].seconds <= seconds - kRestSeconds)
     recent_.pop_front();
   if (moving_) {
     const double since = seconds - movedAt_;

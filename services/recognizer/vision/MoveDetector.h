@@ -19,8 +19,8 @@ namespace tobbel::vision {
 class MoveDetector {
  public:
   static constexpr float kJump = 0.12F;
-  static constexpr float kSquat = 0.16F;
-  static constexpr float kStep = 0.25F;
+  static constexpr float kSquat = 0.13F;
+  static constexpr float kStep = 0.18F;
   static constexpr double kRestSeconds = 0.2;
   static constexpr float kRestSpread = 0.08F;
   static constexpr double kMinMoveSeconds = 0.3;

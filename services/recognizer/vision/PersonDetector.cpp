@@ -50,6 +50,9 @@ float Overlap(const cv::Rect2f& a, const cv::Rect2f& b) {
 PersonDetector::PersonDetector(const std::string& onnxPath)
     : net_(cv::dnn::readNetFromONNX(onnxPath)), anchors_(Anchors()) {
   if (net_.empty()) throw std::runtime_error("cannot read the person detector " + onnxPath);
+  // The first pass sets the network up (its buffers, its fused layers) and takes half as long
+  // again as the others: it is run now, not on the first picture of a child being found.
+  (void)Detect(cv::Mat(kSide, kSide, CV_8UC3, cv::Scalar::all(0)), 1);
 }
 
 std::vector<PersonDetector::Found> PersonDetector::Detect(const cv::Mat& rgb, std::size_t most) {

@@ -26,6 +26,9 @@ float Sigmoid(float v) {
 PoseLandmarker::PoseLandmarker(const std::string& onnxPath)
     : net_(cv::dnn::readNetFromONNX(onnxPath)) {
   if (net_.empty()) throw std::runtime_error("cannot read the pose landmark model " + onnxPath);
+  // The first pass sets the network up: run now, not on the first picture of a child.
+  (void)Read(cv::Mat(kSide, kSide, CV_8UC3, cv::Scalar::all(0)),
+             {kSide * 0.5F, kSide * 0.5F, static_cast<float>(kSide), 0.0F});
 }
 
 Pose PoseLandmarker::Read(const cv::Mat& rgb, const PoseRoi& roi) {

@@ -22,22 +22,21 @@ bool IsPictureFile(const std::filesystem::path& path) {
 class ImageFolderStream final : public CameraStream {
  public:
   ImageFolderStream(std::vector<std::filesystem::path> names,
-                    std::vector<std::vector<std::uint8_t>> files, CameraPicture first)
-      : names_(std::move(names)), files_(std::move(files)), first_(std::move(first)) {
+                    std::vector<std::vector<std::uint8_t>> files, CameraPicture first, double rate)
+      : names_(std::move(names)), files_(std::move(files)), first_(std::move(first)), rate_(rate) {
     skipped_.assign(files_.size(), false);
   }
 
   void Start(double time) override {
     // A resumed stream goes on with the picture after the last one shown.
-    base_ = time - (static_cast<double>(lastTick_ + 1) / ImageFolderSource::kPicturesPerSecond);
+    base_ = time - (static_cast<double>(lastTick_ + 1) / rate_);
     started_ = true;
   }
   void Stop() override { started_ = false; }
 
   bool Fetch(double time, CameraPicture& into) override {
     if (!started_) return false;
-    const auto tick = static_cast<std::int64_t>(
-        std::floor((time - base_) * ImageFolderSource::kPicturesPerSecond + 1e-9));
+    const auto tick = static_cast<std::int64_t>(std::floor((time - base_) * rate_ + 1e-9));
     if (tick <= lastTick_) return false;
     lastTick_ = tick;
     const auto index = static_cast<std::size_t>(tick % static_cast<std::int64_t>(files_.size()));
@@ -75,6 +74,7 @@ class ImageFolderStream final : public CameraStream {
   CameraPicture scratch_;
   PictureDecoder decoder_;
   std::vector<bool> skipped_;
+  double rate_;
   double base_ = 0.0;
   std::int64_t lastTick_ = -1;
   std::size_t shown_ = static_cast<std::size_t>(-1);
@@ -84,7 +84,8 @@ class ImageFolderStream final : public CameraStream {
 }  // namespace
 
 std::optional<ImageFolderSource> ImageFolderSource::Make(const std::filesystem::path& folder,
-                                                         std::string& error) {
+                                                         std::string& error,
+                                                         double picturesPerSecond) {
   std::error_code ec;
   std::vector<std::filesystem::path> files;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
@@ -100,7 +101,11 @@ std::optional<ImageFolderSource> ImageFolderSource::Make(const std::filesystem::
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
     return a.filename().string() < b.filename().string();
   });
-  return ImageFolderSource(folder, std::move(files));
+  if (!(picturesPerSecond > 0.0)) {
+    error = "pictures per second must be above 0";
+    return std::nullopt;
+  }
+  return ImageFolderSource(folder, std::move(files), picturesPerSecond);
 }
 
 std::vector<CameraDevice> ImageFolderSource::Devices() const {
@@ -133,7 +138,7 @@ std::unique_ptr<CameraStream> ImageFolderSource::Open(std::string_view device, i
     error = files_.front().string() + ": " + error;
     return nullptr;
   }
-  return std::make_unique<ImageFolderStream>(files_, std::move(bytes), std::move(first));
+  return std::make_unique<ImageFolderStream>(files_, std::move(bytes), std::move(first), rate_);
 }
 
 }  // namespace tobbel
