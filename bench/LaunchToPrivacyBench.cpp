@@ -80,8 +80,9 @@ void BM_LaunchToPrivacyScreen(benchmark::State& state) {
   std::vector<double> samples;
   for (auto _ : state) {
     std::filesystem::remove_all(dir);
-    std::vector<std::string> args = {TOBBEL_BIN_DIR "/tobbel", "--data-dir", dir.string(),
-                                     "--camera", "synthetic"};
+    // --verbose: the line waited for is a debug one.
+    std::vector<std::string> args = {
+        TOBBEL_BIN_DIR "/tobbel", "--verbose", "--data-dir", dir.string(), "--camera", "synthetic"};
     if (!window) args.emplace_back("--headless");
     int out = -1;
     const auto start = std::chrono::steady_clock::now();
