@@ -81,7 +81,9 @@ void BM_LaunchToPrivacyScreen(benchmark::State& state) {
   std::vector<double> samples;
   for (auto _ : state) {
     std::filesystem::remove_all(dir);
+    // --verbose: the line waited for is a debug one.
     std::vector<std::string> args = {TOBBEL_BIN_DIR "/tobbel",
+                                     "--verbose",
                                      "--data-dir",
                                      dir.string(),
                                      "--camera",

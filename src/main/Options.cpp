@@ -86,7 +86,7 @@ const char* Options::SceneTemplate(Scene scene) {
 }
 
 std::span<const Options::Flag> Options::Flags() {
-  static const std::array<Flag, 18> flags = {{
+  static const std::array<Flag, 19> flags = {{
       {"--headless", "", "no window and no audio device; real-time 60 fps loop",
        [](Options& o, std::string_view, std::string&) {
          o.headless_ = true;
@@ -177,7 +177,12 @@ std::span<const Options::Flag> Options::Flags() {
          o.debug_ = true;
          return true;
        }},
-      {"--log-file", "FILE", "also write debug and error log lines to FILE",
+      {"--verbose", "", "the whole debug log on stderr too (else errors and warnings alone)",
+       [](Options& o, std::string_view, std::string&) {
+         o.verbose_ = true;
+         return true;
+       }},
+      {"--log-file", "FILE", "write the whole debug log and the error lines to FILE",
        [](Options& o, std::string_view v, std::string& expected) {
          expected = "a file";
          o.logFile_ = v;

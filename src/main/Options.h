@@ -86,6 +86,8 @@ class Options {
   }
   [[nodiscard]] std::optional<double> QuitAfter() const { return quitAfter_; }
   [[nodiscard]] bool Debug() const { return debug_; }
+  // --verbose: the debug log on stderr too.
+  [[nodiscard]] bool Verbose() const { return verbose_; }
   [[nodiscard]] const std::optional<std::filesystem::path>& LogFile() const { return logFile_; }
   // With both --fullscreen and --window the window size is the one used on leaving fullscreen.
   [[nodiscard]] bool Fullscreen() const { return fullscreen_; }
@@ -116,6 +118,7 @@ class Options {
   std::optional<std::filesystem::path> inputScript_;
   std::optional<double> quitAfter_;
   bool debug_ = false;
+  bool verbose_ = false;
   std::optional<std::filesystem::path> logFile_;
   bool fullscreen_ = false;
   WindowSize window_;

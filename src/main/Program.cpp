@@ -19,6 +19,7 @@
 #include "main/Options.h"
 #include "main/QuitSignals.h"
 #include "main/ResourceTree.h"
+#include "main/TerminalWords.h"
 #include "platform/camera/CameraService.h"
 #include "platform/camera/CameraSource.h"
 #include "platform/camera/CameraSources.h"
@@ -71,13 +72,20 @@ void LogSettings(const Options& options, const std::vector<std::filesystem::path
              (camera.location.empty() ? "" : " " + camera.location));
 }
 
-// Closes the log file however the run ends, so an in-process run leaves no file behind.
-struct LogFileScope {
-  LogFileScope() = default;
-  LogFileScope(const LogFileScope&) = delete;
-  LogFileScope& operator=(const LogFileScope&) = delete;
-  ~LogFileScope() {
+// The terminal's share of the log for the run: the errors in plain words, or everything with
+// --verbose. Undone, and the log file closed, however the run ends, so an in-process run leaves
+// no file behind and the next one starts from the defaults.
+struct LogScope {
+  explicit LogScope(bool verbose) {
+    Log::SetVerbose(verbose);
+    Log::SetWording(&TerminalWords::For);
+  }
+  LogScope(const LogScope&) = delete;
+  LogScope& operator=(const LogScope&) = delete;
+  ~LogScope() {
     if (open) Log::SetFile(nullptr);
+    Log::SetWording(nullptr);
+    Log::SetVerbose(false);
   }
   bool open = false;
 };
@@ -116,7 +124,7 @@ int Program::Main(std::span<const std::string> args, std::ostream& out, std::ost
 }
 
 int Program::Run(const Options& options, std::ostream& err) {
-  LogFileScope logFile;
+  LogScope logFile(options.Verbose());
   if (options.LogFile()) {
     if (!Log::SetFile(options.LogFile()->c_str())) {
       err << "tobbel: cannot open --log-file '" << options.LogFile()->string()

@@ -80,8 +80,8 @@ struct HostileInput : ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   ChildProcess::Result Game(std::vector<std::string> more, double seconds = 0.2) {
-    std::vector<std::string> args = {"--headless", "--data-dir", data.string(), "--quit-after",
-                                     std::to_string(seconds)};
+    std::vector<std::string> args = {"--headless",  "--verbose",    "--data-dir",
+                                     data.string(), "--quit-after", std::to_string(seconds)};
     args.insert(args.end(), more.begin(), more.end());
     return ChildProcess::Run(kTobbel, args);
   }

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -207,9 +208,14 @@ class PeakMemory {
 };
 
 struct HostilePeer : ::testing::Test {
-  fs::path dir =
-      fs::temp_directory_path() / ("tobbel-hostile-peer-" + std::to_string(::getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  // A parameterised test's name holds a '/': one folder all the same, all of it removed.
+  fs::path dir = fs::temp_directory_path() /
+                 ("tobbel-hostile-peer-" + std::to_string(::getpid()) + "-" + FolderName());
+  static std::string FolderName() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name;
+  }
   void SetUp() override {
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -219,17 +225,10 @@ struct HostilePeer : ::testing::Test {
   // A headless game whose version check (nobody on host's 25608) falls back to host's 10080.
   std::vector<std::string> Game(const std::string& host, const std::string& data,
                                 double quitAfter) const {
-    return {"--headless",
-            "--camera",
-            "synthetic",
-            "--data-dir",
-            (dir / data).string(),
-            "--server",
-            host,
-            "--fallback-recognition",
-            host,
-            "--quit-after",
-            std::to_string(quitAfter)};
+    return {"--headless", "--verbose",    "--camera",
+            "synthetic",  "--data-dir",   (dir / data).string(),
+            "--server",   host,           "--fallback-recognition",
+            host,         "--quit-after", std::to_string(quitAfter)};
   }
 };
 

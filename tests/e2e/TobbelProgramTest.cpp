@@ -41,7 +41,7 @@ struct TobbelProgram : ::testing::Test {
   void SetUp() override { fs::create_directories(dir); }
   void TearDown() override { fs::remove_all(dir); }
   std::vector<std::string> Headless(std::vector<std::string> more) {
-    more.insert(more.begin(), {"--headless", "--data-dir", (dir / "data").string()});
+    more.insert(more.begin(), {"--headless", "--verbose", "--data-dir", (dir / "data").string()});
     return more;
   }
   std::string Write(const std::string& name, const std::string& text) {
@@ -102,8 +102,8 @@ TEST_F(TobbelProgram, WithoutADisplayTheWindowRunStopsWithAClearError) {
   const std::string saved = display != nullptr ? display : "";
   ::setenv("DISPLAY", ":65000", 1);  // no X server there
   ::setenv("SDL_VIDEODRIVER", "x11", 1);
-  const auto r = ChildProcess::Run(
-      kTobbel, {"--quit-after", "0.1", "--data-dir", (dir / "data").string(), "--window=640x480"});
+  const auto r = ChildProcess::Run(kTobbel, {"--verbose", "--quit-after", "0.1", "--data-dir",
+                                             (dir / "data").string(), "--window=640x480"});
   ::unsetenv("SDL_VIDEODRIVER");
   if (display != nullptr) {
     ::setenv("DISPLAY", saved.c_str(), 1);
@@ -150,6 +150,37 @@ TEST_F(TobbelProgram, LogFileGetsTheLogLines) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_THAT(text, HasSubstr("D start: tobbel "));
   EXPECT_THAT(text, HasSubstr("D quit: after"));
+}
+
+// The terminal: errors and warnings alone (the unreadable progress is one), in the program's
+// words; the log file has every line; --verbose puts every line on the terminal too.
+TEST_F(TobbelProgram, TheTerminalShowsTheErrorsAndTheLogFileEverything) {
+  fs::create_directories(dir / "data");
+  const fs::path log = dir / "quiet.log";
+  const auto store = [&] {
+    std::ofstream(dir / "data" / "store.json") << R"({"playerdata": "{not json"})";
+  };
+  store();
+  const auto quiet =
+      ChildProcess::Run(kTobbel, {"--headless", "--data-dir", (dir / "data").string(),
+                                  "--quit-after", "0.1", "--log-file", log.string()});
+  ASSERT_EQ(quiet.exitCode, 0) << Describe(quiet);
+  EXPECT_THAT(quiet.err, HasSubstr("tobbel: playerdata unusable"));
+  EXPECT_THAT(quiet.err, Not(HasSubstr("D ")));
+  EXPECT_THAT(quiet.err, Not(HasSubstr("quit: after")));
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_THAT(text, HasSubstr("D start: tobbel "));
+  EXPECT_THAT(text, HasSubstr("E playerdata unusable"));
+  EXPECT_THAT(text, HasSubstr("D quit: after"));
+
+  store();
+  const auto verbose = ChildProcess::Run(kTobbel, {"--headless", "--verbose", "--data-dir",
+                                                   (dir / "data").string(), "--quit-after", "0.1"});
+  ASSERT_EQ(verbose.exitCode, 0) << Describe(verbose);
+  EXPECT_THAT(verbose.err, HasSubstr("D start: tobbel "));
+  EXPECT_THAT(verbose.err, HasSubstr("E playerdata unusable"));
+  EXPECT_THAT(verbose.err, HasSubstr("D quit: after"));
 }
 
 TEST_F(TobbelProgram, SecondBackPressQuits) {

@@ -382,13 +382,16 @@ TEST_F(SocketManagerTest, OldClientsPacketsAreNeverHandledAfterAReconnect) {
   TestPeer peer;
   ASSERT_TRUE(Connect(peer));
   const SocketBytes reply = Reply106(0.5F, -1);
+  const std::shared_ptr<FramedSocket> old = manager.Client();
+  std::atomic<bool> closed{false};
+  const int listener = old->OnSockeError.Add([&](const std::string&) { closed = true; });
   for (int i = 0; i < 3; ++i)
     peer.Send(reply);
   peer.CloseClient();
-  const std::shared_ptr<FramedSocket> old = manager.Client();
-  ASSERT_TRUE(WaitFor([&] { return old->PackageQuene.Count() == 3; }));
-  // Let the close arrive too, then run frames: the replacement comes first.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The packets and the close have both arrived; then frames run: the replacement comes first.
+  const bool arrived = WaitFor([&] { return old->PackageQuene.Count() == 3 && closed.load(); });
+  old->OnSockeError.Remove(listener);
+  ASSERT_TRUE(arrived);
   ASSERT_TRUE(PumpUntil([&] { return manager.Client() != old; }));
   for (int i = 0; i < 5; ++i)
     manager.TestReceive();

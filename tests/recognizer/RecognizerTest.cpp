@@ -5,7 +5,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "e2e/ChildProcess.h"
@@ -235,6 +238,23 @@ long PeakKb(pid_t pid) {
   return -1;
 }
 
+// The CPU time the process has used, user and system, in clock ticks; -1 when unreadable.
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The command's name may hold blanks: the fields are counted from after its ')'.
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string skipped;
+  for (int field = 3; field < 14; ++field)
+    fields >> skipped;
+  long user = -1;
+  long system = -1;
+  fields >> user >> system;
+  return user < 0 || system < 0 ? -1 : user + system;
+}
+
 // A small real JPEG whose header declares another size: the entropy data is the small one's.
 SocketBytes DeclaringJpeg(int width, int height) {
   SocketBytes jpeg = Jpeg(64, 48);
@@ -317,10 +337,19 @@ TEST(RecognizerTest, VisionTakesTheNextGameWhileAPictureIsLookedAt) {
   ASSERT_NE(service.Port(), 0);
   const SocketBytes slow = Frame(101, Jpeg(kLargestSide, kLargestSide));
   TestClient first(service.Port(), kHostileHost);
+  // The newcomer comes once the service is at work on the picture (it has taken a few ticks of
+  // CPU time since the picture was sent), far before decoding and looking at 16 million pixels
+  // are done.
+  const long before = CpuTicks(service.Pid());
+  ASSERT_GE(before, 0);
   ASSERT_TRUE(first.Send(slow));
-  // Long enough for the picture to reach the worker, far shorter than decoding and looking at
-  // 16 million pixels: the newcomer comes while the picture is looked at, on any machine.
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  bool working = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!working && std::chrono::steady_clock::now() < until) {
+    working = CpuTicks(service.Pid()) >= before + 2;
+    if (!working) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(working) << "the service never set to work on the picture";
   TestClient second(service.Port(), kHostileHost);
   ASSERT_TRUE(second.Connected());
   EXPECT_TRUE(first.SeesClose()) << "closed with no reply: the newcomer was taken first";

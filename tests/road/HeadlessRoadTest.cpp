@@ -55,15 +55,11 @@ struct HeadlessRoad : ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   std::vector<std::string> Game() const {
-    return {"--headless",
-            "--server",
-            kOwnHost,
-            "--camera",
-            "synthetic",
-            "--data-dir",
-            (dir / "data").string(),
-            "--input-script",
-            (dir / "agree.txt").string()};
+    return {"--headless",     "--verbose",
+            "--server",       kOwnHost,
+            "--camera",       "synthetic",
+            "--data-dir",     (dir / "data").string(),
+            "--input-script", (dir / "agree.txt").string()};
   }
   // The stand-in on 10080; its summary is written when it is stopped.
   std::unique_ptr<ChildProcess> StandIn() const {

@@ -83,9 +83,9 @@ TEST_F(ServerRoad, VersionCheckRecordsAndThePageOnOneComputer) {
   ASSERT_TRUE(service.WaitForStderr("listening")) << "the stand-in did not start";
 
   {
-    ChildProcess game(kBin + "/tobbel",
-                      {"--headless", "--server", kHost, "--camera", "synthetic", "--data-dir",
-                       (dir / "game").string(), "--input-script", (dir / "agree.txt").string()});
+    ChildProcess game(kBin + "/tobbel", {"--headless", "--verbose", "--server", kHost, "--camera",
+                                         "synthetic", "--data-dir", (dir / "game").string(),
+                                         "--input-script", (dir / "agree.txt").string()});
     ASSERT_TRUE(game.WaitForStderr("privacy: agreed", kRoadGuard));
     ASSERT_TRUE(game.WaitForStderr("level start: 000001", kRoadGuard));
     // The level's start is logged once its opening flight has ended and the hero may move.

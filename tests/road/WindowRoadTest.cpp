@@ -29,9 +29,9 @@ const std::string kRecognizer = std::string(TOBBEL_BIN_DIR) + "/tobbel-recognize
 
 // The road with a consent given at 0.5 s and the stand-in locking at its first lock frame puts
 // the first level's start between 10 and 11 s of game time; the script allows up to 13 s. A
-// machine so loaded that the road takes longer leaves nothing to judge (the test says so and is
-// skipped); the road itself is judged by the headless road tests.
-constexpr double kLevelStartLatest = 13.0;
+// machine so loaded that the road takes longer (a sanitizer build beside other tests) gets the
+// road again with twice and four times the time; later still fails.
+constexpr double kLevelStartTries[] = {13.0, 26.0, 52.0};
 // Where the first level puts things: the hero starts on the ground at the world's origin, the
 // first row of platforms stands kPlatformHeight above it, a side step is kGap; after the
 // opening flight (kOpeningSeconds) the camera rests kCameraHeight above the ground.
@@ -73,6 +73,41 @@ struct WindowRoad : ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
   std::string Shot(const std::string& name) const { return (dir / name).string(); }
+  static std::string At(double seconds) { return std::to_string(seconds); }
+  // The game on the road, its keys due as though the level started by `latest` s of game time.
+  ChildProcess::Result RunRoad(double latest) const {
+    const double landed = latest + kOpeningSeconds;
+    const std::string script = (dir / "keys.txt").string();
+    std::ofstream(script) << "0.5 Return\n"
+                          << At(latest + 1.0) << " Up\n"
+                          << At(latest + 2.0) << " W\n"
+                          << At(landed + 0.6) << " Right\n"
+                          << At(landed + 2.0) << " Escape\n";
+    fs::remove_all(dir / "data");
+    return ChildProcess::Run(kTobbel,
+                             {"--verbose",
+                              "--data-dir",
+                              (dir / "data").string(),
+                              "--fallback-recognition",
+                              "127.0.0.2",
+                              "--camera",
+                              "synthetic",
+                              "--input-script",
+                              script,
+                              "--quit-after",
+                              At(landed + 2.8),
+                              "--screenshot-at",
+                              "0.3:" + Shot("consent.png"),
+                              "--screenshot-at",
+                              At(latest) + ":" + Shot("due.png"),
+                              "--screenshot-at",
+                              At(landed + 0.5) + ":" + Shot("landed.png"),
+                              "--screenshot-at",
+                              At(landed + 1.5) + ":" + Shot("right.png"),
+                              "--screenshot-at",
+                              At(landed + 2.5) + ":" + Shot("toast.png")},
+                             std::chrono::seconds(60 + static_cast<int>(3.0 * latest)));
+  }
   static PngPicture Load(const std::string& file) {
     std::string error;
     std::optional<PngPicture> picture = PngPicture::Load(file, error);
@@ -80,10 +115,6 @@ struct WindowRoad : ::testing::Test {
     return picture ? *picture : PngPicture();
   }
 };
-
-std::string At(double seconds) {
-  return std::to_string(seconds);
-}
 
 TEST_F(WindowRoad, TheRoadLeadsToTheLevelWhereScriptedKeysMoveTheHero) {
   std::string error;
@@ -103,45 +134,22 @@ TEST_F(WindowRoad, TheRoadLeadsToTheLevelWhereScriptedKeysMoveTheHero) {
 
   // Consent, then moves during the opening flight that go nowhere, one step right once it has
   // landed, and a back press (its toast).
-  const double landed = kLevelStartLatest + kOpeningSeconds;
-  const std::string script = (dir / "keys.txt").string();
-  std::ofstream(script) << "0.5 Return\n"
-                        << At(kLevelStartLatest + 1.0) << " Up\n"
-                        << At(kLevelStartLatest + 2.0) << " W\n"
-                        << At(landed + 0.6) << " Right\n"
-                        << At(landed + 2.0) << " Escape\n";
-  const auto r = ChildProcess::Run(kTobbel,
-                                   {"--data-dir",
-                                    (dir / "data").string(),
-                                    "--fallback-recognition",
-                                    "127.0.0.2",
-                                    "--camera",
-                                    "synthetic",
-                                    "--input-script",
-                                    script,
-                                    "--quit-after",
-                                    At(landed + 2.8),
-                                    "--screenshot-at",
-                                    "0.3:" + Shot("consent.png"),
-                                    "--screenshot-at",
-                                    At(kLevelStartLatest) + ":" + Shot("due.png"),
-                                    "--screenshot-at",
-                                    At(landed + 0.5) + ":" + Shot("landed.png"),
-                                    "--screenshot-at",
-                                    At(landed + 1.5) + ":" + Shot("right.png"),
-                                    "--screenshot-at",
-                                    At(landed + 2.5) + ":" + Shot("toast.png")},
-                                   std::chrono::seconds(90));
+  double latest = 0.0;
+  ChildProcess::Result r;
+  for (const double tryLatest : kLevelStartTries) {
+    latest = tryLatest;
+    r = RunRoad(latest);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    const std::size_t started = r.err.find("level start: 000001");
+    ASSERT_NE(started, std::string::npos) << Describe(r);
+    if (started < r.err.find("screenshot: " + Shot("due.png"))) break;
+    latest = 0.0;
+  }
   service.Signal(SIGTERM);
   (void)service.Wait();
-  ASSERT_EQ(r.exitCode, 0) << Describe(r);
+  ASSERT_GT(latest, 0.0) << "the first level started after " << kLevelStartTries[2]
+                         << " s of game time even on the last try: " << Describe(r);
   EXPECT_THAT(r.err, HasSubstr("D window: 1280x720, x11 video"));
-  const std::size_t started = r.err.find("level start: 000001");
-  ASSERT_NE(started, std::string::npos) << Describe(r);
-  if (started > r.err.find("screenshot: " + Shot("due.png"))) {
-    GTEST_SKIP() << "the road took longer than " << kLevelStartLatest
-                 << " s on this machine now; the scripted keys came too early to judge";
-  }
   EXPECT_THAT(r.err, Not(HasSubstr("not taken")));
   for (const char* name : {"consent.png", "landed.png", "right.png", "toast.png"}) {
     const PngPicture picture = Load(Shot(name));

@@ -47,7 +47,7 @@ struct WindowProgram : ::testing::Test {
   }
   std::string Shot(const std::string& name) { return (dir / name).string(); }
   std::vector<std::string> Args(std::vector<std::string> more) {
-    more.insert(more.begin(), {"--data-dir", (dir / "data").string()});
+    more.insert(more.begin(), {"--verbose", "--data-dir", (dir / "data").string()});
     return more;
   }
   // Starts Xvfb and points the children at it. Leak checking of sanitizer builds is off for

@@ -234,14 +234,13 @@ class HttpTestServer {
 // bound, so nothing else takes the port, but never listens.
 class RefusingPort {
  public:
-  RefusingPort() {
+  explicit RefusingPort(const char* host = "127.0.0.1") : host_(host) {
     socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (socket_ < 0 ||
+    if (socket_ < 0 || ::inet_pton(AF_INET, host, &address.sin_addr) != 1 ||
         ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      throw std::runtime_error("refusing port: cannot bind 127.0.0.1");
+      throw std::runtime_error(std::string("refusing port: cannot bind ") + host);
     }
     socklen_t length = sizeof address;
     ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
@@ -252,9 +251,10 @@ class RefusingPort {
   RefusingPort& operator=(const RefusingPort&) = delete;
 
   [[nodiscard]] int Port() const { return port_; }
-  [[nodiscard]] std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  [[nodiscard]] std::string Host() const { return host_ + ":" + std::to_string(port_); }
 
  private:
+  std::string host_;
   int socket_ = -1;
   int port_ = 0;
 };

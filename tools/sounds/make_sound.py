@@ -252,7 +252,13 @@ class Maker:
         if command[0] == self.sox:
             # Repeatable: noise and dither from a fixed seed, so a recipe always makes one file.
             command = [self.sox, "-R"] + command[1:]
-        result = subprocess.run(command, capture_output=True, text=True)
+        env = None
+        if command[0] == self.espeak:
+            # espeak-ng sets up the sound server's client even when it writes a file: its cookie
+            # and runtime folder go to the work folder, not the user's home or /tmp.
+            env = dict(os.environ, HOME=self.work, XDG_CONFIG_HOME=self.work,
+                       XDG_RUNTIME_DIR=self.work, TMPDIR=self.work)
+        result = subprocess.run(command, capture_output=True, text=True, env=env)
         if result.returncode != 0:
             raise RecipeError(f"{' '.join(command)} failed: {result.stderr.strip()}")
 

@@ -14,6 +14,8 @@ struct LogState {
   std::mutex mutex;  // the socket's worker threads may log too
   std::FILE* file = nullptr;
   bool echo = true;
+  bool verbose = false;
+  Log::Wording wording = nullptr;
   Log::Sink sink = nullptr;
   void* context = nullptr;
 };
@@ -28,7 +30,13 @@ void Write(bool isError, std::string_view line) {
   std::lock_guard lock(s.mutex);
   const char* tag = isError ? "E " : "D ";
   const int len = static_cast<int>(line.size());
-  if (s.echo) std::fprintf(stderr, "%s%.*s\n", tag, len, line.data());
+  if (s.echo && (s.verbose || isError)) {
+    if (s.verbose || s.wording == nullptr) {
+      std::fprintf(stderr, "%s%.*s\n", tag, len, line.data());
+    } else {
+      std::fprintf(stderr, "%s\n", s.wording(line).c_str());
+    }
+  }
   if (s.file != nullptr) {
     std::fprintf(s.file, "%s%.*s\n", tag, len, line.data());
     std::fflush(s.file);
@@ -76,6 +84,18 @@ void Log::SetEchoToStderr(bool echo) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   s.echo = echo;
+}
+
+void Log::SetVerbose(bool verbose) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.verbose = verbose;
+}
+
+void Log::SetWording(Wording wording) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.wording = wording;
 }
 
 void Log::SetSink(Sink sink, void* context) {

@@ -1,5 +1,7 @@
 #include "platform/services/HttpClient.h"
 
+#include "platform/services/LoopbackHost.h"
+
 #include <curl/curl.h>
 
 #include <mutex>
@@ -121,6 +123,9 @@ void HttpClient::Start(std::unique_ptr<Request> request, const std::string& url,
     // Name look-ups must not use alarm signals: the process has other threads.
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    // This computer's own servers are reached directly, whatever http_proxy says; for other
+    // hosts curl follows the proxy variables and no_proxy.
+    if (LoopbackHost::OfUrl(url)) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
     added = curl_multi_add_handle(impl_->multi, easy);
   }
   if (added != CURLM_OK) {

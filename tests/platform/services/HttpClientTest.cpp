@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/HttpTestServer.h"
@@ -126,6 +128,71 @@ TEST(HttpClientTest, ErrorStatusesFailButKeepStatusAndBody) {
   ASSERT_TRUE(got.has_value());
   EXPECT_TRUE(got->success);
   EXPECT_EQ(got->status, 399);
+}
+
+// The proxy variables for the test's life, as a school's desktop sets them.
+class ProxyVariables {
+ public:
+  explicit ProxyVariables(const std::string& proxy) {
+    for (const char* name : kNames) {
+      const char* was = std::getenv(name);
+      saved_.emplace_back(name, was == nullptr ? std::nullopt : std::optional<std::string>(was));
+      ::unsetenv(name);
+    }
+    ::setenv("http_proxy", proxy.c_str(), 1);
+  }
+  ~ProxyVariables() {
+    for (const auto& [name, was] : saved_) {
+      if (was) {
+        ::setenv(name, was->c_str(), 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+  }
+  ProxyVariables(const ProxyVariables&) = delete;
+  ProxyVariables& operator=(const ProxyVariables&) = delete;
+
+ private:
+  static constexpr const char* kNames[] = {"http_proxy", "all_proxy", "ALL_PROXY", "no_proxy",
+                                           "NO_PROXY"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST(HttpClientTest, LoopbackRequestsBypassTheProxy) {
+  // The proxy is a closed port: a request sent to it fails.
+  RefusingPort proxy("127.33.8.2");
+  const ProxyVariables variables("http://" + proxy.Host());
+  HttpTestServer server(0, "127.33.8.1");
+  HttpClient client;
+  std::optional<HttpResult> got;
+  std::optional<HttpResult> posted;
+  client.Get(server.Url("/logServer/log/ai/IPV"), [&](const HttpResult& r) { got = r; });
+  client.Post(server.Url("/logServer/log/ai/Tobbel"), "{}", {},
+              [&](const HttpResult& r) { posted = r; });
+  PumpUntilIdle(client);
+  ASSERT_TRUE(got.has_value());
+  ASSERT_TRUE(posted.has_value());
+  EXPECT_TRUE(got->success) << got->error;
+  EXPECT_TRUE(posted->success) << posted->error;
+  EXPECT_EQ(server.RequestCount(), 2U);
+}
+
+TEST(HttpClientTest, OtherHostsGoThroughTheProxy) {
+  // The proxy here is a server that answers for any host, as a real one would.
+  HttpTestServer proxy(0, "127.33.8.3");
+  proxy.Respond("http://tobbel.invalid/logServer/log/ai/IPV", 200, "proxied");
+  const ProxyVariables variables(proxy.Url(""));
+  HttpClient client;
+  std::optional<HttpResult> got;
+  client.Get("http://tobbel.invalid/logServer/log/ai/IPV", [&](const HttpResult& r) { got = r; });
+  PumpUntilIdle(client);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_TRUE(got->success) << got->error;
+  EXPECT_EQ(got->body, "proxied");
+  const auto requests = proxy.Requests();
+  ASSERT_EQ(requests.size(), 1U);
+  EXPECT_EQ(requests[0].target, "http://tobbel.invalid/logServer/log/ai/IPV");
 }
 
 TEST(HttpClientTest, RefusedConnectionGivesTheTransferError) {
