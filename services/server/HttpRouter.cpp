@@ -4,8 +4,9 @@
 
 namespace tobbel::server {
 
-void HttpRouter::Add(std::string method, std::string pattern, Handler handler, Work work) {
-  Route route{std::move(method), pattern, "", false, std::move(handler), work};
+void HttpRouter::Add(std::string method, std::string pattern, Handler handler, Work work,
+                     std::string tooLarge) {
+  Route route{std::move(method), pattern, "", false, std::move(handler), work, std::move(tooLarge)};
   if (const std::size_t at = pattern.find("{id}"); at != std::string::npos) {
     route.before = pattern.substr(0, at);
     route.after = pattern.substr(at + 4);
@@ -14,10 +15,10 @@ void HttpRouter::Add(std::string method, std::string pattern, Handler handler, W
   routes_.push_back(std::move(route));
 }
 
-const HttpRouter::Route* HttpRouter::Find(const HttpRequest& request, std::string* id) const {
-  const std::string& path = request.path;
+const HttpRouter::Route* HttpRouter::Find(const std::string& method, const std::string& path,
+                                          std::string* id) const {
   for (const Route& route : routes_) {
-    if (route.method != request.method) continue;
+    if (route.method != method) continue;
     if (!route.hasId) {
       if (path == route.before) return &route;
       continue;
@@ -36,8 +37,13 @@ const HttpRouter::Route* HttpRouter::Find(const HttpRequest& request, std::strin
 }
 
 bool HttpRouter::Quick(const HttpRequest& request) const {
-  const Route* route = Find(request, nullptr);
+  const Route* route = Find(request.method, request.path, nullptr);
   return !route || route->work == Work::kQuick;
+}
+
+std::string HttpRouter::BodyTooLarge(const std::string& method, const std::string& path) const {
+  const Route* route = Find(method, path, nullptr);
+  return route && !route->tooLarge.empty() ? route->tooLarge : "request body over 64 KB";
 }
 
 void HttpRouter::Refuse(HttpResponse& response, int status, const std::string& reason) {
@@ -49,7 +55,7 @@ void HttpRouter::Refuse(HttpResponse& response, int status, const std::string& r
 
 void HttpRouter::Handle(HttpRequest& request, HttpResponse& response) const {
   response.headers = defaults_;
-  const Route* route = Find(request, &request.pathId);
+  const Route* route = Find(request.method, request.path, &request.pathId);
   if (!route) return Refuse(response, 404, "no such path: " + request.method + " " + request.path);
   try {
     route->handler(request, response);

@@ -20,14 +20,15 @@ class HttpRouter {
 
   explicit HttpRouter(ServerLog& log) : log_(log) {}
 
-  // pattern: the path, or a path with one "{id}" standing for a run of digits.
-  void Add(std::string method, std::string pattern, Handler handler, Work work = Work::kBlocking);
+  // pattern: the path, or a path with one "{id}" standing for a run of digits. tooLarge: what a
+  // refused oversized body is called on this path ("request body over 64 KB" when empty).
+  void Add(std::string method, std::string pattern, Handler handler, Work work = Work::kBlocking,
+           std::string tooLarge = {});
   void SetDefaultHeaders(std::vector<std::pair<std::string, std::string>> headers) {
     defaults_ = std::move(headers);
   }
-  // What a refusal of the HTTP layer itself says on this listener (an oversized body, say).
-  void SetBodyTooLarge(std::string reason) { bodyTooLarge_ = std::move(reason); }
-  [[nodiscard]] const std::string& BodyTooLarge() const { return bodyTooLarge_; }
+  // What the refusal of an oversized body to the path says.
+  [[nodiscard]] std::string BodyTooLarge(const std::string& method, const std::string& path) const;
 
   // Whether the request's route is quick (an unknown path is).
   [[nodiscard]] bool Quick(const HttpRequest& request) const;
@@ -45,13 +46,14 @@ class HttpRouter {
     bool hasId = false;
     Handler handler;
     Work work;
+    std::string tooLarge;
   };
-  [[nodiscard]] const Route* Find(const HttpRequest& request, std::string* id) const;
+  [[nodiscard]] const Route* Find(const std::string& method, const std::string& path,
+                                  std::string* id) const;
 
   ServerLog& log_;
   std::vector<Route> routes_;
   std::vector<std::pair<std::string, std::string>> defaults_;
-  std::string bodyTooLarge_ = "request body over 64 KB";
 };
 
 }  // namespace tobbel::server

@@ -158,7 +158,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     if (ec == http::error::header_limit)
       return Fail(431,
                   "request head over " + std::to_string(server_.limits_.headBytes / 1024) + " KB");
-    if (ec == http::error::body_limit) return Fail(413, router_.BodyTooLarge());
+    if (ec == http::error::body_limit) return Fail(413, TooLarge());
     if (ec) {
       // A head cut short or too slow has no one to read an answer; a malformed one has.
       if (IsHttpError(ec) && ec != http::error::end_of_stream && ec != http::error::partial_message)
@@ -191,6 +191,13 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     ReadBody();
   }
 
+  [[nodiscard]] std::string TooLarge() const {
+    const auto& head = parser_->get();
+    const std::string target(head.target());
+    return router_.BodyTooLarge(std::string(head.method_string()),
+                                HttpRequest::Decode(target.substr(0, target.find('?')), false));
+  }
+
   void ReadBody() {
     Lowest().expires_after(server_.limits_.body);
     http::async_read(
@@ -199,7 +206,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   }
 
   void OnBody(beast::error_code ec) {
-    if (ec == http::error::body_limit) return Fail(413, router_.BodyTooLarge());
+    if (ec == http::error::body_limit) return Fail(413, TooLarge());
     if (ec) {
       if (IsHttpError(ec) && ec != http::error::partial_message)
         Fail(400, "malformed request: " + ec.message());

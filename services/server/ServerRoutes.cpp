@@ -80,13 +80,14 @@ std::string ServerRoutes::NowUtc() {
 }
 
 void ServerRoutes::InstallGame(HttpRouter& router) {
-  router.SetBodyTooLarge("record over 64 KB");
   router.Add(
       "GET", "/logServer/log/ai/IPV",
       [this](const HttpRequest& q, HttpResponse& a) { VersionCheck(q, a); },
       HttpRouter::Work::kQuick);
-  router.Add("POST", "/logServer/log/ai/Tobbel",
-             [this](const HttpRequest& q, HttpResponse& a) { TakeRecord(q, a); });
+  router.Add(
+      "POST", "/logServer/log/ai/Tobbel",
+      [this](const HttpRequest& q, HttpResponse& a) { TakeRecord(q, a); },
+      HttpRouter::Work::kBlocking, "record over 64 KB");
 }
 
 void ServerRoutes::InstallUpdateInfo(HttpRouter& router) {
