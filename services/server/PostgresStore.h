@@ -12,7 +12,8 @@
 namespace tobbel::server {
 
 // The store of a school's server: PostgreSQL, reached by a connection URL. A few connections,
-// each with the statements prepared once, are shared by the request threads.
+// each with the statements prepared once, are shared by the request threads; one that broke is
+// replaced on the next call, so the store works again as soon as the database does.
 class PostgresStore final : public RecordStore {
  public:
   static constexpr int kConnections = 8;
@@ -34,6 +35,10 @@ class PostgresStore final : public RecordStore {
 
  private:
   class Lease;
+  // A new connection with the statements prepared; throws std::runtime_error.
+  [[nodiscard]] std::unique_ptr<pqxx::connection> Open() const;
+  template <typename Work>
+  auto Call(const char* what, Work&& work);
   void Migrate(pqxx::connection& connection);
   static void Prepare(pqxx::connection& connection);
 

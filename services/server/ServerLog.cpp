@@ -24,21 +24,31 @@ void ServerLog::Summarise(const std::string& key, Fold& fold, Clock::time_point 
 
 void ServerLog::Folded(const std::string& key, const std::string& text, Clock::time_point now) {
   std::lock_guard lock(mutex_);
-  auto [it, fresh] = folds_.try_emplace(key, Fold{now, 0, text});
+  auto [it, fresh] = folds_.try_emplace(key, Fold{now, now, 0, 1, text, false});
   if (fresh) {
     Write(text);
     return;
   }
   ++it->second.more;
+  ++it->second.total;
   it->second.latest = text;
   if (now - it->second.since >= kFoldWindow) Summarise(key, it->second, now);
+}
+
+void ServerLog::Outage(const std::string& key, const std::string& text, Clock::time_point now) {
+  Folded(key, text, now);
+  std::lock_guard lock(mutex_);
+  folds_[key].held = true;
 }
 
 void ServerLog::Over(const std::string& key, Clock::time_point now) {
   std::lock_guard lock(mutex_);
   const auto it = folds_.find(key);
   if (it == folds_.end()) return;
-  if (it->second.more > 0) Summarise(key, it->second, now);
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(now - it->second.first).count();
+  Write(key + ": working again after " + std::to_string(seconds) + " s (" +
+        std::to_string(it->second.total) + " failures in all)");
   folds_.erase(it);
 }
 
@@ -51,9 +61,11 @@ void ServerLog::Tick(Clock::time_point now) {
     } else if (fold.more > 0) {
       Summarise(it->first, fold, now);
       ++it;
-    } else {
+    } else if (!fold.held) {
       // A quiet minute: the next one is written again in full.
       it = folds_.erase(it);
+    } else {
+      ++it;
     }
   }
 }

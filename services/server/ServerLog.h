@@ -10,7 +10,8 @@ namespace tobbel::server {
 
 // The server's log on standard error. Each line is written whole, whatever the threads. A
 // failure that repeats is folded under its key: the first line is written, then at most one
-// line a minute saying how often it came again (with its latest wording).
+// line a minute saying how often it came again (with its latest wording), and for an outage
+// one line when it is over.
 class ServerLog {
  public:
   using Clock = std::chrono::steady_clock;
@@ -22,16 +23,23 @@ class ServerLog {
   // A line that may repeat: folded with the others of its key.
   void Folded(const std::string& key, const std::string& text,
               Clock::time_point now = Clock::now());
-  // The key's trouble is over: its pending count is written, and the next one is new again.
+  // A trouble that lasts until Over (an outage): folded the same, and not forgotten after a
+  // quiet minute, so that it is written once however long it lasts.
+  void Outage(const std::string& key, const std::string& text,
+              Clock::time_point now = Clock::now());
+  // The outage under the key is over: one line says so, with its length and count.
   void Over(const std::string& key, Clock::time_point now = Clock::now());
   // Writes the counts whose minute has passed; called every few seconds.
   void Tick(Clock::time_point now = Clock::now());
 
  private:
   struct Fold {
-    Clock::time_point since;
+    Clock::time_point first;
+    Clock::time_point since;  // of the count in `more`
     long long more = 0;
+    long long total = 0;
     std::string latest;
+    bool held = false;  // an outage: kept until Over
   };
   void Write(const std::string& text);
   void Summarise(const std::string& key, Fold& fold, Clock::time_point now);

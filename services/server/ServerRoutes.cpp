@@ -121,7 +121,8 @@ void ServerRoutes::TakeRecord(const HttpRequest& request, HttpResponse& response
   try {
     store_.Add(std::get<Record>(checked), NowUtc());
   } catch (const std::exception& error) {
-    log_.Folded("store", std::string("store: ") + error.what() + "; records answered 503");
+    log_.Outage("store",
+                std::string("store: ") + error.what() + "; answering 503 until it works again");
     return Refuse(response, 503, "the record could not be stored; try again later");
   }
   log_.Over("store");
@@ -129,7 +130,8 @@ void ServerRoutes::TakeRecord(const HttpRequest& request, HttpResponse& response
 }
 
 void ServerRoutes::Unreadable(HttpResponse& response, const std::exception& error) {
-  log_.Folded("store read", std::string("store: ") + error.what() + "; the page answered 503");
+  log_.Outage("store",
+              std::string("store: ") + error.what() + "; answering 503 until it works again");
   response = HttpResponse{};
   Refuse(response, 503, "the records cannot be read now; try again later");
 }
@@ -218,7 +220,7 @@ void ServerRoutes::Devices(const HttpRequest& request, HttpResponse& response) {
   } catch (const std::runtime_error& error) {
     return Unreadable(response, error);
   }
-  log_.Over("store read");
+  log_.Over("store");
 }
 
 void ServerRoutes::Days(const HttpRequest& request, HttpResponse& response) {
@@ -232,7 +234,7 @@ void ServerRoutes::Days(const HttpRequest& request, HttpResponse& response) {
   } catch (const std::runtime_error& error) {
     return Unreadable(response, error);
   }
-  log_.Over("store read");
+  log_.Over("store");
 }
 
 void ServerRoutes::Page(const HttpRequest& request, HttpResponse& response) {
@@ -244,7 +246,7 @@ void ServerRoutes::Page(const HttpRequest& request, HttpResponse& response) {
   } catch (const std::runtime_error& error) {
     return Unreadable(response, error);
   }
-  log_.Over("store read");
+  log_.Over("store");
   response.SetHeader("Cache-Control", "no-store");
   response.SetContent(ProgressPage::Html(sections, Today(), needsPassword_), kHtml);
 }

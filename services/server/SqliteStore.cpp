@@ -2,18 +2,26 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "Migrations.h"
 
 namespace tobbel::server {
 
+namespace {
+// How long a statement waits for another server's write before it fails.
+constexpr int kBusyMilliseconds = 5000;
+}  // namespace
+
 // One prepared statement, its values bound by position; reset for the next use on destruction.
 class SqliteStore::Statement {
  public:
-  Statement(const SqliteStore& store, const char* sql) : store_(store) {
-    if (sqlite3_prepare_v2(store.db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) store.Fail("prepare");
+  Statement(const SqliteStore& store, const char* sql) : store_(store), sql_(sql) {
+    if (sqlite3_prepare_v2(store.db_, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+      store.Fail("prepare of " + Start());
   }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
@@ -33,7 +41,7 @@ class SqliteStore::Statement {
   bool Step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) store_.Fail("step");
+    if (rc != SQLITE_DONE) store_.Fail("step of " + Start());
     return false;
   }
   [[nodiscard]] long long Int(int column) const { return sqlite3_column_int64(stmt_, column); }
@@ -45,12 +53,19 @@ class SqliteStore::Statement {
   }
 
  private:
+  // The statement's first words, to say which failed.
+  [[nodiscard]] std::string Start() const {
+    const std::string_view sql(sql_);
+    return "\"" + std::string(sql.substr(0, std::min<std::size_t>(sql.size(), 24))) + "\"";
+  }
+
   const SqliteStore& store_;
+  const char* sql_;
   sqlite3_stmt* stmt_ = nullptr;
   int bound_ = 0;
 };
 
-SqliteStore::SqliteStore(const std::string& path) {
+SqliteStore::SqliteStore(const std::string& path) : path_(path) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) {
     std::error_code error;
@@ -64,12 +79,21 @@ SqliteStore::SqliteStore(const std::string& path) {
     throw std::runtime_error("cannot open " + path + ": " + reason);
   }
   try {
+    // Before any statement: a second server starting on the same file waits its turn instead
+    // of failing with "database is locked".
+    sqlite3_busy_timeout(db_, kBusyMilliseconds);
     // Write-ahead: the page reads while a record is written. FULL: a commit is on disk when it
     // returns, which is what an answer of 200 promises.
-    Execute("PRAGMA journal_mode=WAL");
+    // The switch to write-ahead takes the file alone and, when another server holds it, fails
+    // at once without asking the busy handler: tried again for as long as the handler waits.
+    for (int tries = 0;; ++tries) {
+      const int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) break;
+      if (rc != SQLITE_BUSY || tries >= kBusyMilliseconds / 10) Fail("PRAGMA journal_mode=WAL");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     Execute("PRAGMA synchronous=FULL");
     Execute("PRAGMA foreign_keys=ON");
-    sqlite3_busy_timeout(db_, 5000);
     Migrate();
   } catch (...) {
     sqlite3_close(db_);
@@ -82,7 +106,7 @@ SqliteStore::~SqliteStore() {
 }
 
 void SqliteStore::Fail(const std::string& what) const {
-  throw std::runtime_error("sqlite " + what + ": " + sqlite3_errmsg(db_));
+  throw std::runtime_error("sqlite " + what + " on " + path_ + ": " + sqlite3_errmsg(db_));
 }
 
 void SqliteStore::Execute(const std::string& sql) {

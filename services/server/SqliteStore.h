@@ -36,6 +36,7 @@ class SqliteStore final : public RecordStore {
   void Migrate();
   [[noreturn]] void Fail(const std::string& what) const;
 
+  const std::string path_;  // named in every failure
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
 };
