@@ -228,6 +228,45 @@ TEST_P(ServerProgram, ShowsEachDeviceOnThePageAndInTheApi) {
   EXPECT_EQ(client.Get("/", {{"Host", "rebound.example:25608"}})->status, 403);
 }
 
+TEST_P(ServerProgram, NamesAreUtf8TextWithoutControlCharacters) {
+  auto server = Start();
+  ASSERT_TRUE(server->Started());
+  auto client = server->Client();
+  ASSERT_EQ(client.Post(kRecordPath, VisitJson("0A1B2C3D9F7E", "TV Box"), kJsonType)->status, 200);
+  const auto devices = nlohmann::json::parse(client.Get("/api/devices")->body);
+  const std::string id = std::to_string(devices[0]["id"].get<long long>());
+  struct Case {
+    const char* form;
+    int status;
+    const char* name;  // the name shown afterwards
+  };
+  for (const Case& c :
+       {Case{"%E5%AE%A2%E5%8E%85", 303, "客厅"}, Case{"%FF%FE", 400, "客厅"},
+        Case{"%C0%AF", 400, "客厅"}, Case{"%ED%A0%80", 400, "客厅"},
+        Case{"%F4%90%80%80", 400, "客厅"}, Case{"a%0Ab", 400, "客厅"}, Case{"a%7Fb", 400, "客厅"},
+        Case{"a%C2%85b", 400, "客厅"}, Case{"++Room+2++", 303, "Room 2"}}) {
+    const auto named = client.Post("/devices/" + id + "/name", std::string("name=") + c.form,
+                                   "application/x-www-form-urlencoded");
+    ASSERT_TRUE(named) << c.form;
+    EXPECT_EQ(named->status, c.status) << c.form << ": " << named->body;
+    const auto after = client.Get("/api/devices");
+    ASSERT_EQ(after->status, 200) << c.form;
+    EXPECT_EQ(nlohmann::json::parse(after->body)[0]["name"], c.name) << c.form;
+    EXPECT_EQ(client.Get("/api/devices/" + id + "/days")->status, 200) << c.form;
+  }
+  if (GetParam() == Kind::kSqlite) {
+    // Whatever a store holds (an older server kept such names), nothing reading it fails.
+    ASSERT_TRUE(OpenDirectly()->NameDevice(std::stoll(id), "\xFF\xFE\xC0\xAFok"));
+    for (const std::string& path :
+         std::vector<std::string>{"/api/devices", "/api/devices/" + id + "/days", "/"}) {
+      const auto reply = client.Get(path);
+      ASSERT_TRUE(reply) << path;
+      EXPECT_EQ(reply->status, 200) << path;
+      EXPECT_NE(reply->body.find("\xEF\xBF\xBD"), std::string::npos) << path << ": shown replaced";
+    }
+  }
+}
+
 TEST_P(ServerProgram, KeepsEveryAnsweredRecordThroughAKill) {
   auto server = Start({"--rate-limit", "0"});
   ASSERT_TRUE(server->Started());
