@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
+#include "vision/ModelFile.h"
 #include "vision/PoseRoi.h"
 
 namespace tobbel::vision {
@@ -24,9 +25,8 @@ float Sigmoid(float v) {
 }  // namespace
 
 PoseLandmarker::PoseLandmarker(const std::string& onnxPath)
-    : net_(cv::dnn::readNetFromONNX(onnxPath)) {
-  if (net_.empty()) throw std::runtime_error("cannot read the pose landmark model " + onnxPath);
-}
+    : net_(ModelFile::Load(onnxPath, "pose landmark model", kSide,
+                           {{"Identity", std::size_t{kPoints} * 5}, {"Identity_1", 1}})) {}
 
 Pose PoseLandmarker::Read(const cv::Mat& rgb, const PoseRoi& roi) {
   const cv::Matx23f toPicture = CropToPicture(roi, kSide);
