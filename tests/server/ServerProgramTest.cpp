@@ -13,6 +13,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "PostgresCluster.h"
@@ -367,6 +368,35 @@ TEST_P(ServerProgram, RateLimitBitesWithOneLogLine) {
     ++lines;
   EXPECT_EQ(lines, 1U) << r.err;
   EXPECT_EQ(OpenDirectly()->Devices()[0].records, 5);
+}
+
+TEST_P(ServerProgram, AFloodOfRecordsIsLoggedInAFewWholeLines) {
+  // The default rate: the bucket fills again between requests, so the limit bites again and
+  // again while the flood lasts.
+  auto server = Start();
+  ASSERT_TRUE(server->Started());
+  std::atomic<int> refused{0};
+  std::vector<std::thread> floods;
+  for (int t = 0; t < 4; ++t)
+    floods.emplace_back([&] {
+      auto client = server->Client();
+      for (int i = 0; i < 800; ++i) {
+        const auto reply = client.Post(kRecordPath, EventJson("AA", "E", "", "x"), kJsonType);
+        if (reply && reply->status == 429) ++refused;
+      }
+    });
+  for (auto& flood : floods)
+    flood.join();
+  ASSERT_GT(refused, 1000);
+  server->Process().Signal(SIGTERM);
+  const auto r = server->Process().Wait();
+  std::size_t limits = 0;
+  std::istringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.rfind("tobbel-server: ", 0), 0U) << "a whole line: " << line;
+    limits += line.find("rate limit") != std::string::npos;
+  }
+  EXPECT_LE(limits, 2U) << r.err;
 }
 
 TEST_P(ServerProgram, AsksForThePasswordWhenRequired) {

@@ -115,6 +115,29 @@ TEST(PostgresOutage, ARestartUnderLoadCostsOnlyTheRequestsInFlightAndIsLoggedOnc
   EXPECT_LE(Count(r.err, "\n"), 8U) << r.err;
 }
 
+TEST(PostgresOutage, AnAnswerOf500IsLoggedWithItsCauseOnce) {
+  PostgresCluster cluster;
+  const std::string url = cluster.FreshDatabase();
+  const auto set = ChildProcess::Run(
+      "/bin/sh", {"-c", "printf 'a good long secret\\n' | '" + ServerProcess::Program() +
+                            "' set-password --database '" + url + "'"});
+  ASSERT_EQ(set.exitCode, 0) << set.err;
+  ServerProcess server({"--database", url}, {"--require-password"}, "127.25.4.4");
+  ASSERT_TRUE(server.Started());
+  cluster.Stop();
+  auto client = server.Client();
+  for (int i = 0; i < 8; ++i) {
+    const auto reply =
+        client.Post("/login", "password=a+good+long+secret", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 500) << "the password cannot be read";
+  }
+  server.Process().Signal(SIGTERM);
+  const auto r = server.Process().Wait();
+  EXPECT_EQ(Count(r.err, "500 for POST /login: postgresql"), 1U) << r.err;
+  cluster.StartAgain();
+}
+
 TEST(SqliteTogether, TwoServersStartedAtOnceOnANewFolderBothStart) {
   for (int attempt = 0; attempt < 10; ++attempt) {
     const fs::path dir =
