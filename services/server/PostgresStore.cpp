@@ -79,11 +79,14 @@ std::string WithConnectTimeout(const std::string& url) {
 
 constexpr const char* kDeviceColumns =
     "SELECT d.id, d.mac, d.model, d.given_name, (SELECT COUNT(*) FROM records r WHERE "
-    "r.device_id = d.id) FROM devices d";
+    "r.device_id = d.id), COALESCE((SELECT MAX(r.record_time) FROM records r WHERE "
+    "r.device_id = d.id), '') FROM devices d";
+// Records a batch of EachRecord reads in one call.
+constexpr long long kBatch = 5000;
 
 Device DeviceFrom(const pqxx::row& row) {
-  return {row[0].as<long long>(), row[1].as<std::string>(), row[2].as<std::string>(),
-          row[3].as<std::string>(), row[4].as<long long>()};
+  return {row[0].as<long long>(),   row[1].as<std::string>(), row[2].as<std::string>(),
+          row[3].as<std::string>(), row[4].as<long long>(),   row[5].as<std::string>()};
 }
 
 }  // namespace
@@ -157,6 +160,12 @@ void PostgresStore::Prepare(pqxx::connection& connection) {
                      "info, record_time, run_stamp, body) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "
                      "$9)");
   connection.prepare("devices", std::string(kDeviceColumns) + " ORDER BY d.id");
+  connection.prepare("device_page",
+                     std::string(kDeviceColumns) + " ORDER BY d.id LIMIT $1 OFFSET $2");
+  connection.prepare("device_count", "SELECT COUNT(*) FROM devices");
+  connection.prepare("record_batch",
+                     "SELECT id, event_id, module, info, record_time, run_stamp FROM records "
+                     "WHERE device_id = $1 AND id > $2 ORDER BY id LIMIT $3");
   connection.prepare("find_device", std::string(kDeviceColumns) + " WHERE d.id = $1");
   connection.prepare("device_records",
                      "SELECT id, event_id, module, info, record_time, run_stamp, body FROM records "
@@ -192,6 +201,42 @@ std::vector<Device> PostgresStore::Devices() {
       devices.push_back(DeviceFrom(row));
     return devices;
   });
+}
+
+std::vector<Device> PostgresStore::DevicePage(long long offset, long long limit) {
+  return Call("devices", [&](pqxx::connection& connection) {
+    pqxx::read_transaction work(connection);
+    std::vector<Device> devices;
+    for (const auto& row : work.exec_prepared("device_page", limit, offset))
+      devices.push_back(DeviceFrom(row));
+    return devices;
+  });
+}
+
+long long PostgresStore::DeviceCount() {
+  return Call("devices", [&](pqxx::connection& connection) {
+    pqxx::read_transaction work(connection);
+    return work.exec_prepared("device_count")[0][0].as<long long>();
+  });
+}
+
+void PostgresStore::EachRecord(long long id, const std::function<void(const StoredRecord&)>& each) {
+  std::vector<StoredRecord> batch;
+  for (long long after = 0;;) {
+    batch = Call("records", [&](pqxx::connection& connection) {
+      pqxx::read_transaction work(connection);
+      std::vector<StoredRecord> rows;
+      for (const auto& row : work.exec_prepared("record_batch", id, after, kBatch))
+        rows.push_back({row[0].as<long long>(), row[1].as<std::string>(), row[2].as<std::string>(),
+                        row[3].as<std::string>(), row[4].as<std::string>(),
+                        row[5].as<std::string>(), ""});
+      return rows;
+    });
+    for (const StoredRecord& record : batch)
+      each(record);
+    if (static_cast<long long>(batch.size()) < kBatch) return;
+    after = batch.back().id;
+  }
 }
 
 std::optional<Device> PostgresStore::FindDevice(long long id) {

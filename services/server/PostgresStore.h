@@ -26,8 +26,11 @@ class PostgresStore final : public RecordStore {
 
   void Add(const Record& record, const std::string& receivedAt) override;
   std::vector<Device> Devices() override;
+  std::vector<Device> DevicePage(long long offset, long long limit) override;
+  long long DeviceCount() override;
   std::optional<Device> FindDevice(long long id) override;
   std::vector<StoredRecord> DeviceRecords(long long id) override;
+  void EachRecord(long long id, const std::function<void(const StoredRecord&)>& each) override;
   bool NameDevice(long long id, const std::string& name) override;
   std::optional<std::string> Setting(const std::string& name) override;
   void PutSetting(const std::string& name, const std::string& value) override;

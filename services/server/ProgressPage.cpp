@@ -43,54 +43,90 @@ std::string ProgressPage::LevelName(const std::string& level) {
   return "第 " + (first == std::string::npos ? std::string("0") : level.substr(first)) + " 关";
 }
 
-std::string ProgressPage::Html(const std::vector<Section>& sections, const std::string& today,
-                               bool signedIn) {
-  std::string body = "<h1>Tobbel 学习进度</h1>";
-  if (signedIn)
-    body +=
-        "<form method=\"post\" action=\"/logout\" class=\"inline\"><button>退出登录</button>"
-        "</form>";
-  if (sections.empty())
+namespace {
+
+std::string SignOut(bool signedIn) {
+  return signedIn ? "<form method=\"post\" action=\"/logout\" class=\"inline\"><button>退出登录"
+                    "</button></form>"
+                  : "";
+}
+
+}  // namespace
+
+std::string ProgressPage::ListHtml(const std::vector<Device>& devices, long long page,
+                                   long long pages, long long total, bool signedIn) {
+  std::string body = "<h1>Tobbel 学习进度</h1>" + SignOut(signedIn);
+  if (total == 0) {
     body += "<p>还没有设备发来记录。孩子同意隐私条款并开始玩以后，这里会显示每台设备的进度。</p>";
-  for (const Section& section : sections) {
-    const Device& device = section.device;
-    const std::string id = std::to_string(device.id);
-    body += "<section id=\"device-" + id + "\"><h2>" + HtmlText(device.DisplayName()) + "</h2>";
-    body += "<p class=\"facts\">型号：" + HtmlText(device.model.empty() ? "未知" : device.model) +
-            " · 硬件地址：" + HtmlText(device.mac.empty() ? "未知" : device.mac) + " · 共 " +
-            std::to_string(device.records) + " 条记录</p>";
-    body += "<form method=\"post\" action=\"/devices/" + id +
-            "/name\" class=\"inline\"><label>设备名称 <input name=\"name\" maxlength=\"60\" "
-            "value=\"" +
-            HtmlText(device.givenName) + "\"></label> <button>保存名称</button></form>";
-    const auto& days = section.progress.Days();
-    body += "<h3>每天的进度</h3>";
-    if (days.empty()) {
-      body += "<p>还没有玩过的日子。</p>";
-    } else {
-      body +=
-          "<table><thead><tr><th>日期</th><th>游戏时间</th><th>开始关卡</th><th>过关</th>"
-          "<th>失败</th><th>星星</th><th>最高关卡</th><th>动作次数</th></tr></thead><tbody>";
-      for (auto it = days.rbegin(); it != days.rend(); ++it) {
-        body += "<tr><td>" + HtmlText(it->date) + "</td><td>" + Duration(it->playSeconds) +
-                "</td><td>" + std::to_string(it->levelsStarted) + "</td><td>" +
-                std::to_string(it->levelsWon) + "</td><td>" + std::to_string(it->levelsFailed) +
-                "</td><td>" + std::to_string(it->stars) + "</td><td>" +
-                HtmlText(LevelName(it->highestLevel)) + "</td><td>" + std::to_string(it->moves) +
-                "</td></tr>";
-      }
-      body += "</tbody></table>";
-    }
-    SvgChart won("近 30 天每天过关数", "关");
-    for (const auto& [date, count] : section.progress.WonLast30Days(today))
-      won.Add(date.substr(5), count);
-    body += "<h3>近 30 天每天过关数</h3>" + won.Svg();
-    SvgChart perLevel("每关平均用时（秒）", "秒");
-    for (const auto& level : section.progress.TimePerLevel())
-      perLevel.Add(LevelName(level.level), level.averageSeconds);
-    body += "<h3>每关平均用时（秒）</h3>" + perLevel.Svg();
-    body += "</section>";
+    return Page(body);
   }
+  body +=
+      "<p class=\"facts\">共 " + std::to_string(total) + " 台设备。点设备名称看它每天的进度。</p>";
+  body +=
+      "<table><thead><tr><th>设备</th><th>型号</th><th>最后一次玩</th><th>记录</th></tr></thead>"
+      "<tbody>";
+  for (const Device& device : devices) {
+    const std::string id = std::to_string(device.id);
+    body += "<tr><td><a href=\"/?device=" + id + "\">" + HtmlText(device.DisplayName()) +
+            "</a></td><td>" + HtmlText(device.model.empty() ? "未知" : device.model) + "</td><td>" +
+            HtmlText(device.lastTime.empty() ? "—" : device.lastTime.substr(0, 10)) + "</td><td>" +
+            std::to_string(device.records) + "</td></tr>";
+  }
+  body += "</tbody></table>";
+  if (pages > 1) {
+    body += "<p class=\"pages\">";
+    if (page > 1) body += "<a href=\"/?page=" + std::to_string(page - 1) + "\">上一页</a> ";
+    body += "第 " + std::to_string(page) + " 页，共 " + std::to_string(pages) + " 页";
+    if (page < pages) body += " <a href=\"/?page=" + std::to_string(page + 1) + "\">下一页</a>";
+    body += "</p>";
+  }
+  return Page(body);
+}
+
+std::string ProgressPage::DeviceHtml(const Device& device, const DeviceProgress& progress,
+                                     const std::string& today, bool signedIn, bool withList) {
+  std::string body = "<h1>Tobbel 学习进度</h1>" + SignOut(signedIn);
+  if (withList) body += "<p><a href=\"/\">← 全部设备</a></p>";
+  const std::string id = std::to_string(device.id);
+  body += "<section id=\"device-" + id + "\"><h2>" + HtmlText(device.DisplayName()) + "</h2>";
+  body += "<p class=\"facts\">型号：" + HtmlText(device.model.empty() ? "未知" : device.model) +
+          " · 硬件地址：" + HtmlText(device.mac.empty() ? "未知" : device.mac) + " · 共 " +
+          std::to_string(device.records) + " 条记录</p>";
+  body += "<form method=\"post\" action=\"/devices/" + id +
+          "/name\" class=\"inline\"><label>设备名称 <input name=\"name\" maxlength=\"60\" "
+          "value=\"" +
+          HtmlText(device.givenName) + "\"></label> <button>保存名称</button></form>";
+  const auto& days = progress.Days();
+  body += "<h3>每天的进度</h3>";
+  if (days.empty()) {
+    body += "<p>还没有玩过的日子。</p>";
+  } else {
+    if (days.size() > kDaysShown)
+      body += "<p class=\"facts\">只列出最近 " + std::to_string(kDaysShown) + " 天（共 " +
+              std::to_string(days.size()) + " 天）。</p>";
+    body +=
+        "<table><thead><tr><th>日期</th><th>游戏时间</th><th>开始关卡</th><th>过关</th>"
+        "<th>失败</th><th>星星</th><th>最高关卡</th><th>动作次数</th></tr></thead><tbody>";
+    std::size_t shown = 0;
+    for (auto it = days.rbegin(); it != days.rend() && shown < kDaysShown; ++it, ++shown) {
+      body += "<tr><td>" + HtmlText(it->date) + "</td><td>" + Duration(it->playSeconds) +
+              "</td><td>" + std::to_string(it->levelsStarted) + "</td><td>" +
+              std::to_string(it->levelsWon) + "</td><td>" + std::to_string(it->levelsFailed) +
+              "</td><td>" + std::to_string(it->stars) + "</td><td>" +
+              HtmlText(LevelName(it->highestLevel)) + "</td><td>" + std::to_string(it->moves) +
+              "</td></tr>";
+    }
+    body += "</tbody></table>";
+  }
+  SvgChart won("近 30 天每天过关数", "关");
+  for (const auto& [date, count] : progress.WonLast30Days(today))
+    won.Add(date.substr(5), count);
+  body += "<h3>近 30 天每天过关数</h3>" + won.Svg();
+  SvgChart perLevel("每关平均用时（秒）", "秒");
+  for (const auto& level : progress.TimePerLevel())
+    perLevel.Add(LevelName(level.level), level.averageSeconds);
+  body += "<h3>每关平均用时（秒）</h3>" + perLevel.Svg();
+  body += "</section>";
   return Page(body);
 }
 

@@ -1,5 +1,6 @@
 #include "ServerRoutes.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "DeviceName.h"
@@ -30,6 +31,24 @@ std::optional<long long> IdOf(const std::string& text) {
 std::string Dump(const nlohmann::ordered_json& json) {
   // Whatever the store holds, the answer is UTF-8: a bad byte is shown replaced, not a 500.
   return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// The "page" parameter: a page number from 1, 1 when it is missing or no number.
+long long PageOf(const HttpRequest& request) {
+  const auto page = IdOf(request.Param("page"));
+  return page && *page > 0 ? *page : 1;
+}
+
+long long Pages(long long total, long long perPage) {
+  return std::max(1LL, (total + perPage - 1) / perPage);
+}
+
+// The device's progress, read a record at a time.
+DeviceProgress ProgressOf(RecordStore& store, long long id) {
+  DeviceProgress progress;
+  store.EachRecord(id, [&](const StoredRecord& record) { progress.Add(record); });
+  progress.Finish();
+  return progress;
 }
 
 void Refuse(HttpResponse& response, int status, const std::string& reason) {
@@ -216,7 +235,16 @@ void ServerRoutes::InstallPage(HttpRouter& router) {
 void ServerRoutes::Devices(const HttpRequest& request, HttpResponse& response) {
   if (!Admit(request, response, true)) return;
   try {
-    response.SetContent(Dump(ProgressJson::Devices(store_.Devices())), kJson);
+    const long long total = store_.DeviceCount();
+    const long long pages = Pages(total, kApiDevicesPerPage);
+    const long long page = std::min(PageOf(request), pages);
+    response.SetContent(Dump(ProgressJson::Devices(store_.DevicePage(
+                            (page - 1) * kApiDevicesPerPage, kApiDevicesPerPage))),
+                        kJson);
+    response.SetHeader("X-Total-Count", std::to_string(total));
+    if (page < pages)
+      response.SetHeader("Link",
+                         "</api/devices?page=" + std::to_string(page + 1) + ">; rel=\"next\"");
   } catch (const std::runtime_error& error) {
     return Unreadable(response, error);
   }
@@ -229,8 +257,9 @@ void ServerRoutes::Days(const HttpRequest& request, HttpResponse& response) {
   try {
     const auto device = id ? store_.FindDevice(*id) : std::nullopt;
     if (!device) return Refuse(response, 404, "no such device");
-    const DeviceProgress progress(store_.DeviceRecords(device->id));
-    response.SetContent(Dump(ProgressJson::Days(*device, progress, Today())), kJson);
+    const DeviceProgress progress = ProgressOf(store_, device->id);
+    response.SetContent(Dump(ProgressJson::Days(*device, progress, Today(), PageOf(request))),
+                        kJson);
   } catch (const std::runtime_error& error) {
     return Unreadable(response, error);
   }
@@ -239,16 +268,35 @@ void ServerRoutes::Days(const HttpRequest& request, HttpResponse& response) {
 
 void ServerRoutes::Page(const HttpRequest& request, HttpResponse& response) {
   if (!Admit(request, response, false)) return;
-  std::vector<ProgressPage::Section> sections;
+  std::string html;
   try {
-    for (const Device& device : store_.Devices())
-      sections.push_back({device, DeviceProgress(store_.DeviceRecords(device.id))});
+    const long long total = store_.DeviceCount();
+    std::optional<long long> id;
+    if (request.HasParam("device")) {
+      id = IdOf(request.Param("device"));
+      if (!id) return Refuse(response, 404, "no such device");
+    } else if (total == 1) {
+      // One device, as in a family: its page at once.
+      if (const auto only = store_.DevicePage(0, 1); !only.empty()) id = only[0].id;
+    }
+    if (id) {
+      const auto device = store_.FindDevice(*id);
+      if (!device) return Refuse(response, 404, "no such device");
+      html = ProgressPage::DeviceHtml(*device, ProgressOf(store_, device->id), Today(),
+                                      needsPassword_, total > 1);
+    } else {
+      const long long pages = Pages(total, ProgressPage::kDevicesPerPage);
+      const long long page = std::min(PageOf(request), pages);
+      html = ProgressPage::ListHtml(store_.DevicePage((page - 1) * ProgressPage::kDevicesPerPage,
+                                                      ProgressPage::kDevicesPerPage),
+                                    page, pages, total, needsPassword_);
+    }
   } catch (const std::runtime_error& error) {
     return Unreadable(response, error);
   }
   log_.Over("store");
   response.SetHeader("Cache-Control", "no-store");
-  response.SetContent(ProgressPage::Html(sections, Today(), needsPassword_), kHtml);
+  response.SetContent(std::move(html), kHtml);
 }
 
 void ServerRoutes::Login(const HttpRequest& request, HttpResponse& response) {
@@ -286,7 +334,7 @@ void ServerRoutes::NameDevice(const HttpRequest& request, HttpResponse& response
     return Refuse(response, 400, refusal->reason);
   if (!id || !store_.NameDevice(*id, std::get<std::string>(name)))
     return Refuse(response, 404, "no such device");
-  SeeOther(response, "/#device-" + std::to_string(*id));
+  SeeOther(response, "/?device=" + std::to_string(*id));
 }
 
 }  // namespace tobbel::server

@@ -18,6 +18,8 @@ namespace tobbel::server {
 // children: open only to this computer on a loopback address, else behind the password.
 class ServerRoutes {
  public:
+  static constexpr long long kApiDevicesPerPage = 100;
+
   ServerRoutes(const ServerOptions& options, RecordStore& store, ServerLog& log);
 
   // Whether the page asks for the password.

@@ -186,7 +186,14 @@ void SqliteStore::Add(const Record& record, const std::string& receivedAt) {
 namespace {
 constexpr const char* kDeviceColumns =
     "SELECT d.id, d.mac, d.model, d.given_name, (SELECT COUNT(*) FROM records r WHERE "
-    "r.device_id = d.id) FROM devices d";
+    "r.device_id = d.id), COALESCE((SELECT MAX(r.record_time) FROM records r WHERE "
+    "r.device_id = d.id), '') FROM devices d";
+// Records a batch of EachRecord reads under the lock.
+constexpr long long kBatch = 5000;
+}  // namespace
+
+Device SqliteStore::DeviceFrom(const Statement& read) {
+  return {read.Int(0), read.Text(1), read.Text(2), read.Text(3), read.Int(4), read.Text(5)};
 }
 
 std::vector<Device> SqliteStore::Devices() {
@@ -194,8 +201,24 @@ std::vector<Device> SqliteStore::Devices() {
   Statement read(*this, (std::string(kDeviceColumns) + " ORDER BY d.id").c_str());
   std::vector<Device> devices;
   while (read.Step())
-    devices.push_back({read.Int(0), read.Text(1), read.Text(2), read.Text(3), read.Int(4)});
+    devices.push_back(DeviceFrom(read));
   return devices;
+}
+
+std::vector<Device> SqliteStore::DevicePage(long long offset, long long limit) {
+  std::lock_guard lock(mutex_);
+  Statement read(*this, (std::string(kDeviceColumns) + " ORDER BY d.id LIMIT ? OFFSET ?").c_str());
+  read.Bind(limit).Bind(offset);
+  std::vector<Device> devices;
+  while (read.Step())
+    devices.push_back(DeviceFrom(read));
+  return devices;
+}
+
+long long SqliteStore::DeviceCount() {
+  std::lock_guard lock(mutex_);
+  Statement read(*this, "SELECT COUNT(*) FROM devices");
+  return read.Step() ? read.Int(0) : 0;
 }
 
 std::optional<Device> SqliteStore::FindDevice(long long id) {
@@ -203,7 +226,7 @@ std::optional<Device> SqliteStore::FindDevice(long long id) {
   Statement read(*this, (std::string(kDeviceColumns) + " WHERE d.id = ?").c_str());
   read.Bind(id);
   if (!read.Step()) return std::nullopt;
-  return Device{read.Int(0), read.Text(1), read.Text(2), read.Text(3), read.Int(4)};
+  return DeviceFrom(read);
 }
 
 std::vector<StoredRecord> SqliteStore::DeviceRecords(long long id) {
@@ -217,6 +240,27 @@ std::vector<StoredRecord> SqliteStore::DeviceRecords(long long id) {
     records.push_back({read.Int(0), read.Text(1), read.Text(2), read.Text(3), read.Text(4),
                        read.Text(5), read.Text(6)});
   return records;
+}
+
+void SqliteStore::EachRecord(long long id, const std::function<void(const StoredRecord&)>& each) {
+  std::vector<StoredRecord> batch;
+  for (long long after = 0;;) {
+    batch.clear();
+    {
+      std::lock_guard lock(mutex_);
+      Statement read(*this,
+                     "SELECT id, event_id, module, info, record_time, run_stamp FROM records "
+                     "WHERE device_id = ? AND id > ? ORDER BY id LIMIT ?");
+      read.Bind(id).Bind(after).Bind(kBatch);
+      while (read.Step())
+        batch.push_back({read.Int(0), read.Text(1), read.Text(2), read.Text(3), read.Text(4),
+                         read.Text(5), ""});
+    }
+    for (const StoredRecord& record : batch)
+      each(record);
+    if (static_cast<long long>(batch.size()) < kBatch) return;
+    after = batch.back().id;
+  }
 }
 
 bool SqliteStore::NameDevice(long long id, const std::string& name) {

@@ -23,8 +23,11 @@ class SqliteStore final : public RecordStore {
 
   void Add(const Record& record, const std::string& receivedAt) override;
   std::vector<Device> Devices() override;
+  std::vector<Device> DevicePage(long long offset, long long limit) override;
+  long long DeviceCount() override;
   std::optional<Device> FindDevice(long long id) override;
   std::vector<StoredRecord> DeviceRecords(long long id) override;
+  void EachRecord(long long id, const std::function<void(const StoredRecord&)>& each) override;
   bool NameDevice(long long id, const std::string& name) override;
   std::optional<std::string> Setting(const std::string& name) override;
   void PutSetting(const std::string& name, const std::string& value) override;
@@ -32,6 +35,7 @@ class SqliteStore final : public RecordStore {
 
  private:
   class Statement;
+  [[nodiscard]] static Device DeviceFrom(const Statement& read);
   void Execute(const std::string& sql);
   void Migrate();
   [[noreturn]] void Fail(const std::string& what) const;
