@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,7 @@ struct HttpRequest {
   std::string remoteAddress;
   std::string localAddress;
   std::string pathId;  // the digits a route's "{id}" matched
+  std::chrono::steady_clock::time_point received = std::chrono::steady_clock::now();
 
   // The first value of the header (the name in any case), "" when there is none.
   [[nodiscard]] std::string Header(std::string_view name) const;

@@ -171,6 +171,8 @@ void PostgresStore::Prepare(pqxx::connection& connection) {
                      "SELECT id, event_id, module, info, record_time, run_stamp, body FROM records "
                      "WHERE device_id = $1 ORDER BY id");
   connection.prepare("name_device", "UPDATE devices SET given_name = $1 WHERE id = $2");
+  connection.prepare("delete_records", "DELETE FROM records WHERE device_id = $1");
+  connection.prepare("delete_device", "DELETE FROM devices WHERE id = $1");
   connection.prepare("setting", "SELECT value FROM settings WHERE name = $1");
   connection.prepare("put_setting",
                      "INSERT INTO settings (name, value) VALUES ($1, $2) ON CONFLICT (name) DO "
@@ -264,6 +266,16 @@ bool PostgresStore::NameDevice(long long id, const std::string& name) {
   return Call("name", [&](pqxx::connection& connection) {
     pqxx::work work(connection);
     const pqxx::result result = work.exec_prepared("name_device", name, id);
+    work.commit();
+    return result.affected_rows() > 0;
+  });
+}
+
+bool PostgresStore::DeleteDevice(long long id) {
+  return Call("delete", [&](pqxx::connection& connection) {
+    pqxx::work work(connection);
+    work.exec_prepared("delete_records", id);
+    const pqxx::result result = work.exec_prepared("delete_device", id);
     work.commit();
     return result.affected_rows() > 0;
   });

@@ -32,6 +32,7 @@ class PostgresStore final : public RecordStore {
   std::vector<StoredRecord> DeviceRecords(long long id) override;
   void EachRecord(long long id, const std::function<void(const StoredRecord&)>& each) override;
   bool NameDevice(long long id, const std::string& name) override;
+  bool DeleteDevice(long long id) override;
   std::optional<std::string> Setting(const std::string& name) override;
   void PutSetting(const std::string& name, const std::string& value) override;
   int SchemaVersion() override;

@@ -23,6 +23,8 @@ class ProgressPage {
   [[nodiscard]] static std::string DeviceHtml(const Device& device, const DeviceProgress& progress,
                                               const std::string& today, bool signedIn,
                                               bool withList);
+  // The second question before a device's records are deleted.
+  [[nodiscard]] static std::string DeleteHtml(const Device& device);
   // The sign-in form; wrong: say the last password was wrong.
   [[nodiscard]] static std::string LoginHtml(bool wrong);
 

@@ -33,6 +33,8 @@ class RecordStore {
   virtual void EachRecord(long long id, const std::function<void(const StoredRecord&)>& each) = 0;
   // False when there is no such device.
   virtual bool NameDevice(long long id, const std::string& name) = 0;
+  // The device and all its records, in one commit; false when there is no such device.
+  virtual bool DeleteDevice(long long id) = 0;
 
   [[nodiscard]] virtual std::optional<std::string> Setting(const std::string& name) = 0;
   virtual void PutSetting(const std::string& name, const std::string& value) = 0;

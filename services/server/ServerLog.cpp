@@ -35,21 +35,29 @@ void ServerLog::Folded(const std::string& key, const std::string& text, Clock::t
   if (now - it->second.since >= kFoldWindow) Summarise(key, it->second, now);
 }
 
-void ServerLog::Outage(const std::string& key, const std::string& text, Clock::time_point now) {
+void ServerLog::Outage(const std::string& key, const std::string& text, Clock::time_point began,
+                       Clock::time_point now) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto over = over_.find(key);
+    if (!folds_.count(key) && over != over_.end() && began < over->second) return;
+  }
   Folded(key, text, now);
   std::lock_guard lock(mutex_);
   folds_[key].held = true;
 }
 
-void ServerLog::Over(const std::string& key, Clock::time_point now) {
+void ServerLog::Over(const std::string& key, Clock::time_point began, Clock::time_point now) {
   std::lock_guard lock(mutex_);
   const auto it = folds_.find(key);
-  if (it == folds_.end()) return;
+  // Work that started before the outage tells nothing of its end.
+  if (it == folds_.end() || began < it->second.first) return;
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(now - it->second.first).count();
   Write(key + ": working again after " + std::to_string(seconds) + " s (" +
         std::to_string(it->second.total) + " failures in all)");
   folds_.erase(it);
+  over_[key] = now;
 }
 
 void ServerLog::Tick(Clock::time_point now) {

@@ -24,11 +24,14 @@ class ServerLog {
   void Folded(const std::string& key, const std::string& text,
               Clock::time_point now = Clock::now());
   // A trouble that lasts until Over (an outage): folded the same, and not forgotten after a
-  // quiet minute, so that it is written once however long it lasts.
-  void Outage(const std::string& key, const std::string& text,
+  // quiet minute, so that it is written once however long it lasts. began: when the failed
+  // work started; one that started before the last Over is a straggler of that outage, not a
+  // new one.
+  void Outage(const std::string& key, const std::string& text, Clock::time_point began,
               Clock::time_point now = Clock::now());
-  // The outage under the key is over: one line says so, with its length and count.
-  void Over(const std::string& key, Clock::time_point now = Clock::now());
+  // Work that started at `began` succeeded: an outage under the key that began before it is
+  // over, and one line says so, with its length and count.
+  void Over(const std::string& key, Clock::time_point began, Clock::time_point now = Clock::now());
   // Writes the counts whose minute has passed; called every few seconds.
   void Tick(Clock::time_point now = Clock::now());
 
@@ -47,6 +50,7 @@ class ServerLog {
   std::FILE* out_;
   std::mutex mutex_;
   std::map<std::string, Fold> folds_;
+  std::map<std::string, Clock::time_point> over_;  // when each key's last outage ended
 };
 
 }  // namespace tobbel::server

@@ -141,16 +141,19 @@ void ServerRoutes::TakeRecord(const HttpRequest& request, HttpResponse& response
     store_.Add(std::get<Record>(checked), NowUtc());
   } catch (const std::exception& error) {
     log_.Outage("store",
-                std::string("store: ") + error.what() + "; answering 503 until it works again");
+                std::string("store: ") + error.what() + "; answering 503 until it works again",
+                request.received);
     return Refuse(response, 503, "the record could not be stored; try again later");
   }
-  log_.Over("store");
+  log_.Over("store", request.received);
   response.SetContent("{}", kJson);
 }
 
-void ServerRoutes::Unreadable(HttpResponse& response, const std::exception& error) {
+void ServerRoutes::Unreadable(const HttpRequest& request, HttpResponse& response,
+                              const std::exception& error) {
   log_.Outage("store",
-              std::string("store: ") + error.what() + "; answering 503 until it works again");
+              std::string("store: ") + error.what() + "; answering 503 until it works again",
+              request.received);
   response = HttpResponse{};
   Refuse(response, 503, "the records cannot be read now; try again later");
 }
@@ -226,10 +229,29 @@ void ServerRoutes::InstallPage(HttpRouter& router) {
       HttpRouter::Work::kQuick);
   router.Add("POST", "/devices/{id}/name",
              [this](const HttpRequest& q, HttpResponse& a) { NameDevice(q, a); });
+  router.Add("POST", "/devices/{id}/delete",
+             [this](const HttpRequest& q, HttpResponse& a) { DeleteDevice(q, a); });
   router.Add("GET", "/api/devices",
              [this](const HttpRequest& q, HttpResponse& a) { Devices(q, a); });
   router.Add("GET", "/api/devices/{id}/days",
              [this](const HttpRequest& q, HttpResponse& a) { Days(q, a); });
+}
+
+void ServerRoutes::DeleteDevice(const HttpRequest& request, HttpResponse& response) {
+  // Asked twice: the page's button leads to a question, and only its answer deletes.
+  if (!Admit(request, response, false) || !SameOrigin(request, response)) return;
+  const auto id = IdOf(request.pathId);
+  const auto device = id ? store_.FindDevice(*id) : std::nullopt;
+  if (!device) return Refuse(response, 404, "no such device");
+  if (request.Param("confirm") != "yes") {
+    response.SetHeader("Cache-Control", "no-store");
+    return response.SetContent(ProgressPage::DeleteHtml(*device), kHtml);
+  }
+  if (!store_.DeleteDevice(device->id)) return Refuse(response, 404, "no such device");
+  log_.Line("deleted the records of device " + std::to_string(device->id) + " (" +
+            std::to_string(device->records) + " records) at the request of " +
+            request.remoteAddress);
+  SeeOther(response, "/");
 }
 
 void ServerRoutes::Devices(const HttpRequest& request, HttpResponse& response) {
@@ -246,9 +268,9 @@ void ServerRoutes::Devices(const HttpRequest& request, HttpResponse& response) {
       response.SetHeader("Link",
                          "</api/devices?page=" + std::to_string(page + 1) + ">; rel=\"next\"");
   } catch (const std::runtime_error& error) {
-    return Unreadable(response, error);
+    return Unreadable(request, response, error);
   }
-  log_.Over("store");
+  log_.Over("store", request.received);
 }
 
 void ServerRoutes::Days(const HttpRequest& request, HttpResponse& response) {
@@ -261,9 +283,9 @@ void ServerRoutes::Days(const HttpRequest& request, HttpResponse& response) {
     response.SetContent(Dump(ProgressJson::Days(*device, progress, Today(), PageOf(request))),
                         kJson);
   } catch (const std::runtime_error& error) {
-    return Unreadable(response, error);
+    return Unreadable(request, response, error);
   }
-  log_.Over("store");
+  log_.Over("store", request.received);
 }
 
 void ServerRoutes::Page(const HttpRequest& request, HttpResponse& response) {
@@ -292,9 +314,9 @@ void ServerRoutes::Page(const HttpRequest& request, HttpResponse& response) {
                                     page, pages, total, needsPassword_);
     }
   } catch (const std::runtime_error& error) {
-    return Unreadable(response, error);
+    return Unreadable(request, response, error);
   }
-  log_.Over("store");
+  log_.Over("store", request.received);
   response.SetHeader("Cache-Control", "no-store");
   response.SetContent(std::move(html), kHtml);
 }

@@ -43,10 +43,11 @@ class ServerRoutes {
   void Login(const HttpRequest& request, HttpResponse& response);
   void Page(const HttpRequest& request, HttpResponse& response);
   void NameDevice(const HttpRequest& request, HttpResponse& response);
+  void DeleteDevice(const HttpRequest& request, HttpResponse& response);
   void Devices(const HttpRequest& request, HttpResponse& response);
   void Days(const HttpRequest& request, HttpResponse& response);
   // The store failed while reading for the page: 503, logged once an outage.
-  void Unreadable(HttpResponse& response, const std::exception& error);
+  void Unreadable(const HttpRequest& request, HttpResponse& response, const std::exception& error);
   [[nodiscard]] static std::string Today();
   [[nodiscard]] static std::string NowUtc();
 

@@ -270,6 +270,23 @@ bool SqliteStore::NameDevice(long long id, const std::string& name) {
   return sqlite3_changes(db_) > 0;
 }
 
+bool SqliteStore::DeleteDevice(long long id) {
+  std::lock_guard lock(mutex_);
+  Execute("BEGIN IMMEDIATE");
+  try {
+    Statement records(*this, "DELETE FROM records WHERE device_id = ?");
+    records.Bind(id).Step();
+    Statement device(*this, "DELETE FROM devices WHERE id = ?");
+    device.Bind(id).Step();
+    const bool gone = sqlite3_changes(db_) > 0;
+    Execute("COMMIT");
+    return gone;
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
 std::optional<std::string> SqliteStore::Setting(const std::string& name) {
   std::lock_guard lock(mutex_);
   Statement read(*this, "SELECT value FROM settings WHERE name = ?");

@@ -39,11 +39,14 @@ std::string SvgChart::Svg() const {
       top = step * power;
       break;
     }
+  // Counts have no halves: the middle line is a whole number, or there is none.
+  const bool middle = !whole_ || std::fmod(top, 2.0) == 0.0;
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Number(kWidth) +
                     " " + Number(kHeight) + "\" role=\"img\" aria-label=\"" + HtmlText(title_) +
                     "\" class=\"chart\">";
   svg += "<title>" + HtmlText(title_) + "</title>";
   for (int i = 0; i <= 2; ++i) {
+    if (i == 1 && !middle) continue;
     const double y = kTop + plotHeight * (1 - i / 2.0);
     svg += "<line x1=\"" + Number(kLeft) + "\" x2=\"" + Number(kWidth) + "\" y1=\"" + Number(y) +
            "\" y2=\"" + Number(y) + "\" stroke=\"#ddd\"/>";
@@ -68,7 +71,8 @@ std::string SvgChart::Svg() const {
            Number(slot * 0.7) + "\" height=\"" + Number(h) + "\" fill=\"#3b8ed0\"><title>" +
            HtmlText(bar.label) + ": " + Number(bar.value) + " " + HtmlText(unit_) +
            "</title></rect>";
-    if (i % every == 0)
+    // Thinned from the end: the latest bar (today) always has its label.
+    if ((bars_.size() - 1 - i) % every == 0)
       svg += "<text x=\"" + Number(x + slot * 0.35) + "\" y=\"" + Number(kHeight - kBottom + 16) +
              "\" text-anchor=\"middle\" font-size=\"10\" fill=\"#333\">" + HtmlText(bar.label) +
              "</text>";

@@ -55,10 +55,13 @@ TEST_F(ServerLogTest, ARepeatedFailureIsOneLineThenACountAMinute) {
 
 TEST_F(ServerLogTest, AnOutageIsOneLineAndOneWhenItIsOver) {
   for (int i = 0; i < 300; ++i)
-    log_.Outage("store", "store: no database", t0_ + i * 10ms);
+    log_.Outage("store", "store: no database", t0_ + i * 10ms, t0_ + i * 10ms);
+  log_.Over("store", t0_ - 1s, t0_ + 5s);  // started before the outage: tells nothing
   log_.Tick(t0_ + 30s);
-  log_.Over("store", t0_ + 40s);
-  log_.Over("store", t0_ + 41s);  // over once only
+  log_.Over("store", t0_ + 39s, t0_ + 40s);
+  log_.Over("store", t0_ + 40s, t0_ + 41s);  // over once only
+  // A call that started before the end fails after it: a straggler, not a new outage.
+  log_.Outage("store", "store: no database", t0_ + 39500ms, t0_ + 42s);
   const auto lines = Lines();
   ASSERT_EQ(lines.size(), 2U);
   EXPECT_EQ(lines[0], "tobbel-server: store: no database");

@@ -268,6 +268,68 @@ TEST_P(ServerProgram, NamesAreUtf8TextWithoutControlCharacters) {
   }
 }
 
+TEST_P(ServerProgram, DeletesADevicesRecordsWhenAskedTwice) {
+  auto server = Start();
+  ASSERT_TRUE(server->Started());
+  auto client = server->Client();
+  for (const char* mac : {"AA", "BB"})
+    for (int i = 0; i < 3; ++i)
+      ASSERT_EQ(
+          client.Post(kRecordPath, EventJson(mac, "LOGE_ACTION", "000001", "ACTION_UP"), kJsonType)
+              ->status,
+          200);
+  const auto devices = nlohmann::json::parse(client.Get("/api/devices")->body);
+  ASSERT_EQ(devices.size(), 2U);
+  const std::string id = std::to_string(devices[0]["id"].get<long long>());
+  const std::string path = "/devices/" + id + "/delete";
+  const std::string form = "application/x-www-form-urlencoded";
+  const auto page = client.Get("/?device=" + id);
+  ASSERT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("action=\"" + path + "\""), std::string::npos) << "the button";
+  struct Step {
+    const char* name;
+    httplib::Headers headers;
+    const char* body;
+    int status;
+    std::size_t devicesAfter;
+  };
+  const std::string origin =
+      "http://" + std::string(ServerProcess::kHost) + ":" + std::to_string(server->Port());
+  for (const Step& step :
+       {Step{"the button: a question", {{"Origin", origin}}, "", 200, 2},
+        Step{
+            "an answer from elsewhere", {{"Origin", "http://evil.example"}}, "confirm=yes", 403, 2},
+        Step{"another word than yes", {{"Origin", origin}}, "confirm=sure", 200, 2},
+        Step{"the answer", {{"Origin", origin}}, "confirm=yes", 303, 1},
+        Step{"again", {{"Origin", origin}}, "confirm=yes", 404, 1}}) {
+    const auto reply = client.Post(path, step.headers, step.body, form);
+    ASSERT_TRUE(reply) << step.name;
+    EXPECT_EQ(reply->status, step.status) << step.name << ": " << reply->body;
+    if (step.status == 200) {
+      EXPECT_NE(reply->body.find("确定删除"), std::string::npos) << step.name;
+    }
+    EXPECT_EQ(OpenDirectly()->Devices().size(), step.devicesAfter) << step.name;
+  }
+  EXPECT_TRUE(OpenDirectly()->DeviceRecords(std::stoll(id)).empty());
+  EXPECT_EQ(OpenDirectly()->Devices()[0].mac, "BB") << "the other device untouched";
+  EXPECT_EQ(OpenDirectly()->Devices()[0].records, 3);
+}
+
+TEST_P(ServerProgram, DeletingNeedsTheSignInWhereThePageDoes) {
+  SetPassword("a good long secret");
+  auto server = Start({"--require-password"});
+  ASSERT_TRUE(server->Started());
+  auto client = server->Client();
+  ASSERT_EQ(client.Post(kRecordPath, EventJson("AA", "E", "", ""), kJsonType)->status, 200);
+  const long long id = OpenDirectly()->Devices()[0].id;
+  const auto reply = client.Post("/devices/" + std::to_string(id) + "/delete", "confirm=yes",
+                                 "application/x-www-form-urlencoded");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 303);
+  EXPECT_EQ(reply->get_header_value("Location"), "/login");
+  EXPECT_EQ(OpenDirectly()->Devices().size(), 1U);
+}
+
 TEST_P(ServerProgram, KeepsEveryAnsweredRecordThroughAKill) {
   auto server = Start({"--rate-limit", "0"});
   ASSERT_TRUE(server->Started());
