@@ -19,7 +19,7 @@ constexpr const char* kHead =
     "table{border-collapse:collapse;width:100%}th,td{border-bottom:1px solid #eee;"
     "padding:.3em .5em;text-align:right}th:first-child,td:first-child{text-align:left}"
     ".chart{width:100%;max-width:640px;height:auto}.facts{color:#666}"
-    "form.inline{display:inline}.wide{overflow-x:auto}th{white-space:nowrap}"
+    "form.inline{display:inline}.wide{overflow-x:auto}th,td:first-child{white-space:nowrap}"
     "dl.columns{color:#444;font-size:.9em}dl.columns dt{font-weight:bold;float:left;"
     "clear:left;margin-right:.5em}dl.columns dd{margin:0 0 .2em 0}"
     "button.danger{color:#fff;background:#b00;border:0;border-radius:4px;padding:.4em .8em}"

@@ -27,7 +27,8 @@ SvgChart& SvgChart::Add(std::string label, double value) {
 }
 
 std::string SvgChart::Svg() const {
-  constexpr double kWidth = 640, kHeight = 200, kLeft = 36, kBottom = 36, kTop = 12;
+  // kRight: room for the last label, which is centred under its bar.
+  constexpr double kWidth = 640, kHeight = 200, kLeft = 36, kRight = 16, kBottom = 36, kTop = 12;
   const double plotHeight = kHeight - kBottom - kTop;
   double top = 1;
   for (const Bar& bar : bars_)
@@ -48,8 +49,8 @@ std::string SvgChart::Svg() const {
   for (int i = 0; i <= 2; ++i) {
     if (i == 1 && !middle) continue;
     const double y = kTop + plotHeight * (1 - i / 2.0);
-    svg += "<line x1=\"" + Number(kLeft) + "\" x2=\"" + Number(kWidth) + "\" y1=\"" + Number(y) +
-           "\" y2=\"" + Number(y) + "\" stroke=\"#ddd\"/>";
+    svg += "<line x1=\"" + Number(kLeft) + "\" x2=\"" + Number(kWidth - kRight) + "\" y1=\"" +
+           Number(y) + "\" y2=\"" + Number(y) + "\" stroke=\"#ddd\"/>";
     svg += "<text x=\"" + Number(kLeft - 4) + "\" y=\"" + Number(y + 4) +
            "\" text-anchor=\"end\" font-size=\"11\" fill=\"#555\">" + Number(top * i / 2.0) +
            "</text>";
@@ -59,7 +60,7 @@ std::string SvgChart::Svg() const {
            "\" text-anchor=\"middle\" font-size=\"14\" fill=\"#888\">还没有数据</text>";
   }
   const double slot =
-      (kWidth - kLeft) / static_cast<double>(std::max<std::size_t>(bars_.size(), 1));
+      (kWidth - kLeft - kRight) / static_cast<double>(std::max<std::size_t>(bars_.size(), 1));
   // Labels thin out so that they never overlap (about 40 units each).
   const std::size_t every =
       std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(40 / slot)));
