@@ -1,5 +1,5 @@
 // How many idle connections tobbel-server holds while a normal game's version check is answered:
-// N connections that say nothing, from N/64 loopback addresses (each address's share), then
+// N connections that say nothing, from N/256 loopback addresses (each address's share), then
 // twenty version checks from another address, each timed, once the server has taken them all.
 // Reports the slowest and the median check, and how many of the idle ones were still open when the
 // checks were done (the server closes each after its head's time).
@@ -44,7 +44,7 @@ void BM_VersionCheckBesideIdleConnections(benchmark::State& state) {
     }
     std::vector<std::unique_ptr<RawConnection>> held;
     for (int i = 0; i < idle; ++i) {
-      const std::string from = "127.25.8." + std::to_string(1 + i / 64);
+      const std::string from = "127.25.8." + std::to_string(1 + i / 256);
       held.push_back(std::make_unique<RawConnection>(from, kHost, server.Port()));
       if (!held.back()->Connected()) {
         state.SkipWithError("could not open the idle connections");

@@ -4,6 +4,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -12,6 +13,7 @@
 #include <strings.h>
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -44,8 +46,12 @@ bool IsHttpError(const beast::error_code& ec) {
 
 class HttpServer::Impl {
  public:
+  // The network threads: a few, each connection on a strand of its own.
+  static constexpr int kThreads = 4;
+
   struct Listener {
-    explicit Listener(asio::io_context& ioc) : acceptor(ioc), retry(ioc) {}
+    explicit Listener(asio::io_context& ioc)
+        : acceptor(asio::make_strand(ioc)), retry(acceptor.get_executor()) {}
     tcp::acceptor acceptor;
     asio::steady_timer retry;
     const HttpRouter* router = nullptr;
@@ -55,7 +61,7 @@ class HttpServer::Impl {
   Impl(const Limits& limits, ServerLog& log, std::size_t workers)
       : limits_(limits),
         log_(log),
-        ioc_(1),
+        ioc_(kThreads),
         pool_(workers),
         slots_(limits.perAddress, limits.total),
         sweep_(ioc_) {}
@@ -73,10 +79,17 @@ class HttpServer::Impl {
   // A served connection of the address ended: its slot goes to one waiting, if any.
   void Left(const std::string& address) {
     if (stopping_) return;
-    if (const auto next = slots_.Leave(address))
-      asio::post(ioc_, [this, id = *next, address] { Promote(id, address); });
+    std::optional<std::uint64_t> next;
+    {
+      std::lock_guard lock(mutex_);
+      next = slots_.Leave(address);
+    }
+    if (next) asio::post(ioc_, [this, id = *next, address] { Promote(id, address); });
   }
-  [[nodiscard]] bool Crowded(const std::string& address) const { return slots_.Crowded(address); }
+  [[nodiscard]] bool Crowded(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    return slots_.Crowded(address);
+  }
 
   const Limits limits_;
   ServerLog& log_;
@@ -101,12 +114,13 @@ class HttpServer::Impl {
   asio::thread_pool pool_;
 
  private:
+  std::mutex mutex_;  // over the slots, the waiting connections and their ids
   ConnectionSlots slots_;
   asio::steady_timer sweep_;
   std::vector<std::unique_ptr<Listener>> listeners_;
   std::unordered_map<std::uint64_t, Waiting> waiting_;
   std::uint64_t nextId_ = 0;
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
 // One client's connection: reads a head, then its body, each within its deadline; answers;
@@ -350,38 +364,42 @@ void HttpServer::Impl::Listen(const std::string& address, int port, const HttpRo
 }
 
 void HttpServer::Impl::Accept(Listener& listener) {
-  listener.acceptor.async_accept([this, &listener](beast::error_code ec, tcp::socket socket) {
-    if (ec == asio::error::operation_aborted || stopping_) return;
-    if (ec) {
-      // Out of descriptors, say: wait a moment rather than spin.
-      log_.Folded("accept", "cannot take a connection: " + ec.message());
-      listener.retry.expires_after(std::chrono::milliseconds(100));
-      listener.retry.async_wait([this, &listener](beast::error_code wait) {
-        if (!wait) Accept(listener);
+  // Each connection's socket on a strand of its own: its handlers never run at once.
+  listener.acceptor.async_accept(
+      asio::make_strand(ioc_), [this, &listener](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || stopping_) return;
+        if (ec) {
+          // Out of descriptors, say: wait a moment rather than spin.
+          log_.Folded("accept", "cannot take a connection: " + ec.message());
+          listener.retry.expires_after(std::chrono::milliseconds(100));
+          listener.retry.async_wait([this, &listener](beast::error_code wait) {
+            if (!wait) Accept(listener);
+          });
+          return;
+        }
+        beast::error_code gone;
+        const auto remote = socket.remote_endpoint(gone);
+        if (!gone) {
+          const std::string address = AddressText(remote.address());
+          ConnectionSlots::Verdict verdict;
+          std::size_t count = 0;
+          {
+            std::lock_guard lock(mutex_);
+            const std::uint64_t id = ++nextId_;
+            verdict = slots_.Arrive(address, id);
+            count = slots_.Count();
+            if (verdict == ConnectionSlots::Verdict::kWait)
+              waiting_.emplace(id, Waiting{std::move(socket), &listener, address, Clock::now()});
+          }
+          if (verdict == ConnectionSlots::Verdict::kServe)
+            Spawn(listener, std::move(socket), address);
+          if (verdict == ConnectionSlots::Verdict::kRefuse)
+            log_.Folded("connections", "refusing connections: " + std::to_string(count) +
+                                           " open, the most this server holds (the latest from " +
+                                           address + ")");
+        }
+        Accept(listener);
       });
-      return;
-    }
-    beast::error_code gone;
-    const auto remote = socket.remote_endpoint(gone);
-    if (!gone) {
-      const std::string address = AddressText(remote.address());
-      const std::uint64_t id = ++nextId_;
-      switch (slots_.Arrive(address, id)) {
-        case ConnectionSlots::Verdict::kServe:
-          Spawn(listener, std::move(socket), address);
-          break;
-        case ConnectionSlots::Verdict::kWait:
-          waiting_.emplace(id, Waiting{std::move(socket), &listener, address, Clock::now()});
-          break;
-        case ConnectionSlots::Verdict::kRefuse:
-          log_.Folded("connections", "refusing connections: " + std::to_string(slots_.Count()) +
-                                         " open, the most this server holds (the latest from " +
-                                         address + ")");
-          break;
-      }
-    }
-    Accept(listener);
-  });
 }
 
 void HttpServer::Impl::Spawn(Listener& listener, tcp::socket socket, const std::string& address) {
@@ -399,19 +417,25 @@ void HttpServer::Impl::Spawn(Listener& listener, tcp::socket socket, const std::
 }
 
 void HttpServer::Impl::Promote(std::uint64_t id, const std::string& address) {
-  const auto it = waiting_.find(id);
-  if (it == waiting_.end()) {
-    // Closed while its turn came: the slot passes on.
+  std::optional<Waiting> waiting;
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto it = waiting_.find(id); it != waiting_.end()) {
+      waiting.emplace(std::move(it->second));
+      waiting_.erase(it);
+    }
+  }
+  if (!waiting) {
+    // Given up while its turn came: the slot passes on.
     Left(address);
     return;
   }
-  Waiting waiting = std::move(it->second);
-  waiting_.erase(it);
-  Spawn(*waiting.listener, std::move(waiting.socket), address);
+  Spawn(*waiting->listener, std::move(waiting->socket), address);
 }
 
 void HttpServer::Impl::Sweep() {
   const auto now = Clock::now();
+  std::unique_lock lock(mutex_);
   for (auto it = waiting_.begin(); it != waiting_.end();) {
     if (now - it->second.since >= limits_.wait) {
       slots_.Forget(it->second.address, it->first);
@@ -420,6 +444,7 @@ void HttpServer::Impl::Sweep() {
       ++it;
     }
   }
+  lock.unlock();
   log_.Tick();
   sweep_.expires_after(std::chrono::seconds(1));
   sweep_.async_wait([this](beast::error_code ec) {
@@ -431,20 +456,18 @@ void HttpServer::Impl::Start() {
   for (auto& listener : listeners_)
     Accept(*listener);
   Sweep();
-  thread_ = std::thread([this] { ioc_.run(); });
+  for (int i = 0; i < kThreads; ++i)
+    threads_.emplace_back([this] { ioc_.run(); });
 }
 
 void HttpServer::Impl::Stop() {
-  if (!thread_.joinable()) return;
-  asio::post(ioc_, [this] {
-    stopping_ = true;
-    for (auto& listener : listeners_) {
-      beast::error_code ignored;
-      listener->acceptor.close(ignored);
-    }
-    ioc_.stop();
-  });
-  thread_.join();
+  if (threads_.empty()) return;
+  // The acceptors close with the rest when the server goes; nothing is taken from here on.
+  stopping_ = true;
+  ioc_.stop();
+  for (auto& thread : threads_)
+    thread.join();
+  threads_.clear();
   pool_.join();
 }
 

@@ -10,7 +10,7 @@
 
 namespace tobbel::server {
 
-// The HTTP layer: one network thread holds every connection, event-driven, so slow and idle
+// The HTTP layer: a few network threads hold every connection, event-driven, so slow and idle
 // clients cost a little memory and nobody else's time; routes that touch the store run on a
 // pool of workers. Each connection has a deadline for each request head and each body, limits
 // on the head's size and header count, and a share of the connections by client address.
@@ -25,7 +25,8 @@ class HttpServer {
     std::size_t headBytes = 16 * 1024;
     std::size_t headerCount = 64;
     std::size_t bodyBytes = 64 * 1024;
-    std::size_t perAddress = 64;
+    // A classroom behind one address (NAT) fits in an address's share.
+    std::size_t perAddress = 256;
     std::size_t total = 4096;
   };
   struct Tls {

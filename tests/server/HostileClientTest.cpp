@@ -161,7 +161,7 @@ TEST_F(HostileClient, AConnectionOverItsAddressShareIsServedInItsTurn) {
   // The address's share is taken by connections that say nothing; one more from there waits,
   // another address does not.
   std::vector<std::unique_ptr<RawConnection>> silent;
-  for (int i = 0; i < 64; ++i)
+  for (int i = 0; i < 256; ++i)
     silent.push_back(Connect("127.25.3.14"));
   auto late = Connect("127.25.3.14");
   ASSERT_TRUE(late->Send(VersionRequest("1.1", true)));
