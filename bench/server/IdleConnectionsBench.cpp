@@ -32,7 +32,9 @@ void BM_VersionCheckBesideIdleConnections(benchmark::State& state) {
   getrlimit(RLIMIT_NOFILE, &limit);
   limit.rlim_cur = limit.rlim_max;
   setrlimit(RLIMIT_NOFILE, &limit);
-  const auto idle = static_cast<int>(state.range(0));
+  // As many as asked, short of what this process may open.
+  const auto idle =
+      static_cast<int>(std::min<rlim_t>(static_cast<rlim_t>(state.range(0)), limit.rlim_cur - 512));
   const fs::path dir = fs::temp_directory_path() / ("tobbel-idle-" + std::to_string(getpid()));
   for (auto _ : state) {
     state.PauseTiming();
@@ -75,6 +77,7 @@ void BM_VersionCheckBesideIdleConnections(benchmark::State& state) {
     for (auto& connection : held)
       open += !connection->ClosedByPeer(0ms);
     std::sort(ms.begin(), ms.end());
+    state.counters["idle_opened"] = idle;
     state.counters["idle_open_after"] = open;
     state.counters["check_max_ms"] = ms.back();
     state.counters["check_median_ms"] = ms[ms.size() / 2];
