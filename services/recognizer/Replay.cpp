@@ -54,7 +54,15 @@ int Replay::Run(const Settings& settings, std::ostream& out, std::ostream& error
       return 1;
     }
     const double seconds = static_cast<double>(i) / settings.fps;
-    const vision::PhaseRunner::Frame frame = runner.Next(picture, seconds);
+    vision::PhaseRunner::Frame frame;
+    try {
+      frame = runner.Next(picture, seconds);
+    } catch (const cv::Exception& e) {
+      const std::string what = e.err.empty() ? e.what() : e.err;
+      errors << "tobbel-recognizer: the analysis failed on " << files[i].string() << ": "
+             << what.substr(0, what.find('\n')) << "\n";
+      return 1;
+    }
     nlohmann::ordered_json line;
     line["frame"] = files[i].filename().string();
     line["seconds"] = seconds;

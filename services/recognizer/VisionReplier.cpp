@@ -17,6 +17,24 @@ VisionReplier::VisionReplier(const std::string& modelDir, const std::string& deb
 VisionReplier::~VisionReplier() = default;
 
 VisionSeen VisionReplier::See(std::uint16_t code, std::span<const std::uint8_t> jpeg) {
+  try {
+    return Look(code, jpeg);
+  } catch (const cv::Exception& e) {
+    // The analysis failed on this picture: answered as showing nobody, and the service goes on.
+    ++frames_;
+    if (++failures_ == 1 || failures_ % 100 == 0) {
+      const std::string what = e.err.empty() ? e.what() : e.err;
+      std::cerr << "recognizer: the analysis failed on a picture (" << failures_
+                << (failures_ == 1 ? " so far" : " in all")
+                << "): " << what.substr(0, what.find('\n')) << "; answered as showing nobody\n";
+    }
+    VisionSeen out;
+    out.frame = true;
+    return out;
+  }
+}
+
+VisionSeen VisionReplier::Look(std::uint16_t code, std::span<const std::uint8_t> jpeg) {
   const auto kind = static_cast<ProtocolEnum>(code);
   const bool action =
       kind == ProtocolEnum::CS_ACTION_PLAYER || kind == ProtocolEnum::CS_ACTION_PLAYER_TEST;

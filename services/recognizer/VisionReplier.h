@@ -27,7 +27,8 @@ class VisionReplier : public VisionEyes {
  public:
   static constexpr int kMaxSide = 4096;
 
-  // Throws std::runtime_error naming the file when the pose model is missing.
+  // Throws std::runtime_error naming the file when the pose model is missing or not the one
+  // expected.
   explicit VisionReplier(const std::string& modelDir, const std::string& debugFolder = {},
                          double countedFps = 0.0);
   ~VisionReplier() override;
@@ -37,6 +38,9 @@ class VisionReplier : public VisionEyes {
   VisionSeen See(std::uint16_t code, std::span<const std::uint8_t> jpeg) override;
 
  private:
+  // See without the guard against the analysis failing.
+  VisionSeen Look(std::uint16_t code, std::span<const std::uint8_t> jpeg);
+
   vision::BodyAnalyzer analyzer_;
   JpegProbe probe_;
   std::unique_ptr<DebugPictures> debug_;
@@ -44,6 +48,7 @@ class VisionReplier : public VisionEyes {
   double countedFps_ = 0.0;  // 0: by arrival
   vision::Box lastBox_{-1, -1, -1, -1};
   int frames_ = 0;
+  int failures_ = 0;  // pictures the analysis failed on
 };
 
 }  // namespace tobbel::recognizer

@@ -90,58 +90,65 @@ DeviceProgress::Day& DeviceProgress::DayOf(const std::string& date) {
 }
 
 DeviceProgress::DeviceProgress(const std::vector<StoredRecord>& records) {
-  struct Run {
-    bool open = false;  // a level started and neither won nor started again
-    std::string openDate;
-    std::optional<long long> startedAt;
-  };
-  // Runs of the game are told apart by the visit's "timestamp" every record of a run carries;
-  // play time is counted per run and day, from its first record to its last.
-  std::map<std::pair<std::string, std::string>, std::pair<long long, long long>> spans;
-  std::map<std::string, Run> runs;
-  std::map<std::string, std::pair<double, int>> levelTimes;
-  for (const StoredRecord& r : records) {
-    const auto at = SecondsOf(r.time);
-    if (!at) continue;
-    const std::string date = r.time.substr(0, 10);
-    auto [span, fresh] = spans.try_emplace({r.runStamp, date}, *at, *at);
-    if (!fresh) {
-      span->second.first = std::min(span->second.first, *at);
-      span->second.second = std::max(span->second.second, *at);
-    }
-    Run& run = runs[r.runStamp];
-    Day& day = DayOf(date);
-    if (r.eventId == "LOGE_GAME_START_ROUND") {
-      if (run.open) ++DayOf(run.openDate).levelsFailed;
-      ++day.levelsStarted;
-      run.open = true;
-      run.openDate = date;
-      run.startedAt = *at;
-    } else if (r.eventId == "LOGE_GAME_OVER_WIN") {
-      ++day.levelsWon;
-      day.stars += StarsOf(r.info);
-      if (!r.module.empty() &&
-          (day.highestLevel.empty() || LevelBefore(day.highestLevel, r.module)))
-        day.highestLevel = r.module;
-      if (run.startedAt && !r.module.empty()) {
-        auto& [total, wins] = levelTimes[r.module];
-        total += static_cast<double>(*at - *run.startedAt);
-        ++wins;
-      }
-      run.open = false;
-      run.startedAt.reset();
-    } else if (IsLevelMove(r)) {
-      ++day.moves;
-      if (!r.module.empty() &&
-          (day.highestLevel.empty() || LevelBefore(day.highestLevel, r.module)))
-        day.highestLevel = r.module;
-    }
+  for (const StoredRecord& r : records)
+    Add(r);
+  Finish();
+}
+
+void DeviceProgress::Add(const StoredRecord& r) {
+  const auto at = SecondsOf(r.time);
+  if (!at) return;
+  const std::string date = r.time.substr(0, 10);
+  // Whatever a device sent, the reading's memory stays bounded: past these many days, runs or
+  // levels, records of new ones are left out (a real device comes nowhere near).
+  if ((byDate_.size() >= kMostDays && !byDate_.count(date)) ||
+      (runs_.size() >= kMostRuns && !runs_.count(r.runStamp)) ||
+      (spans_.size() >= kMostDays + kMostRuns && !spans_.count({r.runStamp, date})) ||
+      (levelTimes_.size() >= kMostLevels && r.eventId == "LOGE_GAME_OVER_WIN" &&
+       !levelTimes_.count(r.module)))
+    return;
+  auto [span, fresh] = spans_.try_emplace({r.runStamp, date}, *at, *at);
+  if (!fresh) {
+    span->second.first = std::min(span->second.first, *at);
+    span->second.second = std::max(span->second.second, *at);
   }
-  for (const auto& [key, span] : spans)
+  Run& run = runs_[r.runStamp];
+  Day& day = DayOf(date);
+  if (r.eventId == "LOGE_GAME_START_ROUND") {
+    if (run.open) ++DayOf(run.openDate).levelsFailed;
+    ++day.levelsStarted;
+    run.open = true;
+    run.openDate = date;
+    run.startedAt = *at;
+  } else if (r.eventId == "LOGE_GAME_OVER_WIN") {
+    ++day.levelsWon;
+    day.stars += StarsOf(r.info);
+    if (!r.module.empty() && (day.highestLevel.empty() || LevelBefore(day.highestLevel, r.module)))
+      day.highestLevel = r.module;
+    if (run.startedAt && !r.module.empty()) {
+      auto& [total, wins] = levelTimes_[r.module];
+      total += static_cast<double>(*at - *run.startedAt);
+      ++wins;
+    }
+    run.open = false;
+    run.startedAt.reset();
+  } else if (IsLevelMove(r)) {
+    ++day.moves;
+    if (!r.module.empty() && (day.highestLevel.empty() || LevelBefore(day.highestLevel, r.module)))
+      day.highestLevel = r.module;
+  }
+}
+
+void DeviceProgress::Finish() {
+  for (const auto& [key, span] : spans_)
     DayOf(key.second).playSeconds += span.second - span.first;
+  spans_.clear();
+  runs_.clear();
+  days_.clear();
   for (const auto& [date, day] : byDate_)
     days_.push_back(day);
-  for (const auto& [level, sum] : levelTimes)
+  levels_.clear();
+  for (const auto& [level, sum] : levelTimes_)
     levels_.push_back({level, sum.first / sum.second, sum.second});
   std::sort(levels_.begin(), levels_.end(),
             [](const LevelTime& a, const LevelTime& b) { return LevelBefore(a.level, b.level); });

@@ -15,6 +15,10 @@ namespace tobbel::server {
 // whose module is the level's id and whose info is the movement's name.
 class DeviceProgress {
  public:
+  static constexpr std::size_t kMostDays = 3700;
+  static constexpr std::size_t kMostRuns = 20000;
+  static constexpr std::size_t kMostLevels = 200;
+
   struct Day {
     std::string date;  // yyyy-MM-dd, the game's local date
     long long playSeconds = 0;
@@ -34,6 +38,11 @@ class DeviceProgress {
   };
 
   explicit DeviceProgress(const std::vector<StoredRecord>& records);
+  // Read one record at a time (oldest first), then Finish: the memory is that of the days,
+  // runs and levels, not of the records.
+  DeviceProgress() = default;
+  void Add(const StoredRecord& r);
+  void Finish();
 
   // Oldest first.
   [[nodiscard]] const std::vector<Day>& Days() const { return days_; }
@@ -49,8 +58,18 @@ class DeviceProgress {
   [[nodiscard]] static std::string DateOf(long long days);
 
  private:
+  struct Run {
+    bool open = false;  // a level started and neither won nor started again
+    std::string openDate;
+    std::optional<long long> startedAt;
+  };
   Day& DayOf(const std::string& date);
 
+  // Runs of the game are told apart by the visit's "timestamp" every record of a run carries;
+  // play time is counted per run and day, from its first record to its last.
+  std::map<std::pair<std::string, std::string>, std::pair<long long, long long>> spans_;
+  std::map<std::string, Run> runs_;
+  std::map<std::string, std::pair<double, int>> levelTimes_;
   std::map<std::string, Day> byDate_;
   std::vector<Day> days_;
   std::vector<LevelTime> levels_;

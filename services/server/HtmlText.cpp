@@ -1,8 +1,13 @@
 #include "HtmlText.h"
 
+#include "Utf8Text.h"
+
 namespace tobbel::server {
 
-std::string HtmlText(std::string_view text) {
+std::string HtmlText(std::string_view raw) {
+  // What the store holds may be any bytes: the page is UTF-8 whatever they are.
+  const std::string repaired = Utf8Text::Repaired(raw);
+  const std::string_view text = repaired;
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {

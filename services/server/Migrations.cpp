@@ -21,6 +21,10 @@ std::vector<std::vector<std::string>> Migrations::Steps(Dialect dialect) {
           "CREATE INDEX records_by_device ON records (device_id, id)",
           "CREATE TABLE settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
       },
+      // 2: a device's last day read from the index, not from all its records.
+      {
+          "CREATE INDEX records_by_device_time ON records (device_id, record_time)",
+      },
   };
 }
 

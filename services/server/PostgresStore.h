@@ -12,7 +12,8 @@
 namespace tobbel::server {
 
 // The store of a school's server: PostgreSQL, reached by a connection URL. A few connections,
-// each with the statements prepared once, are shared by the request threads.
+// each with the statements prepared once, are shared by the request threads; one that broke is
+// replaced on the next call, so the store works again as soon as the database does.
 class PostgresStore final : public RecordStore {
  public:
   static constexpr int kConnections = 8;
@@ -25,15 +26,23 @@ class PostgresStore final : public RecordStore {
 
   void Add(const Record& record, const std::string& receivedAt) override;
   std::vector<Device> Devices() override;
+  std::vector<Device> DevicePage(long long offset, long long limit) override;
+  long long DeviceCount() override;
   std::optional<Device> FindDevice(long long id) override;
   std::vector<StoredRecord> DeviceRecords(long long id) override;
+  void EachRecord(long long id, const std::function<void(const StoredRecord&)>& each) override;
   bool NameDevice(long long id, const std::string& name) override;
+  bool DeleteDevice(long long id) override;
   std::optional<std::string> Setting(const std::string& name) override;
   void PutSetting(const std::string& name, const std::string& value) override;
   int SchemaVersion() override;
 
  private:
   class Lease;
+  // A new connection with the statements prepared; throws std::runtime_error.
+  [[nodiscard]] std::unique_ptr<pqxx::connection> Open() const;
+  template <typename Work>
+  auto Call(const char* what, Work&& work);
   void Migrate(pqxx::connection& connection);
   static void Prepare(pqxx::connection& connection);
 

@@ -1,5 +1,7 @@
 #include "ProgressJson.h"
 
+#include <algorithm>
+
 namespace tobbel::server {
 
 namespace {
@@ -10,7 +12,8 @@ nlohmann::ordered_json DeviceJson(const Device& device) {
           {"givenName", device.givenName},
           {"model", device.model},
           {"mac", device.mac},
-          {"records", device.records}};
+          {"records", device.records},
+          {"lastTime", device.lastTime}};
 }
 
 }  // namespace
@@ -23,9 +26,17 @@ nlohmann::ordered_json ProgressJson::Devices(const std::vector<Device>& devices)
 }
 
 nlohmann::ordered_json ProgressJson::Days(const Device& device, const DeviceProgress& progress,
-                                          const std::string& today) {
+                                          const std::string& today, long long page) {
+  const auto& all = progress.Days();
+  const auto pages = static_cast<long long>(
+      std::max<std::size_t>(1, (all.size() + kDaysPerPage - 1) / kDaysPerPage));
+  page = std::clamp(page, 1LL, pages);
+  const std::size_t end =
+      all.size() - std::min(all.size(), static_cast<std::size_t>(page - 1) * kDaysPerPage);
+  const std::size_t begin = end - std::min(end, kDaysPerPage);
   nlohmann::ordered_json days = nlohmann::ordered_json::array();
-  for (const auto& day : progress.Days())
+  for (std::size_t i = begin; i < end; ++i) {
+    const auto& day = all[i];
     days.push_back({{"date", day.date},
                     {"playSeconds", day.playSeconds},
                     {"levelsStarted", day.levelsStarted},
@@ -34,6 +45,7 @@ nlohmann::ordered_json ProgressJson::Days(const Device& device, const DeviceProg
                     {"stars", day.stars},
                     {"highestLevel", day.highestLevel},
                     {"moves", day.moves}});
+  }
   nlohmann::ordered_json won = nlohmann::ordered_json::array();
   for (const auto& [date, count] : progress.WonLast30Days(today))
     won.push_back({{"date", date}, {"levelsWon", count}});
@@ -42,6 +54,8 @@ nlohmann::ordered_json ProgressJson::Days(const Device& device, const DeviceProg
     perLevel.push_back(
         {{"level", level.level}, {"averageSeconds", level.averageSeconds}, {"wins", level.wins}});
   return {{"device", DeviceJson(device)},
+          {"page", page},
+          {"pages", pages},
           {"days", days},
           {"wonLast30Days", won},
           {"timePerLevel", perLevel}};

@@ -8,18 +8,23 @@
 
 namespace tobbel::server {
 
-// The progress page for parents and teachers, in Chinese: one section per device with a table
-// of its days and two charts. Plain HTML with inline SVG and inline style: it works offline.
+// The progress page for parents and teachers, in Chinese, in pages of a bounded size: the list
+// of devices with their last day (kDevicesPerPage a page), and one device's page with a table of
+// its latest days and two charts. Plain HTML with inline SVG and inline style: it works offline.
 class ProgressPage {
  public:
-  struct Section {
-    Device device;
-    DeviceProgress progress;
-  };
+  static constexpr long long kDevicesPerPage = 50;
+  static constexpr std::size_t kDaysShown = 100;
 
-  // today: yyyy-MM-dd, the end of the 30 days charted. signedIn: offer to sign out.
-  [[nodiscard]] static std::string Html(const std::vector<Section>& sections,
-                                        const std::string& today, bool signedIn);
+  // page: from 1; pages: how many there are. signedIn: offer to sign out.
+  [[nodiscard]] static std::string ListHtml(const std::vector<Device>& devices, long long page,
+                                            long long pages, long long total, bool signedIn);
+  // today: yyyy-MM-dd, the end of the 30 days charted. withList: a way back to the list.
+  [[nodiscard]] static std::string DeviceHtml(const Device& device, const DeviceProgress& progress,
+                                              const std::string& today, bool signedIn,
+                                              bool withList);
+  // The second question before a device's records are deleted.
+  [[nodiscard]] static std::string DeleteHtml(const Device& device);
   // The sign-in form; wrong: say the last password was wrong.
   [[nodiscard]] static std::string LoginHtml(bool wrong);
 

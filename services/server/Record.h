@@ -34,6 +34,7 @@ struct Device {
   std::string model;
   std::string givenName;
   long long records = 0;
+  std::string lastTime;  // the "time" of its latest record ("" when it has none)
 
   // The given name, else the model and the last four characters of the hardware address.
   [[nodiscard]] std::string DisplayName() const;

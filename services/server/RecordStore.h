@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,11 +22,19 @@ class RecordStore {
   virtual void Add(const Record& record, const std::string& receivedAt) = 0;
 
   [[nodiscard]] virtual std::vector<Device> Devices() = 0;
+  // One page of the devices, in id order.
+  [[nodiscard]] virtual std::vector<Device> DevicePage(long long offset, long long limit) = 0;
+  [[nodiscard]] virtual long long DeviceCount() = 0;
   [[nodiscard]] virtual std::optional<Device> FindDevice(long long id) = 0;
   // The device's records, oldest first.
   [[nodiscard]] virtual std::vector<StoredRecord> DeviceRecords(long long id) = 0;
+  // The same without their bodies, handed over one at a time and read in batches: the memory of
+  // a reading stays the same however many there are, and writers wait for a batch at most.
+  virtual void EachRecord(long long id, const std::function<void(const StoredRecord&)>& each) = 0;
   // False when there is no such device.
   virtual bool NameDevice(long long id, const std::string& name) = 0;
+  // The device and all its records, in one commit; false when there is no such device.
+  virtual bool DeleteDevice(long long id) = 0;
 
   [[nodiscard]] virtual std::optional<std::string> Setting(const std::string& name) = 0;
   virtual void PutSetting(const std::string& name, const std::string& value) = 0;

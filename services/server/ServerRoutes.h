@@ -1,20 +1,15 @@
 #pragma once
 
-#include <functional>
 #include <mutex>
 #include <string>
 
+#include "HttpRouter.h"
 #include "RateLimiter.h"
 #include "RecordStore.h"
+#include "ServerLog.h"
 #include "ServerOptions.h"
 #include "SessionBook.h"
 #include "VersionRule.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace tobbel::server {
 
@@ -23,39 +18,42 @@ namespace tobbel::server {
 // children: open only to this computer on a loopback address, else behind the password.
 class ServerRoutes {
  public:
-  using Log = std::function<void(const std::string& line)>;
+  static constexpr long long kApiDevicesPerPage = 100;
 
-  ServerRoutes(const ServerOptions& options, RecordStore& store, Log log);
+  ServerRoutes(const ServerOptions& options, RecordStore& store, ServerLog& log);
 
   // Whether the page asks for the password.
   [[nodiscard]] bool NeedsPassword() const { return needsPassword_; }
 
   // The game's port: version check and usage records (and the page, unless it has a TLS port).
-  void InstallGame(httplib::Server& server);
+  void InstallGame(HttpRouter& router);
   // The page, the sign-in and the page's data.
-  void InstallPage(httplib::Server& server);
+  void InstallPage(HttpRouter& router);
   // With the page on its own TLS port: the game's port sends browsers there.
-  void InstallPageRedirect(httplib::Server& server);
+  void InstallPageRedirect(HttpRouter& router);
   // The update-info port.
-  void InstallUpdateInfo(httplib::Server& server);
+  void InstallUpdateInfo(HttpRouter& router);
 
  private:
-  void VersionCheck(const httplib::Request& request, httplib::Response& response);
-  void TakeRecord(const httplib::Request& request, httplib::Response& response);
+  void VersionCheck(const HttpRequest& request, HttpResponse& response);
+  void TakeRecord(const HttpRequest& request, HttpResponse& response);
   // False (with the answer made) when the request may not see the page's data.
-  bool Admit(const httplib::Request& request, httplib::Response& response, bool api);
-  bool SameOrigin(const httplib::Request& request, httplib::Response& response) const;
-  void Login(const httplib::Request& request, httplib::Response& response);
-  void Page(const httplib::Request& request, httplib::Response& response);
-  void NameDevice(const httplib::Request& request, httplib::Response& response);
-  static void Refuse(httplib::Response& response, int status, const std::string& reason);
-  static void CommonErrors(httplib::Server& server);
+  bool Admit(const HttpRequest& request, HttpResponse& response, bool api);
+  bool SameOrigin(const HttpRequest& request, HttpResponse& response) const;
+  void Login(const HttpRequest& request, HttpResponse& response);
+  void Page(const HttpRequest& request, HttpResponse& response);
+  void NameDevice(const HttpRequest& request, HttpResponse& response);
+  void DeleteDevice(const HttpRequest& request, HttpResponse& response);
+  void Devices(const HttpRequest& request, HttpResponse& response);
+  void Days(const HttpRequest& request, HttpResponse& response);
+  // The store failed while reading for the page: 503, logged once an outage.
+  void Unreadable(const HttpRequest& request, HttpResponse& response, const std::exception& error);
   [[nodiscard]] static std::string Today();
   [[nodiscard]] static std::string NowUtc();
 
   const ServerOptions options_;
   RecordStore& store_;
-  Log log_;
+  ServerLog& log_;
   VersionRule versions_;
   bool needsPassword_;
   RateLimiter records_;

@@ -23,19 +23,25 @@ class SqliteStore final : public RecordStore {
 
   void Add(const Record& record, const std::string& receivedAt) override;
   std::vector<Device> Devices() override;
+  std::vector<Device> DevicePage(long long offset, long long limit) override;
+  long long DeviceCount() override;
   std::optional<Device> FindDevice(long long id) override;
   std::vector<StoredRecord> DeviceRecords(long long id) override;
+  void EachRecord(long long id, const std::function<void(const StoredRecord&)>& each) override;
   bool NameDevice(long long id, const std::string& name) override;
+  bool DeleteDevice(long long id) override;
   std::optional<std::string> Setting(const std::string& name) override;
   void PutSetting(const std::string& name, const std::string& value) override;
   int SchemaVersion() override;
 
  private:
   class Statement;
+  [[nodiscard]] static Device DeviceFrom(const Statement& read);
   void Execute(const std::string& sql);
   void Migrate();
   [[noreturn]] void Fail(const std::string& what) const;
 
+  const std::string path_;  // named in every failure
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
 };

@@ -27,7 +27,8 @@ SvgChart& SvgChart::Add(std::string label, double value) {
 }
 
 std::string SvgChart::Svg() const {
-  constexpr double kWidth = 640, kHeight = 200, kLeft = 36, kBottom = 36, kTop = 12;
+  // kRight: room for the last label, which is centred under its bar.
+  constexpr double kWidth = 640, kHeight = 200, kLeft = 36, kRight = 16, kBottom = 36, kTop = 12;
   const double plotHeight = kHeight - kBottom - kTop;
   double top = 1;
   for (const Bar& bar : bars_)
@@ -39,14 +40,17 @@ std::string SvgChart::Svg() const {
       top = step * power;
       break;
     }
+  // Counts have no halves: the middle line is a whole number, or there is none.
+  const bool middle = !whole_ || std::fmod(top, 2.0) == 0.0;
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Number(kWidth) +
                     " " + Number(kHeight) + "\" role=\"img\" aria-label=\"" + HtmlText(title_) +
                     "\" class=\"chart\">";
   svg += "<title>" + HtmlText(title_) + "</title>";
   for (int i = 0; i <= 2; ++i) {
+    if (i == 1 && !middle) continue;
     const double y = kTop + plotHeight * (1 - i / 2.0);
-    svg += "<line x1=\"" + Number(kLeft) + "\" x2=\"" + Number(kWidth) + "\" y1=\"" + Number(y) +
-           "\" y2=\"" + Number(y) + "\" stroke=\"#ddd\"/>";
+    svg += "<line x1=\"" + Number(kLeft) + "\" x2=\"" + Number(kWidth - kRight) + "\" y1=\"" +
+           Number(y) + "\" y2=\"" + Number(y) + "\" stroke=\"#ddd\"/>";
     svg += "<text x=\"" + Number(kLeft - 4) + "\" y=\"" + Number(y + 4) +
            "\" text-anchor=\"end\" font-size=\"11\" fill=\"#555\">" + Number(top * i / 2.0) +
            "</text>";
@@ -56,7 +60,7 @@ std::string SvgChart::Svg() const {
            "\" text-anchor=\"middle\" font-size=\"14\" fill=\"#888\">还没有数据</text>";
   }
   const double slot =
-      (kWidth - kLeft) / static_cast<double>(std::max<std::size_t>(bars_.size(), 1));
+      (kWidth - kLeft - kRight) / static_cast<double>(std::max<std::size_t>(bars_.size(), 1));
   // Labels thin out so that they never overlap (about 40 units each).
   const std::size_t every =
       std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(40 / slot)));
@@ -68,7 +72,8 @@ std::string SvgChart::Svg() const {
            Number(slot * 0.7) + "\" height=\"" + Number(h) + "\" fill=\"#3b8ed0\"><title>" +
            HtmlText(bar.label) + ": " + Number(bar.value) + " " + HtmlText(unit_) +
            "</title></rect>";
-    if (i % every == 0)
+    // Thinned from the end: the latest bar (today) always has its label.
+    if ((bars_.size() - 1 - i) % every == 0)
       svg += "<text x=\"" + Number(x + slot * 0.35) + "\" y=\"" + Number(kHeight - kBottom + 16) +
              "\" text-anchor=\"middle\" font-size=\"10\" fill=\"#333\">" + HtmlText(bar.label) +
              "</text>";

@@ -10,7 +10,7 @@ namespace tobbel::server {
 class SvgChart {
  public:
   struct Bar {
-    std::string label;  // under the bar (every label is shown when there is room)
+    std::string label;  // under the bar (thinned out when there is no room; the last is kept)
     double value = 0;
   };
 
@@ -18,6 +18,11 @@ class SvgChart {
   SvgChart(std::string title, std::string unit)
       : title_(std::move(title)), unit_(std::move(unit)) {}
   SvgChart& Add(std::string label, double value);
+  // The values are counts: the axis steps in whole numbers.
+  SvgChart& Whole() {
+    whole_ = true;
+    return *this;
+  }
 
   [[nodiscard]] std::string Svg() const;
 
@@ -25,6 +30,7 @@ class SvgChart {
   std::string title_;
   std::string unit_;
   std::vector<Bar> bars_;
+  bool whole_ = false;
 };
 
 }  // namespace tobbel::server

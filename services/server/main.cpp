@@ -1,19 +1,20 @@
 // tobbel-server: the game's version check and usage log, and the progress page for adults.
-#include <httplib.h>
 #include <signal.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <memory>
-#include <thread>
 #include <vector>
 
-#include "LoopbackAddress.h"
+#include "HttpRouter.h"
+#include "HttpServer.h"
 #include "PasswordHash.h"
 #include "RecordStore.h"
+#include "ServerLog.h"
 #include "ServerOptions.h"
 #include "ServerRoutes.h"
 
@@ -21,8 +22,13 @@ namespace {
 
 using namespace tobbel::server;
 
+ServerLog& Log() {
+  static ServerLog log;
+  return log;
+}
+
 void Say(const std::string& line) {
-  std::cerr << "tobbel-server: " << line << std::endl;
+  Log().Line(line);
 }
 
 // The stores of the options: the URL, else SQLite in the data folder.
@@ -70,6 +76,22 @@ int SetPassword(const ServerOptions& options) {
   return 0;
 }
 
+// Every connection is a descriptor: the soft limit is raised to the hard one, and the server
+// holds what that allows less a margin for the store and the log.
+std::size_t ConnectionsAllowed() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 900;
+  if (limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  constexpr rlim_t kMargin = 128;
+  constexpr rlim_t kMost = 20000;
+  return static_cast<std::size_t>(
+      std::min(kMost, limit.rlim_cur > 2 * kMargin ? limit.rlim_cur - kMargin : kMargin));
+}
+
 int Serve(const ServerOptions& options) {
   // Blocked before any thread starts, so every thread leaves them to the waiting one below.
   sigset_t stopping;
@@ -81,7 +103,7 @@ int Serve(const ServerOptions& options) {
   signal(SIGPIPE, SIG_IGN);
 
   auto store = Store(options);
-  ServerRoutes routes(options, *store, Say);
+  ServerRoutes routes(options, *store, Log());
   if (routes.NeedsPassword() && !store->Setting("password")) {
     Say(std::string(options.requirePassword
                         ? "--require-password is given"
@@ -92,79 +114,43 @@ int Serve(const ServerOptions& options) {
     return 1;
   }
 
-  struct Listener {
-    std::unique_ptr<httplib::Server> server;
-    int port;
-    std::string what;
-  };
-  std::vector<Listener> listeners;
-  const auto pool = [] { return new httplib::ThreadPool(32); };
-  auto game = std::make_unique<httplib::Server>();
-  routes.InstallGame(*game);
-  if (options.Tls()) {
-    routes.InstallPageRedirect(*game);
-    auto page =
-        std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
-    if (!page->is_valid()) {
-      Say("cannot load the TLS certificate " + options.tlsCert + " and key " + options.tlsKey);
-      return 1;
+  HttpServer::Limits limits;
+  limits.total = ConnectionsAllowed();
+  // Workers wait on the store; the store's own connections bound how many work at once.
+  HttpServer server(limits, Log(), 32);
+  HttpRouter game(Log());
+  HttpRouter page(Log());
+  HttpRouter update(Log());
+  routes.InstallGame(game);
+  try {
+    if (options.Tls()) {
+      routes.InstallPageRedirect(game);
+      routes.InstallPage(page);
+      const HttpServer::Tls tls{options.tlsCert, options.tlsKey};
+      server.Listen(options.listen, options.tlsPort, page, &tls);
+    } else {
+      routes.InstallPage(game);
     }
-    routes.InstallPage(*page);
-    listeners.push_back({std::move(page), options.tlsPort, "progress page (https)"});
-  } else {
-    routes.InstallPage(*game);
-  }
-  listeners.insert(listeners.begin(), {std::move(game), options.port, "version check, usage log"});
-  if (options.updateInfoPort != 0) {
-    auto update = std::make_unique<httplib::Server>();
-    routes.InstallUpdateInfo(*update);
-    listeners.push_back({std::move(update), options.updateInfoPort, "update info"});
-  }
-  for (auto& listener : listeners) {
-    listener.server->new_task_queue = pool;
-    int socket = -1;
-    // SO_REUSEADDR alone: a restart takes the port at once, but a second server on the same
-    // port fails instead of sharing it (SO_REUSEPORT would split the games between the two).
-    listener.server->set_socket_options([&socket](int fd) {
-      socket = fd;
-      const int yes = 1;
-      setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    if (!listener.server->bind_to_port(options.listen, listener.port)) {
-      Say("cannot listen on " + options.listen + ":" + std::to_string(listener.port) +
-          " (in use, or not an address of this computer)");
-      return 1;
+    server.Listen(options.listen, options.port, game);
+    if (options.updateInfoPort != 0) {
+      routes.InstallUpdateInfo(update);
+      server.Listen(options.listen, options.updateInfoPort, update);
     }
-    // The library's queue of waiting connections is a handful; a school's devices arrive
-    // together after the bell. Listening again only sets the queue's length.
-    if (socket >= 0) ::listen(socket, SOMAXCONN);
-  }
-  std::vector<std::thread> threads;
-  std::atomic<int> ended{0};
-  for (auto& listener : listeners)
-    threads.emplace_back([&server = *listener.server, &ended] {
-      server.listen_after_bind();
-      ++ended;
-    });
-  // A stop before a server runs would be lost: it is not taken until every one runs.
-  for (auto& listener : listeners)
-    while (!listener.server->is_running() && ended == 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (ended > 0) {
-    // One listener gave up at once: a server missing a port is not "listening".
-    Say("a listener stopped as it started; not serving");
-    for (auto& listener : listeners)
-      listener.server->stop();
-    for (auto& thread : threads)
-      thread.join();
+  } catch (const std::runtime_error& error) {
+    Say(std::string(error.what()) + (std::string(error.what()).rfind("cannot listen", 0) == 0
+                                         ? "; in use, or not an address of this computer"
+                                         : ""));
     return 1;
   }
+  server.Start();
   const std::string host =
       options.listen.find(':') != std::string::npos ? "[" + options.listen + "]" : options.listen;
   Say("listening on " + host + ":" + std::to_string(options.port) + " (version check, usage log)" +
       (options.updateInfoPort
            ? ", " + host + ":" + std::to_string(options.updateInfoPort) + " (update info)"
-           : ""));
+           : "") +
+      "; at most " + std::to_string(limits.total) + " connections, " +
+      std::to_string(limits.perAddress) + " an address at once");
   Say(std::string("progress page: ") +
       (options.Tls() ? "https://" + host + ":" + std::to_string(options.tlsPort) + "/"
                      : "http://" + host + ":" + std::to_string(options.port) + "/") +
@@ -173,10 +159,7 @@ int Serve(const ServerOptions& options) {
   int signal = 0;
   sigwait(&stopping, &signal);
   Say(std::string("stopping (") + strsignal(signal) + ")");
-  for (auto& listener : listeners)
-    listener.server->stop();
-  for (auto& thread : threads)
-    thread.join();
+  server.Stop();
   return 0;
 }
 

@@ -117,7 +117,8 @@ void StartFlow::ConnectSocket(const std::string& address) {
 
 void StartFlow::ShowPrevacy() {
   StartScreens* screens = Screens();
-  if (PersistentStore::Shared().HasKey(kPrivacyKey)) {
+  // Consent is the 1 the consent screen stores, nothing else found under the key.
+  if (PersistentStore::Shared().GetInt(kPrivacyKey) == 1) {
     Log::Debug("privacy gate: consent stored");
     Unlock();
     if (screens != nullptr) screens->DropConsent();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -174,6 +175,23 @@ TEST_F(ConsentTest, WithConsentStoredTheScreenIsNeverShownAndTheQueueGoesAfterTh
   road.Frame();
   EXPECT_EQ(road.Find("Canvas/ViewPrivacyProtocol"), nullptr);
 }
+
+// Only the 1 the screen stores is consent: an edited store's other values ask again.
+class ConsentValueTest : public ConsentTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConsentValueTest, AnythingButOneUnderThePrivacyKeyAsks) {
+  std::filesystem::create_directories(road.store.Dir());
+  std::ofstream(road.store.Dir() / PersistentStore::kFileName)
+      << "{\"privacy\": " << GetParam() << "}";
+  ASSERT_TRUE(PersistentStore::Shared().Open(road.store.Dir()));
+  ASSERT_TRUE(PersistentStore::Shared().HasKey("privacy"));
+  EXPECT_NE(Screen(), nullptr) << GetParam();
+  EXPECT_EQ(road.logServer.RequestCount(), 0U) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, ConsentValueTest,
+                         ::testing::Values("4294967297", "-4294967295", "2", "0", "1.0", "\"1\"",
+                                           "true", "[1]"));
 
 TEST_F(ConsentTest, DeclineThenQuitEndsTheAppAndNothingIsEverSent) {
   ViewPrivacyProtocol* screen = Screen();

@@ -64,8 +64,12 @@ void PostgresCluster::Start() const {
 }
 
 void PostgresCluster::Restart() {
-  Run("pg_ctl", {"-D", dir_ + "/data", "-m", "immediate", "-w", "stop"});
+  Stop();
   Start();
+}
+
+void PostgresCluster::Stop() {
+  Run("pg_ctl", {"-D", dir_ + "/data", "-m", "immediate", "-w", "stop"});
 }
 
 std::string PostgresCluster::FreshDatabase() {

@@ -24,6 +24,9 @@ class PostgresCluster {
 
   // Stops the cluster at once (as a crash would) and starts it again.
   void Restart();
+  // The two halves of a restart, for an outage that lasts.
+  void Stop();
+  void StartAgain() { Start(); }
 
   // One cluster for the whole test program, started at first use.
   static PostgresCluster& Shared();

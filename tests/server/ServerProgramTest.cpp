@@ -13,6 +13,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "PostgresCluster.h"
@@ -228,6 +229,107 @@ TEST_P(ServerProgram, ShowsEachDeviceOnThePageAndInTheApi) {
   EXPECT_EQ(client.Get("/", {{"Host", "rebound.example:25608"}})->status, 403);
 }
 
+TEST_P(ServerProgram, NamesAreUtf8TextWithoutControlCharacters) {
+  auto server = Start();
+  ASSERT_TRUE(server->Started());
+  auto client = server->Client();
+  ASSERT_EQ(client.Post(kRecordPath, VisitJson("0A1B2C3D9F7E", "TV Box"), kJsonType)->status, 200);
+  const auto devices = nlohmann::json::parse(client.Get("/api/devices")->body);
+  const std::string id = std::to_string(devices[0]["id"].get<long long>());
+  struct Case {
+    const char* form;
+    int status;
+    const char* name;  // the name shown afterwards
+  };
+  for (const Case& c :
+       {Case{"%E5%AE%A2%E5%8E%85", 303, "客厅"}, Case{"%FF%FE", 400, "客厅"},
+        Case{"%C0%AF", 400, "客厅"}, Case{"%ED%A0%80", 400, "客厅"},
+        Case{"%F4%90%80%80", 400, "客厅"}, Case{"a%0Ab", 400, "客厅"}, Case{"a%7Fb", 400, "客厅"},
+        Case{"a%C2%85b", 400, "客厅"}, Case{"++Room+2++", 303, "Room 2"}}) {
+    const auto named = client.Post("/devices/" + id + "/name", std::string("name=") + c.form,
+                                   "application/x-www-form-urlencoded");
+    ASSERT_TRUE(named) << c.form;
+    EXPECT_EQ(named->status, c.status) << c.form << ": " << named->body;
+    const auto after = client.Get("/api/devices");
+    ASSERT_EQ(after->status, 200) << c.form;
+    EXPECT_EQ(nlohmann::json::parse(after->body)[0]["name"], c.name) << c.form;
+    EXPECT_EQ(client.Get("/api/devices/" + id + "/days")->status, 200) << c.form;
+  }
+  if (GetParam() == Kind::kSqlite) {
+    // Whatever a store holds (an older server kept such names), nothing reading it fails.
+    ASSERT_TRUE(OpenDirectly()->NameDevice(std::stoll(id), "\xFF\xFE\xC0\xAFok"));
+    for (const std::string& path :
+         std::vector<std::string>{"/api/devices", "/api/devices/" + id + "/days", "/"}) {
+      const auto reply = client.Get(path);
+      ASSERT_TRUE(reply) << path;
+      EXPECT_EQ(reply->status, 200) << path;
+      EXPECT_NE(reply->body.find("\xEF\xBF\xBD"), std::string::npos) << path << ": shown replaced";
+    }
+  }
+}
+
+TEST_P(ServerProgram, DeletesADevicesRecordsWhenAskedTwice) {
+  auto server = Start();
+  ASSERT_TRUE(server->Started());
+  auto client = server->Client();
+  for (const char* mac : {"AA", "BB"})
+    for (int i = 0; i < 3; ++i)
+      ASSERT_EQ(
+          client.Post(kRecordPath, EventJson(mac, "LOGE_ACTION", "000001", "ACTION_UP"), kJsonType)
+              ->status,
+          200);
+  const auto devices = nlohmann::json::parse(client.Get("/api/devices")->body);
+  ASSERT_EQ(devices.size(), 2U);
+  const std::string id = std::to_string(devices[0]["id"].get<long long>());
+  const std::string path = "/devices/" + id + "/delete";
+  const std::string form = "application/x-www-form-urlencoded";
+  const auto page = client.Get("/?device=" + id);
+  ASSERT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("action=\"" + path + "\""), std::string::npos) << "the button";
+  struct Step {
+    const char* name;
+    httplib::Headers headers;
+    const char* body;
+    int status;
+    std::size_t devicesAfter;
+  };
+  const std::string origin =
+      "http://" + std::string(ServerProcess::kHost) + ":" + std::to_string(server->Port());
+  for (const Step& step :
+       {Step{"the button: a question", {{"Origin", origin}}, "", 200, 2},
+        Step{
+            "an answer from elsewhere", {{"Origin", "http://evil.example"}}, "confirm=yes", 403, 2},
+        Step{"another word than yes", {{"Origin", origin}}, "confirm=sure", 200, 2},
+        Step{"the answer", {{"Origin", origin}}, "confirm=yes", 303, 1},
+        Step{"again", {{"Origin", origin}}, "confirm=yes", 404, 1}}) {
+    const auto reply = client.Post(path, step.headers, step.body, form);
+    ASSERT_TRUE(reply) << step.name;
+    EXPECT_EQ(reply->status, step.status) << step.name << ": " << reply->body;
+    if (step.status == 200) {
+      EXPECT_NE(reply->body.find("确定删除"), std::string::npos) << step.name;
+    }
+    EXPECT_EQ(OpenDirectly()->Devices().size(), step.devicesAfter) << step.name;
+  }
+  EXPECT_TRUE(OpenDirectly()->DeviceRecords(std::stoll(id)).empty());
+  EXPECT_EQ(OpenDirectly()->Devices()[0].mac, "BB") << "the other device untouched";
+  EXPECT_EQ(OpenDirectly()->Devices()[0].records, 3);
+}
+
+TEST_P(ServerProgram, DeletingNeedsTheSignInWhereThePageDoes) {
+  SetPassword("a good long secret");
+  auto server = Start({"--require-password"});
+  ASSERT_TRUE(server->Started());
+  auto client = server->Client();
+  ASSERT_EQ(client.Post(kRecordPath, EventJson("AA", "E", "", ""), kJsonType)->status, 200);
+  const long long id = OpenDirectly()->Devices()[0].id;
+  const auto reply = client.Post("/devices/" + std::to_string(id) + "/delete", "confirm=yes",
+                                 "application/x-www-form-urlencoded");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 303);
+  EXPECT_EQ(reply->get_header_value("Location"), "/login");
+  EXPECT_EQ(OpenDirectly()->Devices().size(), 1U);
+}
+
 TEST_P(ServerProgram, KeepsEveryAnsweredRecordThroughAKill) {
   auto server = Start({"--rate-limit", "0"});
   ASSERT_TRUE(server->Started());
@@ -328,6 +430,35 @@ TEST_P(ServerProgram, RateLimitBitesWithOneLogLine) {
     ++lines;
   EXPECT_EQ(lines, 1U) << r.err;
   EXPECT_EQ(OpenDirectly()->Devices()[0].records, 5);
+}
+
+TEST_P(ServerProgram, AFloodOfRecordsIsLoggedInAFewWholeLines) {
+  // The default rate: the bucket fills again between requests, so the limit bites again and
+  // again while the flood lasts.
+  auto server = Start();
+  ASSERT_TRUE(server->Started());
+  std::atomic<int> refused{0};
+  std::vector<std::thread> floods;
+  for (int t = 0; t < 4; ++t)
+    floods.emplace_back([&] {
+      auto client = server->Client();
+      for (int i = 0; i < 800; ++i) {
+        const auto reply = client.Post(kRecordPath, EventJson("AA", "E", "", "x"), kJsonType);
+        if (reply && reply->status == 429) ++refused;
+      }
+    });
+  for (auto& flood : floods)
+    flood.join();
+  ASSERT_GT(refused, 1000);
+  server->Process().Signal(SIGTERM);
+  const auto r = server->Process().Wait();
+  std::size_t limits = 0;
+  std::istringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.rfind("tobbel-server: ", 0), 0U) << "a whole line: " << line;
+    limits += line.find("rate limit") != std::string::npos;
+  }
+  EXPECT_LE(limits, 2U) << r.err;
 }
 
 TEST_P(ServerProgram, AsksForThePasswordWhenRequired) {

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "e2e/ChildProcess.h"
+#include "vision/BodyAnalyzer.h"
 
 namespace tobbel {
 namespace {
@@ -62,6 +65,51 @@ TEST(ReplayProgram, AMissingModelIsAnErrorNamingIt) {
   EXPECT_EQ(seen.exitCode, 1);
   EXPECT_NE(seen.err.find("/nonexistent-tobbel-models/pose_detector.onnx"), std::string::npos)
       << seen.err;
+}
+
+// A model folder with the wrong files is refused at start, with a line naming the wrong one,
+// by the service and by the replay alike; nothing aborts on a picture.
+TEST(ReplayProgram, AWrongModelIsRefusedAtStartNamingItsFile) {
+  const fs::path built = vision::BodyAnalyzer::DefaultModelDir();
+  const fs::path detector = built / "pose_detector.onnx";
+  const fs::path landmarks = built / "pose_landmark_lite.onnx";
+  const fs::path dir =
+      fs::temp_directory_path() / ("tobbel-wrong-model-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "text.onnx") << "not a model\n";
+  struct Case {
+    const char* name;
+    fs::path asDetector;
+    fs::path asLandmarks;
+    const char* named;  // the file the refusal names
+    const char* says;
+  };
+  const Case cases[] = {
+      {"the two swapped", landmarks, detector, "pose_detector.onnx", "not the person detector"},
+      {"the detector twice", detector, detector, "pose_landmark_lite.onnx",
+       "not the pose landmark model"},
+      {"text for the detector", dir / "text.onnx", landmarks, "pose_detector.onnx", "no model"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path models = dir / std::to_string(n++);
+    fs::create_directories(models);
+    fs::copy_file(c.asDetector, models / "pose_detector.onnx");
+    fs::copy_file(c.asLandmarks, models / "pose_landmark_lite.onnx");
+    const std::vector<std::vector<std::string>> runs{
+        {"--vision", "--replay", TOBBEL_PHOTO_DIR, "--model-dir", models.string()},
+        {"--vision", "--listen", "127.21.0.9", "--port", "0", "--model-dir", models.string()}};
+    for (const auto& args : runs) {
+      const auto seen = ChildProcess::Run(TOBBEL_BIN_DIR "/tobbel-recognizer", args);
+      EXPECT_EQ(seen.exitCode, 1) << c.name << " " << args[1] << ": " << seen.err;
+      EXPECT_EQ(seen.signal, 0) << c.name << " " << args[1];
+      EXPECT_NE(seen.err.find((models / c.named).string()), std::string::npos)
+          << c.name << " " << args[1] << ": " << seen.err;
+      EXPECT_NE(seen.err.find(c.says), std::string::npos) << c.name << ": " << seen.err;
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST(ReplayProgram, AFolderWithoutPicturesIsAnError) {

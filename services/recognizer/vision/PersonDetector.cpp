@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
+#include "vision/ModelFile.h"
 #include "vision/PoseRoi.h"
 
 namespace tobbel::vision {
@@ -47,9 +48,9 @@ float Overlap(const cv::Rect2f& a, const cv::Rect2f& b) {
 
 }  // namespace
 
-PersonDetector::PersonDetector(const std::string& onnxPath)
-    : net_(cv::dnn::readNetFromONNX(onnxPath)), anchors_(Anchors()) {
-  if (net_.empty()) throw std::runtime_error("cannot read the person detector " + onnxPath);
+PersonDetector::PersonDetector(const std::string& onnxPath) : anchors_(Anchors()) {
+  net_ = ModelFile::Load(onnxPath, "person detector", kSide,
+                         {{"Identity", anchors_.size() * 12}, {"Identity_1", anchors_.size()}});
   // The first pass sets the network up (its buffers, its fused layers) and takes half as long
   // again as the others: it is run now, not on the first picture of a child being found.
   (void)Detect(cv::Mat(kSide, kSide, CV_8UC3, cv::Scalar::all(0)), 1);

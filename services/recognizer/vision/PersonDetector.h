@@ -17,7 +17,7 @@ class PersonDetector {
   static constexpr int kSide = 224;
   static constexpr float kMinScore = 0.5F;
 
-  // Throws std::runtime_error when the model file cannot be read.
+  // Throws std::runtime_error naming the file when it cannot be read or is another model.
   explicit PersonDetector(const std::string& onnxPath);
 
   struct Found {

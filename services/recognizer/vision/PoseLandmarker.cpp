@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
+#include "vision/ModelFile.h"
 #include "vision/PoseRoi.h"
 
 namespace tobbel::vision {
@@ -24,8 +25,8 @@ float Sigmoid(float v) {
 }  // namespace
 
 PoseLandmarker::PoseLandmarker(const std::string& onnxPath)
-    : net_(cv::dnn::readNetFromONNX(onnxPath)) {
-  if (net_.empty()) throw std::runtime_error("cannot read the pose landmark model " + onnxPath);
+    : net_(ModelFile::Load(onnxPath, "pose landmark model", kSide,
+                           {{"Identity", std::size_t{kPoints} * 5}, {"Identity_1", 1}})) {
   // The first pass sets the network up: run now, not on the first picture of a child.
   (void)Read(cv::Mat(kSide, kSide, CV_8UC3, cv::Scalar::all(0)),
              {kSide * 0.5F, kSide * 0.5F, static_cast<float>(kSide), 0.0F});

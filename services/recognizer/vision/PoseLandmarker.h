@@ -14,7 +14,7 @@ class PoseLandmarker {
  public:
   static constexpr int kSide = 256;
 
-  // Throws std::runtime_error when the model file cannot be read.
+  // Throws std::runtime_error naming the file when it cannot be read or is another model.
   explicit PoseLandmarker(const std::string& onnxPath);
 
   // rgb: a picture in RGB order.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "platform/device/Log.h"
 #include "platform/resource/FileReader.h"
@@ -180,7 +181,18 @@ std::optional<std::string> PersistentStore::GetString(std::string_view key) cons
 std::optional<std::int32_t> PersistentStore::GetInt(std::string_view key) const {
   const auto it = values_.find(key);
   if (it == values_.end() || !it->is_number_integer()) return std::nullopt;
-  return it->get<std::int32_t>();
+  // Read at full width and checked: a conversion straight to 32 bits would take 2^32 + 1 for 1.
+  if (it->is_number_unsigned()) {
+    const auto value = it->get<std::uint64_t>();
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+      return std::nullopt;
+    return static_cast<std::int32_t>(value);
+  }
+  const auto value = it->get<std::int64_t>();
+  if (value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  return static_cast<std::int32_t>(value);
 }
 
 std::optional<std::string> PersistentStore::GetRaw(std::string_view key) const {

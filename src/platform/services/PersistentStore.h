@@ -44,6 +44,8 @@ class PersistentStore {
   [[nodiscard]] bool HasKey(std::string_view key) const;
   // The text under the key, or nullopt when it is missing or not a text.
   [[nodiscard]] std::optional<std::string> GetString(std::string_view key) const;
+  // The whole number under the key, or nullopt when it is missing, not a whole number, or
+  // outside 32 bits (such a number is not taken for another).
   [[nodiscard]] std::optional<std::int32_t> GetInt(std::string_view key) const;
   // The value as it is kept, whatever its type: a text as it is, anything else as JSON text.
   [[nodiscard]] std::optional<std::string> GetRaw(std::string_view key) const;

@@ -42,6 +42,32 @@ TEST_F(PersistentStoreTest, SavedValuesComeBackInANewStore) {
   EXPECT_EQ(again.GetInt("missing"), std::nullopt);
 }
 
+TEST_F(PersistentStoreTest, AWholeNumberOutside32BitsIsNoNumber) {
+  struct Case {
+    const char* stored;
+    std::optional<std::int32_t> read;
+  };
+  const Case cases[] = {
+      {"1", 1},
+      {"-1", -1},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"4294967297", std::nullopt},  // 2^32 + 1: 1 once cut to 32 bits
+      {"-4294967295", std::nullopt},
+      {"18446744073709551615", std::nullopt},
+      {"1.0", std::nullopt},
+      {"\"1\"", std::nullopt},
+      {"true", std::nullopt},
+  };
+  fs::create_directories(dir_);
+  for (const Case& c : cases) {
+    std::ofstream(dir_ / PersistentStore::kFileName) << "{\"privacy\": " << c.stored << "}";
+    EXPECT_EQ(PersistentStore(dir_).GetInt("privacy"), c.read) << c.stored;
+  }
+}
+
 TEST_F(PersistentStoreTest, UnsavedChangesAndDeleteAll) {
   PersistentStore store(dir_);
   store.SetInt("privacy", 1);
