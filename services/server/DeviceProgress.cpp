@@ -115,11 +115,16 @@ void DeviceProgress::Add(const StoredRecord& r) {
   Run& run = runs_[r.runStamp];
   Day& day = DayOf(date);
   if (r.eventId == "LOGE_GAME_START_ROUND") {
-    if (run.open) ++DayOf(run.openDate).levelsFailed;
+    if (run.open) ++run.startedAgain[run.openDate];
     ++day.levelsStarted;
     run.open = true;
     run.openDate = date;
     run.startedAt = *at;
+  } else if (r.eventId == "LOGE_GAME_OVER_FAIL") {
+    ++day.levelsFailed;
+    run.saysFails = true;
+    run.open = false;
+    run.startedAt.reset();
   } else if (r.eventId == "LOGE_GAME_OVER_WIN") {
     ++day.levelsWon;
     day.stars += StarsOf(r.info);
@@ -140,6 +145,11 @@ void DeviceProgress::Add(const StoredRecord& r) {
 }
 
 void DeviceProgress::Finish() {
+  for (const auto& [stamp, run] : runs_) {
+    if (run.saysFails) continue;
+    for (const auto& [date, count] : run.startedAgain)
+      DayOf(date).levelsFailed += count;
+  }
   for (const auto& [key, span] : spans_)
     DayOf(key.second).playSeconds += span.second - span.first;
   spans_.clear();

@@ -62,6 +62,10 @@ class DeviceProgress {
     bool open = false;  // a level started and neither won nor started again
     std::string openDate;
     std::optional<long long> startedAt;
+    // A game that says when a level is lost (LOGE_GAME_OVER_FAIL) is believed alone; for an
+    // older one, a level started again counts as lost, by the day it was started.
+    bool saysFails = false;
+    std::map<std::string, int> startedAgain;
   };
   Day& DayOf(const std::string& date);
 

@@ -47,6 +47,25 @@ TEST(DeviceProgress, CountsADayOfPlay) {
   EXPECT_DOUBLE_EQ(progress.TimePerLevel()[1].averageSeconds, 70) << "from the retry's start";
 }
 
+// A game that logs its lost levels is believed alone: leaving a level (the chooser, starting
+// over) is not losing it. An older game's records still count a level started again as lost.
+TEST(DeviceProgress, ALostLevelIsOneTheGameSaidWasLostWhereItSaysSo) {
+  const std::vector<StoredRecord> records{
+      Event("2026-12-24 10:00:00", "LOGE_GAME_START_ROUND", "", "", "new"),
+      Event("2026-12-24 10:01:00", "LOGE_GAME_START_ROUND", "", "", "new"),  // left by the chooser
+      Event("2026-12-24 10:02:00", "LOGE_GAME_OVER_FAIL", "000001", "55", "new"),
+      Event("2026-12-24 10:02:10", "LOGE_GAME_START_ROUND", "", "", "new"),
+      Event("2026-12-24 10:03:00", "LOGE_GAME_OVER_WIN", "000001", "3_4_30", "new"),
+      Event("2026-12-24 11:00:00", "LOGE_GAME_START_ROUND", "", "", "old"),
+      Event("2026-12-24 11:01:00", "LOGE_GAME_START_ROUND", "", "", "old"),
+      Event("2026-12-24 11:02:00", "LOGE_GAME_OVER_WIN", "000001", "3_4_30", "old"),
+  };
+  const DeviceProgress progress(records);
+  ASSERT_EQ(progress.Days().size(), 1U);
+  EXPECT_EQ(progress.Days()[0].levelsStarted, 5);
+  EXPECT_EQ(progress.Days()[0].levelsFailed, 2) << "the new game's one loss, the old one's restart";
+}
+
 TEST(DeviceProgress, CountsPlayTimePerRunAndDay) {
   // Two runs on one day, and a run that goes past midnight.
   const std::vector<StoredRecord> records{
