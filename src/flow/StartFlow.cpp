@@ -38,9 +38,10 @@ std::string StartFlow::VersionUrl() const {
          "?currVersion=" + version;
 }
 
-void StartFlow::Begin(Behaviour& owner) {
+void StartFlow::Begin(Behaviour& owner, const AppServices& services) {
   if (begun_) return;
   owner_ = &owner;
+  services_ = services;
   if (Screens() == nullptr) return;
   begun_ = true;
   owner.StartRoutine(GetRequest(VersionUrl()));
@@ -117,7 +118,7 @@ void StartFlow::ConnectSocket(const std::string& address) {
 
 void StartFlow::ShowPrevacy() {
   StartScreens* screens = Screens();
-  if (PersistentStore::Shared().HasKey(kPrivacyKey)) {
+  if (services_.store->HasKey(kPrivacyKey)) {
     Log::Debug("privacy gate: consent stored");
     Unlock();
     if (screens != nullptr) screens->DropConsent();
