@@ -21,6 +21,7 @@
 #include "camera/CameraControl.h"
 #include "flow/GameManager.h"
 #include "main/GameComponents.h"
+#include "main/GameServices.h"
 #include "main/MainScene.h"
 #include "platform/camera/CameraService.h"
 #include "platform/camera/CameraTexture.h"
@@ -176,7 +177,7 @@ void BM_ActionReplyToHeroMove(benchmark::State& state) {
   // The saved level started as the lock of a waving child starts it at the end of the road: in
   // process nothing pumps the version check, so the start flow alone never gets that far.
   frame();
-  GameManager::Instance().Start();
+  GameServices::Game().Start();
   StageManager& stage = StageManager::Instance();
   for (int i = 0; i < 60 * 30 && !stage.CanMove(); ++i)
     frame();

@@ -17,6 +17,7 @@
 #include "app/Singletons.h"
 #include "flow/Launcher.h"
 #include "main/GameComponents.h"
+#include "main/GameServices.h"
 #include "platform/core/SystemClock.h"
 #include "platform/frame/Engine.h"
 #include "platform/frame/EngineComponents.h"
@@ -63,6 +64,7 @@ void BM_LaunchToPrivacyScreenHeadless(benchmark::State& state) {
     Node* launcher = engine->GetScene().Add(std::make_unique<Node>("Launcher"));
     // The start-up behaviour runs the check; the screen manager shows its screens.
     auto* startUp = launcher->AddComponent<Launcher>();
+    startUp->Use({GameServices::App(), nullptr, Service<GameManager>(&GameServices::Game)});
     auto* screens = launcher->AddComponent<UIManager>();
     screens->Configure({{UIManager::kViewTipsBottom, "Canvas/ViewTipsBottom"},
                         {UIManager::kViewPrivacyProtocol, "Canvas/ViewPrivacyProtocol"},

@@ -17,6 +17,7 @@
 #include "level/BuilderMap.h"
 #include "level/BuilderOperation.h"
 #include "main/GameComponents.h"
+#include "main/GameServices.h"
 #include "platform/core/ManualClock.h"
 #include "platform/device/Log.h"
 #include "platform/device/Random.h"
@@ -55,8 +56,11 @@ struct RunningLevel {
     ComponentRegistry& registry = ComponentRegistry::Shared();
     RegisterEngineComponents(registry);
     GameComponents::Register(registry);
-    StageComponents::Register(registry);
-    engine.GetScene().Add(std::make_unique<Node>("Launcher"))->AddComponent<Launcher>();
+    StageComponents::Register(registry, &GameServices::App);
+    engine.GetScene()
+        .Add(std::make_unique<Node>("Launcher"))
+        ->AddComponent<Launcher>()
+        ->Use({GameServices::App(), nullptr, Service<GameManager>(&GameServices::Game)});
     engine.GetScene().Add(std::make_unique<Node>("Main Camera"));
     Frame();
 
@@ -69,7 +73,7 @@ struct RunningLevel {
       builder.Build(key, built);
       if (level == nullptr || CellCount(*built) > CellCount(*level)) level = built;
     }
-    StageManager::Instance().Start(level);
+    StageManager::Instance().Start(level, GameServices::App());
     // Through the opening flight and the row-by-row reveal of every number.
     for (int i = 0; i < 60 * 6 + 30 * level->MaxLevel + 60; ++i)
       Frame();

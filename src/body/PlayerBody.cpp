@@ -111,7 +111,7 @@ void PlayerBody::Apply(const BodyOutcome& out) {
       Post(ENUM_EVENT::RECOGNITION_RESULT, 1);
       break;
     case Event::SeenWhileLost:
-      MusicManager::Ins().PlayDialog(kTipSeenAgain);
+      music_->PlayDialog(kTipSeenAgain);
       break;
     case Event::StrayLock:
       if (out.logStray) Log::Error("lock reply outside the lock phase: ignored");
@@ -126,17 +126,17 @@ void PlayerBody::Apply(const BodyOutcome& out) {
       }
       UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_LOGIN, "", ""});
       Log::Debug("绑定成功");
-      MusicManager::Ins().PlayEffect(kConfirm);
+      music_->PlayEffect(kConfirm);
       Post(ENUM_EVENT::RECOGNITION_RESULT, 2);
       if (out.column) Post(ENUM_EVENT::PLAYER_BIND_POS, *out.column);
       // The lock is shown with its sound; the following begins after it.
-      MusicManager::Ins().PlayEffect(kConfirm);
+      music_->PlayEffect(kConfirm);
       lockShownAt_ = Now() + kLockShowSeconds;
       break;
     case Event::Lost:
       UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_EXCEPTION, "", "open"});
-      MusicManager::Ins().PlayEffect(kMiss);
-      MusicManager::Ins().PlayDialog(kTipLost);
+      music_->PlayEffect(kMiss);
+      music_->PlayDialog(kTipLost);
       lockShownAt_.reset();
       TellPhase();
       break;

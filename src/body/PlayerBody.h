@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "app/EventSubscriptions.h"
 #include "body/PlayerLock.h"
 #include "platform/scene/Object.h"
@@ -13,6 +14,7 @@
 namespace tobbel {
 
 class MoveHub;
+class MusicManager;
 class SocketManager;
 
 // The body as the game knows it: takes the recognition link's three replies, runs them through
@@ -46,6 +48,8 @@ class PlayerBody : public Object {
   PlayerBody(const PlayerBody&) = delete;
   PlayerBody& operator=(const PlayerBody&) = delete;
 
+  // The program's services: the sounds of a lock and a loss play on its music.
+  void Use(const AppServices& services) { music_ = services.music; }
   // Registers the reply handlers on the link, once, and takes its frame gate.
   void Attach(SocketManager& link);
   // Where the moves go (the program's hub unless a test sets one).
@@ -76,6 +80,7 @@ class PlayerBody : public Object {
   void OpenGate();
 
   PlayerLock lock_;
+  Service<MusicManager> music_;
   SocketManager* link_ = nullptr;
   MoveHub* moves_ = nullptr;
   std::function<void()> firstLock_;

@@ -56,7 +56,8 @@ void CameraControl::Configure(const nlohmann::json& settings) {
 }
 
 void CameraControl::Use(const CameraServices& services) {
-  if (services.body == nullptr || !services.link || services.tips == nullptr) return;
+  if (services.body == nullptr || !services.link || services.tips == nullptr || !services.app.music)
+    return;
   services_ = services;
 }
 
@@ -133,7 +134,7 @@ void CameraControl::OpenCamera() {
 void CameraControl::OnPermission(std::string_view answerLine, bool granted) {
   try {
     Log::Debug(answerLine);
-    MusicManager::Ins().PlayEffect(kClick);
+    if (services_) services_->app.music->PlayEffect(kClick);
     if (!granted) return;  // nothing more until the view is shown again
     UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_CAMERA_PERMISION, "agree"});
     // Hidden before the answer came: the next show asks again (no camera was opened).

@@ -15,9 +15,9 @@
 
 namespace tobbel {
 
-void GameManager::Init() {
-  voPlayer = DataPlayer::Load(PersistentStore::Shared(), DataManager::Instance().Data());
-}
+GameManager::GameManager(const AppServices& services)
+    : voPlayer(DataPlayer::Load(*services.store, DataManager::Instance().Data())),
+      services_(services) {}
 
 void GameManager::Start() {
   Start(voPlayer.level);
@@ -29,11 +29,11 @@ void GameManager::Start(std::string_view mapid) {
   // The builder never fails: an unknown key is logged and the first level is built instead.
   std::shared_ptr<DataStage> stage;
   BuilderMap::Instance().Build(mapid, stage);
-  StageManager::Instance().Start(std::move(stage));
+  StageManager::Instance().Start(std::move(stage), services_);
 }
 
 void GameManager::SaveData() {
-  PersistentStore& store = PersistentStore::Shared();
+  PersistentStore& store = *services_.store;
   store.SetString(DataPlayer::kStoreKey, voPlayer.ToJson());
   LevelsReached::Note(store, voPlayer.level);
   if (!store.Save() && store.DiskFull()) EventRegister::Dispatch(ENUM_EVENT::PROGRESS_DISK_FULL);

@@ -3,14 +3,20 @@
 #include <string>
 #include <string_view>
 
+#include "app/AppServices.h"
 #include "app/DataPlayer.h"
-#include "app/SubManager.h"
 
 namespace tobbel {
 
-// Owns the saved progress and the quit flags, and starts levels.
-class GameManager : public SubManager<GameManager> {
+// Owns the saved progress and the quit flags, and starts levels. Made by the program with its
+// services (the progress is read from their store then) and kept through Singletons, so tests
+// start from a fresh one.
+class GameManager {
  public:
+  explicit GameManager(const AppServices& services);
+  GameManager(const GameManager&) = delete;
+  GameManager& operator=(const GameManager&) = delete;
+
   DataPlayer voPlayer;         // the saved progress; edited in place by the win screen
   bool IsLockBackBtn = false;  // the back keys are ignored while set (privacy screen)
   bool IsQuitApp = false;      // a back press waiting for the frame loop
@@ -23,9 +29,7 @@ class GameManager : public SubManager<GameManager> {
   void SaveData();
 
  private:
-  friend class SubManager<GameManager>;
-  GameManager() = default;
-  void Init() override;
+  AppServices services_;
 };
 
 }  // namespace tobbel

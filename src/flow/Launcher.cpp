@@ -27,10 +27,12 @@ void Launcher::Start() {
   log.SendMsm(DATALOG_MSM_FOR_CORE::APP_VISIT, {});
   UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_START});
   Screen::SetSleepTimeout(Screen::kNeverSleep);
-  MusicManager::Ins().SetVolumes(SoundVolumes::Load(PersistentStore::Shared()));
-  MusicManager::Ins().PlayBgm("yx_bg");
-  if (body_ != nullptr) body_->SetFirstLockHook([] { GameManager::Instance().Start(); });
-  flow_.Begin(*this);
+  services_.app.music->SetVolumes(SoundVolumes::Load(*services_.app.store));
+  services_.app.music->PlayBgm("yx_bg");
+  if (services_.body != nullptr) {
+    services_.body->SetFirstLockHook([game = services_.game] { game->Start(); });
+  }
+  flow_.Begin(*this, services_.app);
 }
 
 void Launcher::Update() {
@@ -39,19 +41,19 @@ void Launcher::Update() {
   QuitWindow();
   PumpSocket();
   // Right after the replies: the lock's showing may end in the frame its time is up.
-  if (body_ != nullptr) body_->Update();
+  if (services_.body != nullptr) services_.body->Update();
   EventRegister::Dispatch(ENUM_EVENT::ENTER_FRAME);
 }
 
 void Launcher::HandleBackKeys() {
-  GameManager& game = GameManager::Instance();
+  GameManager& game = *services_.game;
   if (game.IsLockBackBtn) return;
   const Input& input = Engine::Current().GetInput();
   if (input.GetKeyDown(Key::Escape) || input.GetKeyDown(Key::Backspace)) game.IsQuitApp = true;
 }
 
 void Launcher::QuitWindow() {
-  GameManager& game = GameManager::Instance();
+  GameManager& game = *services_.game;
   if (countForQuit_ == -1) {
     if (!game.IsQuitApp) return;
     NativeAndroidAPI::ShowSystemTips("再按一次返回退出");
@@ -72,7 +74,7 @@ void Launcher::PumpSocket() {
   SocketManager* link = Singletons::Find<SocketManager>();
   if (link == nullptr) return;
   // Before the pump, so no reply reaches a link without the body's handlers.
-  if (body_ != nullptr) body_->Attach(*link);
+  if (services_.body != nullptr) services_.body->Attach(*link);
   const ClockSource& clock = Engine::Current().Time().Source();
   const double before = clock.RealSeconds();
   link->TestReceive();
@@ -85,7 +87,7 @@ void Launcher::PumpSocket() {
 void Launcher::CheckLowMemory() {
   if (!Engine::Current().GetInput().LowMemory()) return;
   Log::Error("OnLowMemory");
-  ResourceLoader::Shared().UnloadUnused();
+  services_.app.resources->UnloadUnused();
 }
 
 }  // namespace tobbel

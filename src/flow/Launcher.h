@@ -21,8 +21,8 @@ class Launcher : public Behaviour {
   static constexpr std::int32_t kQuitWindowFrames = 121;
   static constexpr double kSlowPumpMilliseconds = 800.0;
 
-  // What it drives; made without it, the link's replies reach no body.
-  void Use(const FlowServices& services) { body_ = services.body; }
+  // What it works with; before its first frame.
+  void Use(const FlowServices& services) { services_ = services; }
   // Before the first frame: where the start flow asks and connects.
   void SetStartSettings(StartFlow::Settings settings) { flow_.SetSettings(std::move(settings)); }
   [[nodiscard]] const StartFlow::Settings& GetStartSettings() const { return flow_.GetSettings(); }
@@ -36,7 +36,7 @@ class Launcher : public Behaviour {
   void PumpSocket();
   void CheckLowMemory();
 
-  PlayerBody* body_ = nullptr;
+  FlowServices services_;
   StartFlow flow_;
   // -1: no quit pending; 0..120: frames since a first back press.
   std::int32_t countForQuit_ = -1;

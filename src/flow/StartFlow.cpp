@@ -38,9 +38,10 @@ std::string StartFlow::VersionUrl() const {
          "?currVersion=" + version;
 }
 
-void StartFlow::Begin(Behaviour& owner) {
+void StartFlow::Begin(Behaviour& owner, const AppServices& services) {
   if (begun_) return;
   owner_ = &owner;
+  services_ = services;
   if (Screens() == nullptr) return;
   begun_ = true;
   owner.StartRoutine(GetRequest(VersionUrl()));
@@ -118,7 +119,7 @@ void StartFlow::ConnectSocket(const std::string& address) {
 void StartFlow::ShowPrevacy() {
   StartScreens* screens = Screens();
   // Consent is the 1 the consent screen stores, nothing else found under the key.
-  if (PersistentStore::Shared().GetInt(kPrivacyKey) == 1) {
+  if (services_.store->GetInt(kPrivacyKey) == 1) {
     Log::Debug("privacy gate: consent stored");
     Unlock();
     if (screens != nullptr) screens->DropConsent();

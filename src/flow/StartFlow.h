@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/AppServices.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Object.h"
 
@@ -43,8 +44,9 @@ class StartFlow {
   [[nodiscard]] std::string VersionUrl() const;
 
   // Starts the version check on the owner, when its node carries the screens; a scene without
-  // them (the action test scene) has no start flow. Once.
-  void Begin(Behaviour& owner);
+  // them (the action test scene) has no start flow. Once. The privacy gate reads the stored
+  // consent from the services' store.
+  void Begin(Behaviour& owner, const AppServices& services);
 
   // The version check: one GET, then its result (see OnVersionResult).
   Routine GetRequest(std::string uri);
@@ -69,6 +71,7 @@ class StartFlow {
 
   Settings settings_;
   Handle<Behaviour> owner_;
+  AppServices services_;
   bool begun_ = false;
 };
 

@@ -19,7 +19,7 @@ void GameComponents::Register(ComponentRegistry& registry) {
     launcher->Use(GameServices::Flow());
     return std::unique_ptr<Component>(std::move(launcher));
   });
-  StageComponents::Register(registry);
+  StageComponents::Register(registry, &GameServices::App);
   ScreenViewComponents::Register(registry, &GameServices::Screens);
   CameraComponents::Register(registry, &GameServices::Camera);
 }

@@ -1,25 +1,57 @@
 #include "main/GameServices.h"
 
+#include <typeinfo>
+
 #include "app/MoveHub.h"
+#include "app/MusicManager.h"
+#include "app/Singletons.h"
+#include "app/SubManager.h"
 #include "body/PlayerBody.h"
+#include "flow/GameManager.h"
 #include "main/ScreenTipLine.h"
+#include "platform/device/Random.h"
+#include "platform/resource/ResourceLoader.h"
+#include "platform/services/PersistentStore.h"
 #include "recognition/SocketManager.h"
 
 namespace tobbel {
+namespace {
+
+// The body is made at its first use like the others; it gets the program's services then.
+PlayerBody& Body() {
+  PlayerBody& body = PlayerBody::Shared();
+  body.Use(GameServices::App());
+  return body;
+}
+
+}  // namespace
+
+AppServices GameServices::App() {
+  return {Service<MusicManager>(&MusicManager::Ins), &PersistentStore::Shared(),
+          &ResourceLoader::Shared(), &Random::Shared()};
+}
+
+GameManager& GameServices::Game() {
+  if (GameManager* made = Singletons::Find<GameManager>()) return *made;
+  auto* made = new GameManager(App());
+  detail::LogManagerMade(typeid(GameManager));
+  Singletons::Adopt(made);
+  return *made;
+}
 
 CameraServices GameServices::Camera() {
   // Stateless: one for the whole run.
   static ScreenTipLine tips;
-  return {&PlayerBody::Shared(), []() -> SocketManager& { return SocketManager::Ins(); },
+  return {App(), &Body(), []() -> SocketManager& { return SocketManager::Ins(); },
           &MoveHub::Shared(), &tips};
 }
 
 ScreenServices GameServices::Screens() {
-  return {&MoveHub::Shared()};
+  return {App(), &MoveHub::Shared(), Service<GameManager>(&GameServices::Game)};
 }
 
 FlowServices GameServices::Flow() {
-  return {&PlayerBody::Shared()};
+  return {App(), &Body(), Service<GameManager>(&GameServices::Game)};
 }
 
 }  // namespace tobbel

@@ -1,5 +1,6 @@
 #include "main/MainScene.h"
 
+#include "main/GameServices.h"
 #include "platform/device/Log.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/resource/TemplateLoader.h"
@@ -8,7 +9,7 @@
 namespace tobbel {
 
 bool MainScene::Build(Scene& scene, const char* path) {
-  const std::optional<nlohmann::json> main = ResourceLoader::Shared().LoadJson(path);
+  const std::optional<nlohmann::json> main = GameServices::App().resources->LoadJson(path);
   if (!main || !main->contains("nodes") || !(*main)["nodes"].is_array()) {
     Log::Error(std::string("main scene: \"") + path + "\" has no node list");
     return false;

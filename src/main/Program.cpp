@@ -15,6 +15,7 @@
 #include "level/ConfigChecker.h"
 #include "main/DataFolderLock.h"
 #include "main/GameComponents.h"
+#include "main/GameServices.h"
 #include "main/MainScene.h"
 #include "main/Options.h"
 #include "main/QuitSignals.h"
@@ -139,9 +140,10 @@ int Program::Run(const Options& options, std::ostream& err) {
     err << "tobbel: " << tree.error << '\n';
     return tree.usage ? Options::kUsageExitCode : 1;
   }
-  ResourceLoader::Shared().SetRoot(tree.roots.front());
+  const AppServices app = GameServices::App();
+  app.resources->SetRoot(tree.roots.front());
   for (std::size_t i = 1; i < tree.roots.size(); ++i)
-    ResourceLoader::Shared().AddRoot(tree.roots[i]);
+    app.resources->AddRoot(tree.roots[i]);
 
   // Read before anything runs, so a typo in a test's script fails at once.
   std::optional<ScriptedInput> script;
@@ -188,13 +190,13 @@ int Program::Run(const Options& options, std::ostream& err) {
   if (lockedBefore && !takeLock()) return 1;
   // An unreadable store or a data directory that cannot be written stops the start: playing on
   // would either overwrite the saved progress or lose the session at the end (see the store).
-  if (!PersistentStore::Shared().Open(options.DataDir())) {
-    err << "tobbel: " << PersistentStore::Shared().Fault() << "; not starting (see --data-dir)\n";
+  if (!app.store->Open(options.DataDir())) {
+    err << "tobbel: " << app.store->Fault() << "; not starting (see --data-dir)\n";
     return 1;
   }
   // A HOME that does not exist is made rather than refused; the player is told where it went.
   // The data folder alone being new is only a first start.
-  if (const std::filesystem::path& made = PersistentStore::Shared().MadeFolder();
+  if (const std::filesystem::path& made = app.store->MadeFolder();
       !made.empty() && made != options.DataDir()) {
     err << "tobbel: " << made.string() << " did not exist and was made; the progress is kept in "
         << options.DataDir().string() << '\n';

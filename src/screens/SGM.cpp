@@ -51,8 +51,8 @@ void SGM::Update() {
   }
   if (input.GetKeyDown(Key::B)) {
     // The progress already loaded stays in memory until the next start.
-    PersistentStore::Shared().DeleteAll();
-    PersistentStore::Shared().Save();
+    services_.app.store->DeleteAll();
+    services_.app.store->Save();
   }
 }
 
@@ -75,13 +75,13 @@ void SGM::OnNextMap() {
   const std::optional<std::string_view> next =
       DataManager::Instance().GetValue(NAME_CONFIG::LEVEL, testid, LEVEL_PARAM_KEY::NEXT_LEVEL);
   testid = next && *next != "0" ? std::string(*next) : std::string("000001");
-  GameManager::Instance().Start(testid);
+  services_.game->Start(testid);
 }
 
 void SGM::OnF(int num) {
   switch (num) {
     case 1:
-      GameManager::Instance().Start();
+      services_.game->Start();
       break;
     case 2:
       OnNextMap();

@@ -30,7 +30,10 @@ class SGM : public Behaviour {
   // Settings: "timeInfoTxt", "LogObj", "FrameInfoObj" name child paths of the panel's node.
   void Configure(const nlohmann::json& settings) override;
   // Where the arrow keys' moves go; a panel made without it makes none.
-  void Use(const ScreenServices& services) { moves_ = services.moves; }
+  void Use(const ScreenServices& services) {
+    services_ = services;
+    moves_ = services.moves;
+  }
   void Start() override;
   void Update() override;
 
@@ -45,6 +48,7 @@ class SGM : public Behaviour {
   void ReadTimings();
   static void Toggle(const Handle<Node>& node);
 
+  ScreenServices services_;
   MoveHub* moves_ = nullptr;
 };
 

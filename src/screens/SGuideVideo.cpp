@@ -37,7 +37,7 @@ void SGuideVideo::ShowTip(const char* text) {
 
 void SGuideVideo::Play() {
   ShowTip(kTipStand);
-  MusicManager::Ins().PlayDialog(kHintStand);
+  services_.app.music->PlayDialog(kHintStand);
   if (VideoPlayer* video = videoPlayer.Get()) video->Play();
   StartRoutine(OnVideoEnd());
 }
@@ -50,7 +50,7 @@ Routine SGuideVideo::OnVideoEnd() {
     IsEnd = true;
     OneEndTime = Engine::Current().Time().Time();
     if (TestClose()) co_return;
-    MusicManager::Ins().PlayDialog(kHintStand);
+    services_.app.music->PlayDialog(kHintStand);
   }
 }
 
@@ -67,7 +67,7 @@ bool SGuideVideo::TestClose() {
   UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_LOGIN_VIDEO, "", waited});
   Engine::Current().GetScene().Destroy(&GetNode());
   ShowTip(kTipWave);
-  MusicManager::Ins().PlayDialog(kHintWave);
+  services_.app.music->PlayDialog(kHintWave);
   EventData lock(ENUM_EVENT::RECOGNITION_STATE_CHANGE);
   lock.Data = kLockState;
   EventRegister::Dispatch(lock);

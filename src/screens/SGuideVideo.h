@@ -5,6 +5,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
+#include "screens/ScreenServices.h"
 
 namespace tobbel {
 
@@ -19,6 +20,8 @@ class VideoPlayer;
 // that comes during loading counts: the guide then closes at the end of its first pass.
 class SGuideVideo : public Behaviour {
  public:
+  // What it works with, handed in by whoever makes it (a template's factory).
+  void Use(const ScreenServices& services) { services_ = services; }
   static constexpr const char* kTipStand = "请调整位置，让我看到你吧。小心不要撞到桌子和椅子";
   static constexpr const char* kTipWave = "请挥挥手确认主玩家";
   static constexpr const char* kHintStand = "yy_locationtips";
@@ -36,6 +39,7 @@ class SGuideVideo : public Behaviour {
   [[nodiscard]] VideoPlayer* Clip() const { return videoPlayer.Get(); }
 
  private:
+  ScreenServices services_;
   Routine OnVideoEnd();
   static void ShowTip(const char* text);
 

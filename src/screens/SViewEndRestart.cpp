@@ -37,7 +37,7 @@ void SViewEndRestart::OnGameOverAll(const EventData& /*event*/) {
 }
 
 void SViewEndRestart::OnEnable() {
-  MusicManager::Ins().PlayEffect(kCheerSound);
+  services_.app.music->PlayEffect(kCheerSound);
   StartRoutine(VoiceLater());
   if (moves_) moves_->SkipToNow();
   PlayerSide = -1;
@@ -54,6 +54,7 @@ void SViewEndRestart::OnEnable() {
 }
 
 void SViewEndRestart::Use(const ScreenServices& services) {
+  services_ = services;
   if (services.moves != nullptr) moves_.emplace(*services.moves);
 }
 
@@ -112,7 +113,7 @@ void SViewEndRestart::MoveTo(Vector3 tarPos) {
 
 void SViewEndRestart::Restart() {
   UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_RESTART});
-  MusicManager::Ins().PlayEffect(kConfirmSound);
+  services_.app.music->PlayEffect(kConfirmSound);
   IsCanMove = false;
   Play(kJumpAnimation, false);
   if (AnimationPlayer* figure = player.Get()) figure->AddAnimation(0, kIdleAnimation, true, 0.0F);
@@ -125,12 +126,12 @@ void SViewEndRestart::Play(const char* animation, bool loop) const {
 
 Routine SViewEndRestart::VoiceLater() {
   co_await WaitForSeconds(kVoiceDelaySeconds);
-  MusicManager::Ins().PlayEffect(kVoiceSound);
+  services_.app.music->PlayEffect(kVoiceSound);
 }
 
 Routine SViewEndRestart::RestartLater() {
   co_await WaitForSeconds(kRestartDelaySeconds);
-  GameManager::Instance().Start();
+  services_.game->Start();
   GetNode().SetActive(false);
 }
 

@@ -66,6 +66,7 @@ class SViewEndRestart : public Behaviour {
   Routine RestartLater();
 
   EventSubscriptions events_;
+  ScreenServices services_;
   std::optional<MoveReader> moves_;
 };
 

@@ -23,7 +23,7 @@ void SViewFail::Init(ScreenStack* stack) {
 }
 
 void SViewFail::OnEnable() {
-  MusicManager::Ins().PlayEffect(kFailSound);
+  services_.app.music->PlayEffect(kFailSound);
   StartRoutine(RestartLater());
   if (AnimationPlayer* banner = eff.Get()) {
     banner->SetAnimation(0, kLoseAnimation, false);
@@ -41,7 +41,7 @@ void SViewFail::OnGameOverFail(const EventData& /*event*/) {
 
 Routine SViewFail::RestartLater() {
   co_await WaitForSeconds(kRestartSeconds);
-  GameManager::Instance().Start();
+  services_.game->Start();
   if (ScreenStack* stack = stack_.Get()) {
     stack->Close(GetNode());
   } else {

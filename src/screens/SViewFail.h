@@ -4,6 +4,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
+#include "screens/ScreenServices.h"
 
 namespace tobbel {
 
@@ -19,6 +20,8 @@ struct EventData;
 // starts its own restart routine; hiding the node stops it.
 class SViewFail : public Behaviour {
  public:
+  // What it works with, handed in by whoever makes it (a template's factory).
+  void Use(const ScreenServices& services) { services_ = services; }
   static constexpr double kRestartSeconds = 3.0;
   static constexpr const char* kFailSound = "yx_fail";
   static constexpr const char* kLoseAnimation = "dzz_cj_lose";
@@ -36,6 +39,7 @@ class SViewFail : public Behaviour {
   [[nodiscard]] AnimationPlayer* Banner() const { return eff.Get(); }
 
  private:
+  ScreenServices services_;
   void OnGameOverFail(const EventData& event);
   Routine RestartLater();
 

@@ -93,7 +93,7 @@ void SViewInfo::BreakHeart() {
         .OnComplete([bar] { bar->SetLocalScale(Vector3::One()); });
   }
   CurHeartIndex -= 1;
-  MusicManager::Ins().PlayEffect(kLifeMissSound);
+  services_.app.music->PlayEffect(kLifeMissSound);
   const auto index = static_cast<size_t>(CurHeartIndex);
   if (index < listHeart.size()) {
     if (AnimationPlayer* heart = listHeart[index].Get()) {

@@ -8,6 +8,7 @@
 #include "platform/core/ClockSource.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
+#include "screens/ScreenServices.h"
 
 namespace tobbel {
 namespace test {
@@ -29,6 +30,8 @@ struct EventData;
 // first time a count needs them, then only shown, hidden and reset.
 class SViewInfo : public Behaviour {
  public:
+  // What it works with, handed in by whoever makes it (a template's factory).
+  void Use(const ScreenServices& services) { services_ = services; }
   static constexpr const char* kZeroTime = "00:00:00";
   static constexpr const char* kBreakAnimation = "animation";
   static constexpr const char* kLifeMissSound = "yx_lifemiss";
@@ -57,6 +60,7 @@ class SViewInfo : public Behaviour {
   [[nodiscard]] static std::string FormatElapsed(std::int64_t milliseconds);
 
  private:
+  ScreenServices services_;
   friend struct test::HudParts;
 
   void OnViewInfoShow(const EventData& event);

@@ -95,7 +95,7 @@ void SViewParents::LookUp() {
     if (const auto* rect = content->GetComponent<LayoutRect>()) viewHeight_ = rect->Size().y;
   }
   const std::shared_ptr<const nlohmann::json> privacy =
-      ResourceLoader::Shared().LoadTemplate("Screens/ViewPrivacyProtocol");
+      services_.app.resources->LoadTemplate("Screens/ViewPrivacyProtocol");
   if (privacy == nullptr || !ReadDocument(*privacy, "Text", documents_[0], heights_[0]) ||
       !ReadDocument(*privacy, "Text1", documents_[1], heights_[1])) {
     Log::Error("SViewParents: the privacy documents could not be read");
@@ -123,7 +123,7 @@ void SViewParents::Update() {
   const Input& input = engine.GetInput();
   if (!IsOpen()) {
     // Only once the terms are agreed: the consent screen comes first.
-    if (PersistentStore::Shared().GetInt(ViewPrivacyProtocol::kStoreKey) != 1) return;
+    if (services_.app.store->GetInt(ViewPrivacyProtocol::kStoreKey) != 1) return;
     const PointerPick pick = PointerPick::ThisFrame(engine);
     if (input.GetKeyDown(Key::P) ||
         (pick.pressed != nullptr && pick.pressed->Name() == kButtonName)) {
@@ -146,15 +146,15 @@ void SViewParents::Open() {
   if (panel == nullptr) return;
   panel->SetActive(true);
   if (Node* doc = document_.Get()) doc->SetActive(false);
-  GameManager& game = GameManager::Instance();
-  levels_ = LevelsReached::List(PersistentStore::Shared(), game.voPlayer.level);
+  GameManager& game = *services_.game;
+  levels_ = LevelsReached::List(*services_.app.store, game.voPlayer.level);
   const auto at = std::find(levels_.begin(), levels_.end(), game.voPlayer.level);
   levelChoice_ = at != levels_.end() ? static_cast<std::size_t>(at - levels_.begin()) : 0;
   startOverAsked_ = 0;
   GamePause::Set(true);
   game.IsLockBackBtn = true;
   Log::Debug("parents: open");
-  MusicManager::Ins().PlayEffect(kConfirm);
+  services_.app.music->PlayEffect(kConfirm);
   Select(Row::Music);
   Refresh();
 }
@@ -163,7 +163,7 @@ void SViewParents::Close() {
   if (Node* doc = document_.Get()) doc->SetActive(false);
   if (Node* panel = panel_.Get()) panel->SetActive(false);
   GamePause::Set(false);
-  MusicManager::Ins().PlayEffect(kClick);
+  services_.app.music->PlayEffect(kClick);
   Log::Debug("parents: closed");
   // The back key that closed the screen does not also reach the app's quit prompt.
   StartRoutine(UnlockBackKey());
@@ -172,7 +172,7 @@ void SViewParents::Close() {
 Routine SViewParents::UnlockBackKey() {
   co_await WaitForSeconds(kBackUnlockSeconds);
   // Opened again meanwhile: the back key stays the screen's.
-  if (!IsOpen()) GameManager::Instance().IsLockBackBtn = false;
+  if (!IsOpen()) services_.game->IsLockBackBtn = false;
 }
 
 SViewParents::Row SViewParents::RowOf(const Node* node) const {
@@ -188,7 +188,7 @@ void SViewParents::UpdateMenu() {
   const PointerPick pick = PointerPick::ThisFrame(Engine::Current());
   if (const Row hovered = RowOf(pick.hovered);
       static_cast<int>(hovered) < kRows && hovered != selected_) {
-    MusicManager::Ins().PlayEffect(kClick);
+    services_.app.music->PlayEffect(kClick);
     Select(hovered);
   }
   if (pick.pressed != nullptr) {
@@ -205,11 +205,11 @@ void SViewParents::UpdateMenu() {
   }
   const int at = static_cast<int>(selected_);
   if (input.GetKeyDown(Key::Up) && at > 0) {
-    MusicManager::Ins().PlayEffect(kClick);
+    services_.app.music->PlayEffect(kClick);
     Select(static_cast<Row>(at - 1));
   }
   if (input.GetKeyDown(Key::Down) && at + 1 < kRows) {
-    MusicManager::Ins().PlayEffect(kClick);
+    services_.app.music->PlayEffect(kClick);
     Select(static_cast<Row>(at + 1));
   }
   if (input.GetKeyDown(Key::Left)) Adjust(selected_, -1);
@@ -235,7 +235,7 @@ void SViewParents::Select(Row row) {
 }
 
 void SViewParents::Adjust(Row row, int step) {
-  MusicManager& sound = MusicManager::Ins();
+  MusicManager& sound = *services_.app.music;
   switch (row) {
     case Row::Music:
     case Row::Effects: {
@@ -243,7 +243,7 @@ void SViewParents::Adjust(Row row, int step) {
       int& value = row == Row::Music ? volumes.music : volumes.effects;
       value = std::clamp(value + (step * SoundVolumes::kStep), 0, SoundVolumes::kFull);
       sound.SetVolumes(volumes);
-      if (!volumes.Save(PersistentStore::Shared())) {
+      if (!volumes.Save(*services_.app.store)) {
         Log::Error("parents: the volumes could not be saved");
       }
       break;
@@ -252,7 +252,7 @@ void SViewParents::Adjust(Row row, int step) {
       Screen::SetFullscreen(!Screen::Fullscreen());
       break;
     case Row::Coach:
-      Coach::Instance().SetEnabled(!Coach::Instance().Enabled());
+      Coach::Instance().SetEnabled(!Coach::Enabled(*services_.app.store), *services_.app.store);
       break;
     case Row::Level:
       if (step < 0 && levelChoice_ > 0) --levelChoice_;
@@ -274,7 +274,7 @@ void SViewParents::Activate(Row row) {
       break;
     case Row::Agreement:
     case Row::Guideline:
-      MusicManager::Ins().PlayEffect(kClick);
+      services_.app.music->PlayEffect(kClick);
       OpenDocument(row == Row::Agreement);
       break;
     case Row::Level:
@@ -283,7 +283,7 @@ void SViewParents::Activate(Row row) {
     case Row::StartOver:
       if (startOverAsked_ < 2) {
         ++startOverAsked_;
-        MusicManager::Ins().PlayEffect(kClick);
+        services_.app.music->PlayEffect(kClick);
         Refresh();
       } else {
         StartOver();
@@ -298,7 +298,7 @@ void SViewParents::Activate(Row row) {
 }
 
 void SViewParents::StartLevel(const std::string& level) {
-  GameManager& game = GameManager::Instance();
+  GameManager& game = *services_.game;
   if (game.voPlayer.level != level) {
     // Play goes on from the chosen level; what was reached stays open in the chooser.
     game.voPlayer.level = level;
@@ -306,19 +306,19 @@ void SViewParents::StartLevel(const std::string& level) {
     game.SaveData();
   }
   Log::Debug("parents: level " + level);
-  MusicManager::Ins().PlayEffect(kConfirm);
+  services_.app.music->PlayEffect(kConfirm);
   Close();
   game.Start(level);
 }
 
 void SViewParents::StartOver() {
-  GameManager& game = GameManager::Instance();
-  PersistentStore& store = PersistentStore::Shared();
+  GameManager& game = *services_.game;
+  PersistentStore& store = *services_.app.store;
   game.voPlayer = DataPlayer();
   store.DeleteKey(LevelsReached::kStoreKey);
   game.SaveData();
   Log::Debug("parents: started over");
-  MusicManager::Ins().PlayEffect(kConfirm);
+  services_.app.music->PlayEffect(kConfirm);
   Close();
   game.Start();
 }
@@ -332,12 +332,12 @@ void SViewParents::SetValue(Row row, const std::string& value) {
 }
 
 void SViewParents::Refresh() {
-  const SoundVolumes& volumes = MusicManager::Ins().Volumes();
+  const SoundVolumes& volumes = services_.app.music->Volumes();
   SetValue(Row::Music, Percent(volumes.music));
   SetValue(Row::Effects, Percent(volumes.effects));
   fullscreenShown_ = Screen::Fullscreen();
   SetValue(Row::Fullscreen, fullscreenShown_ ? "开" : "关");
-  SetValue(Row::Coach, Coach::Instance().Enabled() ? "开" : "关");
+  SetValue(Row::Coach, Coach::Enabled(*services_.app.store) ? "开" : "关");
   // The chosen level's number in the whole game, out of all its levels.
   const std::vector<std::string> chain = LevelsReached::Chain();
   const auto at = std::find(chain.begin(), chain.end(), LevelChoice());
@@ -374,7 +374,7 @@ void SViewParents::OpenDocument(bool first) {
 }
 
 void SViewParents::CloseDocument() {
-  MusicManager::Ins().PlayEffect(kClick);
+  services_.app.music->PlayEffect(kClick);
   if (Node* doc = document_.Get()) doc->SetActive(false);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
+#include "screens/ScreenServices.h"
 
 namespace tobbel {
 
@@ -27,6 +28,8 @@ class Toggle;
 // are the consent screen's, read from its template.
 class SViewParents : public Behaviour {
  public:
+  // What it works with, handed in by whoever makes it (a template's factory).
+  void Use(const ScreenServices& services) { services_ = services; }
   enum class Row {
     Music,
     Effects,
@@ -65,6 +68,7 @@ class SViewParents : public Behaviour {
   void Activate(Row row);
 
  private:
+  ScreenServices services_;
   void LookUp();
   void UpdateMenu();
   void UpdateDocument();

@@ -48,7 +48,7 @@ void SViewUpdate::Update() {
     const Toggle* target = PointerPick::ToggleOf(node);
     if (target == nullptr || (target != btn_go.Get() && target != btn_quit.Get())) continue;
     if (!target->IsOn()) {
-      MusicManager::Ins().PlayEffect("yx_click");
+      services_.app.music->PlayEffect("yx_click");
       Select(target == btn_go.Get());
     }
     if (node == pick.pressed) {
@@ -57,11 +57,11 @@ void SViewUpdate::Update() {
     }
   }
   if (input.GetKeyDown(Key::Right)) {
-    MusicManager::Ins().PlayEffect("yx_click");
+    services_.app.music->PlayEffect("yx_click");
     Select(false);
   }
   if (input.GetKeyDown(Key::Left)) {
-    MusicManager::Ins().PlayEffect("yx_click");
+    services_.app.music->PlayEffect("yx_click");
     Select(true);
   }
   // Key::Joystick0 is button 0 of any joystick, the first one's included.

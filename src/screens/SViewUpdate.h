@@ -5,6 +5,7 @@
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
+#include "screens/ScreenServices.h"
 
 namespace tobbel {
 namespace test {
@@ -22,6 +23,8 @@ class Toggle;
 // continuation.
 class SViewUpdate : public Behaviour {
  public:
+  // What it works with, handed in by whoever makes it (a template's factory).
+  void Use(const ScreenServices& services) { services_ = services; }
   // Settings: "low", "update", "btn_go", "btn_quit": paths from this node (the last two to nodes
   // carrying a Toggle). A path that does not resolve is logged and left unset.
   void Configure(const nlohmann::json& settings) override;
@@ -31,6 +34,7 @@ class SViewUpdate : public Behaviour {
   void Update() override;
 
  private:
+  ScreenServices services_;
   friend struct test::UpdatePromptParts;
 
   // Go on (true) or quit (false) as the selected choice.

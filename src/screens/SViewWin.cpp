@@ -54,7 +54,7 @@ void SViewWin::Init() {
 
 void SViewWin::OnGameOverWin(const EventData& event) {
   AddStarCount = event.Data.value_or(0);
-  GameManager& game = GameManager::Instance();
+  GameManager& game = *services_.game;
   beforeWin_ = game.voPlayer;
   const MapLayout::LevelInfo level = MapLayout::ReadLevel(game.voPlayer.level);
   game.voPlayer.AddWinStars(AddStarCount, level.starCount, level.nextLevel);
@@ -63,16 +63,17 @@ void SViewWin::OnGameOverWin(const EventData& event) {
 }
 
 DataPlayer SViewWin::ShownProgress() const {
-  return beforeWin_ ? *beforeWin_ : GameManager::Instance().voPlayer;
+  return beforeWin_ ? *beforeWin_ : services_.game->voPlayer;
 }
 
 void SViewWin::Use(const ScreenServices& services) {
+  services_ = services;
   if (services.moves != nullptr) moves_.emplace(*services.moves);
 }
 
 void SViewWin::OnEnable() {
   jumpTaken_ = false;
-  MusicManager::Ins().PlayEffect("yx_pass");
+  services_.app.music->PlayEffect("yx_pass");
   StartRoutine(WaitForEffect());
   if (Node* n = boardCan.Get()) n->SetActive(false);
   if (Node* n = playerBar.Get()) {
@@ -118,11 +119,11 @@ void SViewWin::OnActionMove() {
 
 Routine SViewWin::StartNextPlay() {
   UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_START_BTN});
-  MusicManager::Ins().PlayEffect("yx_confirm");
+  services_.app.music->PlayEffect("yx_confirm");
   if (AnimationPlayer* ani = playerAni.Get()) ani->SetAnimation(0, kHeroJump, false);
   co_await WaitForSeconds(kStepSeconds);
   if (AnimationPlayer* ani = playerAni.Get()) ani->SetAnimation(0, kHeroIdle, true);
-  GameManager::Instance().Start();
+  services_.game->Start();
   GetNode().SetActive(false);
 }
 
@@ -180,8 +181,8 @@ void SViewWin::FlyBloom(Vector3 target, float seconds) const {
   // always set out near the top-left corner of the laid-out screen.
   constexpr auto kWidth = static_cast<std::int32_t>(Canvas::kReferenceResolution.x);
   constexpr auto kHeight = static_cast<std::int32_t>(Canvas::kReferenceResolution.y);
-  const std::int32_t r1 = Random::Shared().Range(50, 100);
-  const std::int32_t r2 = Random::Shared().Range(50, 100);
+  const std::int32_t r1 = services_.app.random->Range(50, 100);
+  const std::int32_t r2 = services_.app.random->Range(50, 100);
   const Vector3 from{static_cast<float>(r1 - (kWidth / 2)), static_cast<float>((kHeight / 2) - r2),
                      0.0F};
   Node* bloom = EffectManager::Ins().PlayEff(kBloom, from, GetNode().Parent());
@@ -215,13 +216,13 @@ Routine SViewWin::WaitForEffect() {
   for (std::int32_t i = start; i < end; ++i) {
     if (starAt(i) == nullptr) continue;
     if (i == start) {
-      MusicManager::Ins().PlayEffect("yx_light");
+      services_.app.music->PlayEffect("yx_light");
       const Vector3 target = starAt(i)->GetNode().Position();
       FlyBloom(target, kFirstBloomSeconds);
       FlyBloom(target, static_cast<float>(kStepSeconds));
       co_await WaitForSeconds(kStepSeconds);
     }
-    MusicManager::Ins().PlayEffect("yx_fillstar");
+    services_.app.music->PlayEffect("yx_fillstar");
     if (SViewMapLevelStar* star = starAt(i)) star->SetState(SViewMapLevelStar::Look::LightUp);
     co_await WaitForSeconds(kStepSeconds);
   }

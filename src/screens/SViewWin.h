@@ -112,6 +112,7 @@ class SViewWin : public Behaviour {
   [[nodiscard]] DataPlayer ShownProgress() const;
 
   EventSubscriptions events_;
+  ScreenServices services_;
   std::optional<MoveReader> moves_;
   bool jumpTaken_ = false;
   bool listensToJump_ = false;

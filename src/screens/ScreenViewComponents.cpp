@@ -42,18 +42,18 @@ void ScreenViewComponents::Register(ComponentRegistry& registry,
   registry.Register("SViewWin", Using<SViewWin>(services));
   registry.Register<SViewMapLevelPoint>("SViewMapLevelPoint");
   registry.Register<SViewMapLevelStar>("SViewMapLevelStar");
-  registry.Register<SViewInfo>("SViewInfo");
-  registry.Register<SViewFail>("SViewFail");
+  registry.Register("SViewInfo", Using<SViewInfo>(services));
+  registry.Register("SViewFail", Using<SViewFail>(services));
   registry.Register("SViewEndRestart", Using<SViewEndRestart>(services));
-  registry.Register<SViewUpdate>("SViewUpdate");
+  registry.Register("SViewUpdate", Using<SViewUpdate>(services));
   registry.Register<ViewTipsBottom>("ViewTipsBottom");
-  registry.Register<ViewCoach>("ViewCoach");
+  registry.Register("ViewCoach", Using<ViewCoach>(services));
   registry.Register<DebugOnly>("DebugOnly");
   registry.Register<ViewLogLines>("ViewLogLines");
-  registry.Register<ViewPrivacyProtocol>("ViewPrivacyProtocol");
-  registry.Register<SViewParents>("SViewParents");
+  registry.Register("ViewPrivacyProtocol", Using<ViewPrivacyProtocol>(services));
+  registry.Register("SViewParents", Using<SViewParents>(services));
   registry.Register<SViewLoading>("SViewLoading");
-  registry.Register<SGuideVideo>("SGuideVideo");
+  registry.Register("SGuideVideo", Using<SGuideVideo>(services));
 }
 
 }  // namespace tobbel

@@ -27,7 +27,7 @@ void ViewCoach::Start() {
 
 void ViewCoach::OnPlayBegins(const EventData& /*event*/) {
   if (const StageManager* stage = Singletons::Find<StageManager>())
-    Coach::Instance().Begin(stage->Level());
+    Coach::Instance().Begin(stage->Level(), services_.app);
 }
 
 void ViewCoach::OnPlayEnds(const EventData& /*event*/) {

@@ -5,6 +5,7 @@
 #include "app/EventSubscriptions.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
+#include "screens/ScreenServices.h"
 
 namespace tobbel {
 
@@ -17,12 +18,15 @@ class ViewTipsBottom;
 // while the coach has a line.
 class ViewCoach : public Behaviour {
  public:
+  // What it works with, handed in by whoever makes it (a template's factory).
+  void Use(const ScreenServices& services) { services_ = services; }
   // Settings: "bubble", the path to the child carrying the bubble's ViewTipsBottom.
   void Configure(const nlohmann::json& settings) override;
   void Start() override;
   void Update() override;
 
  private:
+  ScreenServices services_;
   void OnPlayBegins(const EventData& event);
   void OnPlayEnds(const EventData& event);
 

@@ -137,7 +137,7 @@ void ViewPrivacyProtocol::Update() {
 
 void ViewPrivacyProtocol::UpdateMenu() {
   const Input& input = Engine::Current().GetInput();
-  MusicManager& sound = MusicManager::Ins();
+  MusicManager& sound = *services_.app.music;
   if (input.GetKeyDown(Key::Right)) {
     sound.PlayEffect("yx_click");
     if (menu_.IsSelected(AgreeTog.Get())) {
@@ -198,7 +198,7 @@ void ViewPrivacyProtocol::UpdatePointer() {
       break;
     case Mode::Document:
       if (pick.pressed != nullptr && pick.pressed == Mask.Get()) {
-        MusicManager::Ins().PlayEffect("yx_click");
+        services_.app.music->PlayEffect("yx_click");
         OnMaskClick();
       } else if (pick.wheel != 0) {
         ScrollBy(static_cast<float>(pick.wheel) * StepY);
@@ -224,7 +224,7 @@ void ViewPrivacyProtocol::SelectMenu(Toggle* target) {
   } else {
     return;  // not one of the menu's
   }
-  MusicManager::Ins().PlayEffect("yx_click");
+  services_.app.music->PlayEffect("yx_click");
   menu_.Select(target);
   PutHand(hand);
 }
@@ -232,7 +232,7 @@ void ViewPrivacyProtocol::SelectMenu(Toggle* target) {
 void ViewPrivacyProtocol::SelectDialog(Toggle* target) {
   if (target == nullptr || dialog_.IsSelected(target)) return;
   if (target != OKTog.Get() && target != QuitTog.Get()) return;
-  MusicManager::Ins().PlayEffect("yx_click");
+  services_.app.music->PlayEffect("yx_click");
   dialog_.Select(target);
 }
 
@@ -261,11 +261,11 @@ void ViewPrivacyProtocol::ConfirmItem() {
   if (selected == AgreeTog.Get()) {
     Agree();
   } else if (selected == NotAgreeTog.Get()) {
-    MusicManager::Ins().PlayEffect("yx_click");
+    services_.app.music->PlayEffect("yx_click");
     SetActive(CanComfer, true);
   } else if (selected == Item0Tog.Get() || selected == Item1Tog.Get()) {
     UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_PREVACY, "", "view"});
-    MusicManager::Ins().PlayEffect("yx_click");
+    services_.app.music->PlayEffect("yx_click");
     OpenDocument(selected == Item0Tog.Get());
   }
 }
@@ -273,8 +273,8 @@ void ViewPrivacyProtocol::ConfirmItem() {
 void ViewPrivacyProtocol::Agree() {
   Log::Debug("privacy: agreed");
   UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_PREVACY, "", "agree"});
-  MusicManager::Ins().PlayEffect("yx_confirm");
-  PersistentStore& store = PersistentStore::Shared();
+  services_.app.music->PlayEffect("yx_confirm");
+  PersistentStore& store = *services_.app.store;
   store.SetInt(kStoreKey, 1);
   // Kept at once: the child who agreed is never asked again, even after a crash.
   if (!store.Save()) {
@@ -304,7 +304,7 @@ void ViewPrivacyProtocol::OpenDocument(bool first) {
   SetContentY(0.0F);
   TarY = 0.0F;
   gliding_ = false;
-  GameManager::Instance().IsLockBackBtn = true;
+  services_.game->IsLockBackBtn = true;
 }
 
 void ViewPrivacyProtocol::UpdateDocument() {
@@ -329,7 +329,7 @@ void ViewPrivacyProtocol::UpdateDocument() {
     GlideTowardTarget();
   }
   if (ConfirmPressed(input) || input.GetKeyDown(Key::Escape)) {
-    MusicManager::Ins().PlayEffect("yx_click");
+    services_.app.music->PlayEffect("yx_click");
     BackPage();
   }
 }
@@ -344,15 +344,15 @@ void ViewPrivacyProtocol::BackPage() {
 void ViewPrivacyProtocol::UpdateDialog() {
   const Input& input = Engine::Current().GetInput();
   if (input.GetKeyDown(Key::Right)) {
-    MusicManager::Ins().PlayEffect("yx_click");
+    services_.app.music->PlayEffect("yx_click");
     dialog_.Select(QuitTog.Get());
   }
   if (input.GetKeyDown(Key::Left)) {
-    MusicManager::Ins().PlayEffect("yx_click");
+    services_.app.music->PlayEffect("yx_click");
     dialog_.Select(OKTog.Get());
   }
   if (ConfirmPressed(input)) {
-    MusicManager::Ins().PlayEffect("yx_click");
+    services_.app.music->PlayEffect("yx_click");
     ConfirmConfirm();
   }
 }
@@ -440,7 +440,7 @@ Routine ViewPrivacyProtocol::SpokenPrompt() {
     // A parent reading a document is not asked to read.
     if (CurrentMode() == Mode::Document) continue;
     if (AudioSource* audio = Audio.Get()) {
-      audio->SetVolume(MusicManager::Ins().VoiceVolume());
+      audio->SetVolume(services_.app.music->VoiceVolume());
       audio->Play();
     }
   }
@@ -448,7 +448,7 @@ Routine ViewPrivacyProtocol::SpokenPrompt() {
 
 Routine ViewPrivacyProtocol::UnlockBackKey() {
   co_await WaitForSeconds(kBackUnlockSeconds);
-  GameManager::Instance().IsLockBackBtn = false;
+  services_.game->IsLockBackBtn = false;
 }
 
 }  // namespace tobbel

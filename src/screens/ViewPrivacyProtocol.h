@@ -7,6 +7,7 @@
 #include "platform/scene/Object.h"
 #include "platform/scene/Vector3.h"
 #include "screens/ExclusiveToggles.h"
+#include "screens/ScreenServices.h"
 
 namespace tobbel {
 namespace test {
@@ -30,6 +31,8 @@ class Toggle;
 // node's local y is the scroll position.
 class ViewPrivacyProtocol : public Behaviour {
  public:
+  // What it works with, handed in by whoever makes it (a template's factory).
+  void Use(const ScreenServices& services) { services_ = services; }
   static constexpr const char* kStoreKey = "privacy";
   static constexpr const char* kTitle0 = "Tobbel应用隐私协议";
   static constexpr const char* kTitle1 = "Tobbel应用儿童隐私保护指引";
@@ -63,6 +66,7 @@ class ViewPrivacyProtocol : public Behaviour {
   void SetOnPrivacyEnd(std::function<void()> next) { OnPrivacyEnd = std::move(next); }
 
  private:
+  ScreenServices services_;
   // The tests' view of the parts and the scroll state.
   friend struct test::PrivacyScreenParts;
 

@@ -36,12 +36,11 @@ unsigned Reachable(const DataStage& stage, std::int32_t row, std::int32_t side) 
 
 }  // namespace
 
-bool Coach::Enabled() const {
-  return PersistentStore::Shared().GetInt(kStoreKey).value_or(1) != 0;
+bool Coach::Enabled(const PersistentStore& store) {
+  return store.GetInt(kStoreKey).value_or(1) != 0;
 }
 
-void Coach::SetEnabled(bool on) {
-  PersistentStore& store = PersistentStore::Shared();
+void Coach::SetEnabled(bool on, PersistentStore& store) {
   store.SetInt(kStoreKey, on ? 1 : 0);
   if (!store.Save()) Log::Error("coach: the setting could not be saved");
   if (!on) {
@@ -68,11 +67,12 @@ double Coach::Now() {
 }
 
 bool Coach::Active() const {
-  return stage_ != nullptr && Enabled();
+  return stage_ != nullptr && Enabled(*services_.store);
 }
 
-void Coach::Begin(std::shared_ptr<const DataStage> stage) {
+void Coach::Begin(std::shared_ptr<const DataStage> stage, const AppServices& services) {
   stage_ = std::move(stage);
+  services_ = services;
   coached_ = stage_ != nullptr && IsCoachedLevel(stage_->ID);
   signsSaid_.clear();
   fightSaid_ = false;
@@ -220,7 +220,7 @@ void Coach::Say(CoachLine line) {
       voice.file ? AudioWavHeader::Length(*voice.file) : std::nullopt;
   line.seconds = std::max(kLineSeconds, spoken.value_or(0.0) + kAfterVoiceSeconds);
   line.serial = ++serial_;
-  MusicManager::Ins().PlayDialog(voice);
+  services_.music->PlayDialog(voice);
   Log::Debug("coach: " + line.text);
   said_.push_back(line);
   showing_ = std::move(line);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "app/Move.h"
 #include "app/SubManager.h"
 #include "level/DataStage.h"
@@ -60,12 +61,14 @@ class Coach : public SubManager<Coach> {
     bool canMove = false;
   };
 
-  [[nodiscard]] bool Enabled() const;
+  // The setting as kept in the store.
+  [[nodiscard]] static bool Enabled(const PersistentStore& store);
   // Kept in the store at once; off also takes the line shown away.
-  void SetEnabled(bool on);
+  void SetEnabled(bool on, PersistentStore& store);
 
-  // Play begins on the level (the opening has ended): the start's hint in a coached level.
-  void Begin(std::shared_ptr<const DataStage> stage);
+  // Play begins on the level (the opening has ended): the start's hint in a coached level. The
+  // lines are spoken on the services' music while the setting in their store is on.
+  void Begin(std::shared_ptr<const DataStage> stage, const AppServices& services);
   // The level is over: no more lines for it, and the one shown goes.
   void End();
   // A move the stage carries out (a squat too, which it only logs), told before it is: where the
@@ -99,6 +102,7 @@ class Coach : public SubManager<Coach> {
   [[nodiscard]] std::optional<CoachLine> IdleLine(const Hero& hero) const;
 
   std::shared_ptr<const DataStage> stage_;
+  AppServices services_;
   bool coached_ = false;
   std::vector<std::string> signsSaid_;  // the signs explained in this level
   bool fightSaid_ = false;              // this level's first fight has been announced

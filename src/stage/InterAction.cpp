@@ -59,7 +59,7 @@ void InterAction::IntoPlatform(DataStage& stage, Player& player, const ViewPlatf
 
 void InterAction::IntoBoss(const std::shared_ptr<DataStage>& stage,
                            const std::shared_ptr<Player>& player, const ViewPlatformList& platforms,
-                           std::int32_t platformIndex) {
+                           std::int32_t platformIndex, const AppServices& services) {
   const std::int64_t index = platformIndex;
   if (stage == nullptr || index < 0 || index >= static_cast<std::int64_t>(stage->GridMap.size())) {
     Log::Error("fight: no monster cell at " + std::to_string(platformIndex));
@@ -79,15 +79,15 @@ void InterAction::IntoBoss(const std::shared_ptr<DataStage>& stage,
     Log::Error("fight: no Launcher behaviour on the scene node \"Launcher\"");
     return;
   }
-  host->StartRoutine(Fight(stage, player, std::move(boss), platformIndex));
+  host->StartRoutine(Fight(stage, player, std::move(boss), platformIndex, services.music));
 }
 
 Routine InterAction::Fight(std::shared_ptr<DataStage> stage, std::shared_ptr<Player> player,
-                           std::shared_ptr<ViewPlatform> boss, std::int32_t platformIndex) {
+                           std::shared_ptr<ViewPlatform> boss, std::int32_t platformIndex,
+                           Service<MusicManager> music) {
   // The hero's calls reach its nodes directly: they are made only while its tree is there.
   const Handle<Node> hero = player != nullptr ? player->GetTrans() : nullptr;
   const auto& cell = stage->GridMap[static_cast<std::size_t>(platformIndex)];
-  MusicManager& music = MusicManager::Ins();
 
   co_await WaitForSeconds(kFaceOffDelay);
 
@@ -135,7 +135,7 @@ Routine InterAction::Fight(std::shared_ptr<DataStage> stage, std::shared_ptr<Pla
   }
 
   for (int strike = 0; strike < 2; ++strike) {
-    music.PlayEffect("yx_fight");
+    music->PlayEffect("yx_fight");
     EffectManager::Ins().PlayEff("Eff_Attack", effectPos, nullptr);
     co_await WaitForSeconds(kStrikeSeconds);
   }
@@ -143,16 +143,16 @@ Routine InterAction::Fight(std::shared_ptr<DataStage> stage, std::shared_ptr<Pla
   if (hero) player->ShowHideAttackNum(false, "", Vector3::Zero());
 
   if (m < h) {
-    music.PlayEffect("yx_fightwin");
+    music->PlayEffect("yx_fightwin");
     if (boss != nullptr) boss->GoAway(false);
   } else {
-    music.PlayEffect("yx_fightlose");
+    music->PlayEffect("yx_fightlose");
     if (boss != nullptr) boss->GoAway(h < m);
     stage->CurHeart -= 1;
     PostWithData(ENUM_EVENT::HEART_CHANGE, -1);
     if (stage->CurHeart < 1) {
       co_await WaitForSeconds(kGameOverDelay);
-      music.PlayBgm("yx_bg");
+      music->PlayBgm("yx_bg");
       EventRegister::Dispatch(ENUM_EVENT::GAME_OVER_FAIL);
       // The game's own word that the level is lost (leaving it by other ways is not losing it):
       // the level and the whole seconds played.
@@ -170,7 +170,7 @@ Routine InterAction::Fight(std::shared_ptr<DataStage> stage, std::shared_ptr<Pla
 
   // The boss has been fought with a heart left: the level is won.
   co_await WaitForSeconds(kGameOverDelay);
-  music.PlayBgm("yx_bg");
+  music->PlayBgm("yx_bg");
   const std::int32_t seconds = SecondsPart(*stage);
   const std::int32_t stars =
       StarsFor(stage->InitHeart - stage->CurHeart, seconds, stage->QuesCount);

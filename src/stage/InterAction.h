@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Vector3.h"
 
 namespace tobbel {
 
 struct DataStage;
+class MusicManager;
 class Player;
 class ViewPlatform;
 
@@ -47,10 +49,10 @@ class InterAction {
                            std::int32_t platformIndex);
   // The hero has reached the monster at the index (column 1 of its row): its wandering stops
   // and the fight routine starts on "Launcher". The fight ends with DOEFFECT_OVER, or with
-  // GAME_OVER_FAIL or GAME_OVER_WIN.
+  // GAME_OVER_FAIL or GAME_OVER_WIN. Its sounds play on the services' music.
   static void IntoBoss(const std::shared_ptr<DataStage>& stage,
                        const std::shared_ptr<Player>& player, const ViewPlatformList& platforms,
-                       std::int32_t platformIndex);
+                       std::int32_t platformIndex, const AppServices& services);
   // The stars of a won level, 1 to 5, by the hearts lost and the seconds per question.
   [[nodiscard]] static std::int32_t CalStarCount(const DataStage& stage);
 
@@ -66,7 +68,8 @@ class InterAction {
 
  private:
   static Routine Fight(std::shared_ptr<DataStage> stage, std::shared_ptr<Player> player,
-                       std::shared_ptr<ViewPlatform> boss, std::int32_t platformIndex);
+                       std::shared_ptr<ViewPlatform> boss, std::int32_t platformIndex,
+                       Service<MusicManager> music);
 };
 
 }  // namespace tobbel

@@ -43,7 +43,7 @@ T* FindPart(Node& root, const char* path) {
 
 }  // namespace
 
-Player::Player(Node* parent) {
+Player::Player(Node* parent, const AppServices& services) : services_(services) {
   if (const auto tree = ResourcesManager::Instance().GetTemplate(kTemplate)) {
     Trans = TemplateLoader::Shared().Instantiate(*tree, parent);
   }
@@ -176,8 +176,8 @@ Vector3 Player::Aside(Vector3 from, bool isleft, float gap) {
   return {isleft ? from.x - gap : from.x + gap, from.y, 0.0F};
 }
 
-void Player::PlaySound(std::string_view name) {
-  MusicManager::Ins().PlayEffect(std::string(name));
+void Player::PlaySound(std::string_view name) const {
+  services_.music->PlayEffect(std::string(name));
 }
 
 void Player::SendEffectOver() {

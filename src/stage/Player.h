@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/AppServices.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Vector3.h"
 #include "stage/RoleAnimator.h"
@@ -28,7 +29,8 @@ class Player : public Object {
   static constexpr const char* kTemplate = "Role/Player/Player";
 
   // Instantiates the hero template under parent, finds its parts and faces the hero right.
-  explicit Player(Node* parent);
+  // Its sounds play on the services' music.
+  Player(Node* parent, const AppServices& services);
 
   // Local x of the hero at once, keeping y and z.
   void SetTo(float x);
@@ -71,7 +73,7 @@ class Player : public Object {
  private:
   // The position half a platform towards the side, on the hero's row.
   [[nodiscard]] static Vector3 Aside(Vector3 from, bool isleft, float gap);
-  static void PlaySound(std::string_view name);
+  void PlaySound(std::string_view name) const;
   static void SendEffectOver();
 
   Node* Trans = nullptr;
@@ -83,6 +85,7 @@ class Player : public Object {
   SNumbers* snumbersAttack = nullptr;
 
   RoleAnimator animator_;
+  AppServices services_;
 };
 
 }  // namespace tobbel

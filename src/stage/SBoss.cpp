@@ -14,7 +14,7 @@ void SBoss::Start() {
 }
 
 Routine SBoss::Wander() {
-  Random& random = Random::Shared();
+  Random& random = *random_;
   Node& node = GetNode();
   for (;;) {
     float seconds = 0.0F;

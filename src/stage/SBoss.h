@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/AppServices.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
@@ -10,6 +11,7 @@
 namespace tobbel {
 
 class AnimationPlayer;
+class Random;
 
 // The idle life of a monster or the boss, on the "role" node of its template: from the node's
 // first active frame on it stands ("idle") or walks ("walk") to the other side of its platform,
@@ -30,6 +32,8 @@ class SBoss : public Behaviour {
   static constexpr float kRangeMax = 4.0F;
   static constexpr float kSecondsPerRangeUnit = 1.5F;
 
+  // The program's services: the wandering draws from their random numbers.
+  void Use(const AppServices& services) { random_ = services.random; }
   void Start() override;
 
   // The animation player on this node, taken at Start.
@@ -41,6 +45,7 @@ class SBoss : public Behaviour {
   Routine Wander();
 
   RoleAnimator animation_;
+  Random* random_ = nullptr;
 };
 
 }  // namespace tobbel

@@ -38,12 +38,12 @@ void StageBuilder::BuildBackground(const DataStage& stage, Node* root) {
   }
 }
 
-ViewPlatformList StageBuilder::BuildCells(DataStage& stage, Node* root) {
+ViewPlatformList StageBuilder::BuildCells(DataStage& stage, Node* root, Random& random) {
   ViewPlatformList platforms(stage.GridMap.size(), nullptr);
   for (std::size_t i = 0; i < stage.GridMap.size(); ++i) {
     auto& cell = stage.GridMap[i];
     if (!cell) continue;
-    platforms[i] = ViewRegistry::Shared().Create(cell->SName, *cell, root, stage.Theme);
+    platforms[i] = ViewRegistry::Shared().Create(cell->SName, *cell, root, stage.Theme, random);
   }
   return platforms;
 }

@@ -1,5 +1,8 @@
 #include "stage/StageComponents.h"
 
+#include <memory>
+#include <utility>
+
 #include "platform/scene/ComponentRegistry.h"
 #include "stage/FollowCamera.h"
 #include "stage/SBoss.h"
@@ -9,14 +12,26 @@
 #include "stage/SPlayerCamBox.h"
 
 namespace tobbel {
+namespace {
 
-void StageComponents::Register(ComponentRegistry& registry) {
+template <class T>
+ComponentRegistry::Factory Using(const std::function<AppServices()>& services) {
+  return [services]() -> std::unique_ptr<Component> {
+    auto made = std::make_unique<T>();
+    if (services) made->Use(services());
+    return made;
+  };
+}
+
+}  // namespace
+
+void StageComponents::Register(ComponentRegistry& registry, std::function<AppServices()> services) {
   registry.Register<SEffect>("SEffect");
   registry.Register<SFengche>("SFengche");
   registry.Register<SPlayerCamBox>("SPlayerCamBox");
   registry.Register<SNumbers>("SNumbers");
   registry.Register<FollowCamera>("FollowCamera");
-  registry.Register<SBoss>("SBoss");
+  registry.Register("SBoss", Using<SBoss>(services));
 }
 
 }  // namespace tobbel

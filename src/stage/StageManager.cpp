@@ -53,7 +53,7 @@ void StageManager::Init() {
   if (Engine* engine = Engine::CurrentOrNull()) CanCamera = engine->GetScene().Find(kCameraName);
 }
 
-void StageManager::Start(std::shared_ptr<DataStage> stage) {
+void StageManager::Start(std::shared_ptr<DataStage> stage, const AppServices& services) {
   if (stage == nullptr) {
     Log::Error("stage start without a level");
     return;
@@ -63,7 +63,8 @@ void StageManager::Start(std::shared_ptr<DataStage> stage) {
     Log::Error("stage start without a running engine: " + stage->ID);
     return;
   }
-  MusicManager::Ins().PlayBgm("yx_gamebg");
+  services_ = services;
+  services_.music->PlayBgm("yx_gamebg");
   PlayerRow = -1;
   CurStageData = std::move(stage);
 
@@ -78,7 +79,7 @@ void StageManager::Start(std::shared_ptr<DataStage> stage) {
   moving_ = false;
   heldMove_.reset();
 
-  CurPlayer = std::make_shared<Player>(CanScene.Get());
+  CurPlayer = std::make_shared<Player>(CanScene.Get(), services_);
   CurPlayer->DoHp(CurStageData->CurHp, false);
   vcam_ = CurPlayer->GetTrans()->FindInSubtree(kVCamName);
   if (!vcam_) Log::Error("stage: the hero has no follow-camera rig \"VCam\"");
@@ -106,7 +107,7 @@ void StageManager::Quit() {
 
 void StageManager::BuildStage() {
   StageBuilder::BuildBackground(*CurStageData, CanScene.Get());
-  Platforms = StageBuilder::BuildCells(*CurStageData, CanScene.Get());
+  Platforms = StageBuilder::BuildCells(*CurStageData, CanScene.Get(), *services_.random);
 }
 
 void StageManager::StartOpening() {
@@ -142,7 +143,7 @@ void StageManager::OnOpeningEnd() {
   CurStageData->StartTime = Engine::Current().Time().LocalNow();
   UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_GAME_START_ROUND});
   EventRegister::Dispatch(ENUM_EVENT::GAME_START_GO);
-  if (CurStageData->ID == kFirstLevel) MusicManager::Ins().PlayEffect("yx_start0");
+  if (CurStageData->ID == kFirstLevel) services_.music->PlayEffect("yx_start0");
   if (Node* rig = vcam_.Get()) {
     rig->SetActive(true);
     Vector3 p = rig->Position();
@@ -196,7 +197,7 @@ void StageManager::DoMove(Move move) {
 }
 
 void StageManager::MoveUp() {
-  MusicManager::Ins().PlayEffect("yx_vimojump");
+  services_.music->PlayEffect("yx_vimojump");
   const MoveRules::Up up = MoveRules::MoveUp(*CurStageData, PlayerRow, PlayerSide);
   if (up == MoveRules::Up::JumpInPlace) {
     CurPlayer->DoJump();  // the next move may start at once
@@ -209,7 +210,7 @@ void StageManager::MoveUp() {
     CalBossValue(PlayerRow, true);
     CurPlayer->MoveTo(PlayerPosition(), {.usetime = kMoveSeconds});
     // The fight begins while the hero is still on its way up.
-    InterAction::IntoBoss(CurStageData, CurPlayer, Platforms, 3 * PlayerRow + 1);
+    InterAction::IntoBoss(CurStageData, CurPlayer, Platforms, 3 * PlayerRow + 1, services_);
     return;
   }
   const std::int32_t index = HeroIndex();
@@ -217,7 +218,7 @@ void StageManager::MoveUp() {
   CurPlayer->MoveTo(PlayerPosition(), {.usetime = kMoveSeconds, .callback = [self, index] {
                                          StageManager* stage = self.Get();
                                          if (stage == nullptr) return;
-                                         MusicManager::Ins().PlayEffect("yx_touchnum");
+                                         stage->services_.music->PlayEffect("yx_touchnum");
                                          InterAction::IntoPlatform(*stage->CurStageData,
                                                                    *stage->CurPlayer,
                                                                    stage->Platforms, index);
@@ -242,7 +243,7 @@ void StageManager::MoveSide(bool isleft) {
 }
 
 void StageManager::Step(bool isleft) {
-  MusicManager::Ins().PlayEffect("yx_vimostep");
+  services_.music->PlayEffect("yx_vimostep");
   PlayerSide += isleft ? -1 : 1;
   const Handle<StageManager> self(this);
   // A step never applies a cell's operation: only landing from below does.
@@ -328,7 +329,7 @@ void StageManager::CalBossValue(std::int32_t row, bool isShowHp) {
     std::int32_t lo = s0;
     if (lo == 0) lo = s1;
     if (lo == 0) lo = s2 - 1;
-    strength = Random::Shared().Range(lo, s2);
+    strength = services_.random->Range(lo, s2);
   }
 
   const std::int32_t index = 3 * m + 1;

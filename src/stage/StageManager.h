@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "app/EventSubscriptions.h"
 #include "app/Move.h"
 #include "app/MoveHub.h"
@@ -67,8 +68,8 @@ class StageManager : public SubManager<StageManager>, public Object {
 
   // Starts the level: music, a new scene, the hero, the cells, the hearts, the opening flight.
   // Moves stay refused (IsCanMove is still false from the last level's end) until the flight
-  // ends.
-  void Start(std::shared_ptr<DataStage> stage);
+  // ends. The level's sounds and draws use the services of its starter.
+  void Start(std::shared_ptr<DataStage> stage, const AppServices& services);
   // Takes the listeners out and destroys the level's scene. Nothing in the game calls it.
   void Quit();
   // The background with its sky, and one view per cell under the level's root (StageBuilder).
@@ -122,6 +123,7 @@ class StageManager : public SubManager<StageManager>, public Object {
   [[nodiscard]] std::int32_t HeroIndex() const { return 3 * PlayerRow + PlayerSide + 1; }
 
   Handle<Node> vcam_;
+  AppServices services_;
   EventSubscriptions events_;
   std::optional<MoveReader> moves_;
   bool moving_ = false;  // a step or a landing is under way: a move now is held

@@ -45,7 +45,7 @@ std::optional<std::string_view> Column(const DicRow& row, std::string_view theme
 }
 
 // One of the '|'-separated names, drawn uniformly.
-std::string PickOne(std::string_view list) {
+std::string PickOne(std::string_view list, Random& random) {
   std::vector<std::string_view> names;
   for (std::size_t start = 0;;) {
     const std::size_t bar = list.find('|', start);
@@ -53,7 +53,7 @@ std::string PickOne(std::string_view list) {
     if (bar == std::string_view::npos) break;
     start = bar + 1;
   }
-  const int pick = Random::Shared().Range(0, static_cast<int>(names.size()));
+  const int pick = random.Range(0, static_cast<int>(names.size()));
   return std::string(names[static_cast<std::size_t>(pick)]);
 }
 
@@ -68,13 +68,14 @@ float DecimalOr0(std::optional<std::string_view> text, std::string_view theme,
 
 }  // namespace
 
-ViewPlatform::ViewPlatform(DataGrid& vo, Node* parents, std::string theme)
-    : ViewPlatform(vo, parents, std::move(theme), DeferBuild{}) {
+ViewPlatform::ViewPlatform(DataGrid& vo, Node* parents, std::string theme, Random& random)
+    : ViewPlatform(vo, parents, std::move(theme), random, DeferBuild{}) {
   ViewPlatform::BuildObj();
 }
 
-ViewPlatform::ViewPlatform(DataGrid& vo, Node* parents, std::string theme, DeferBuild)
-    : Vo(vo), Parents(parents), Theme(std::move(theme)) {}
+ViewPlatform::ViewPlatform(DataGrid& vo, Node* parents, std::string theme, Random& random,
+                           DeferBuild)
+    : Vo(vo), Parents(parents), Theme(std::move(theme)), random_(&random) {}
 
 ViewPlatform::~ViewPlatform() {
   // The creature may outlive the view by a frame (its root is destroyed at the frame's end).
@@ -131,7 +132,8 @@ void ViewPlatform::BuildObj() {
   }
   const auto value = Column(row, Theme, column);
   if (!value) return;
-  const std::string name = Vo.Type == TYPE_GRID::MONSTER ? PickOne(*value) : std::string(*value);
+  const std::string name =
+      Vo.Type == TYPE_GRID::MONSTER ? PickOne(*value, *random_) : std::string(*value);
 
   const std::string path = std::string(kRoomFolder) + name;
   const auto tree = ResourcesManager::Instance().GetTemplate(path);
@@ -170,7 +172,7 @@ void ViewPlatform::BuildObj() {
   } else {
     Log::Error("cell view: " + path + " has a role without SBoss");
   }
-  SetScale(Random::Shared().Value() > 0.5F);
+  SetScale(random_->Value() > 0.5F);
 }
 
 void ViewPlatform::DoAttack() {

@@ -14,6 +14,8 @@
 
 namespace tobbel {
 
+class Random;
+
 // The scene view of one non-empty grid cell: a platform, either half of a combined pair, a
 // monster or the boss. It builds the cell's node from the template the level's theme names for
 // the cell's kind, places it on the grid under the level's root, and plays the cell's visible
@@ -36,8 +38,9 @@ class ViewPlatform : public Object {
   static constexpr float kGoAwaySeconds = 1.6F;
   static constexpr float kGoAwayDistance = 1.0F;
 
-  // Keeps vo by reference (the level record holds it for as long as the view lives) and builds.
-  ViewPlatform(DataGrid& vo, Node* parents, std::string theme);
+  // Keeps vo by reference (the level record holds it for as long as the view lives) and builds;
+  // the creature's look and facing are drawn from `random`, which outlives the view.
+  ViewPlatform(DataGrid& vo, Node* parents, std::string theme, Random& random);
   ~ViewPlatform() override;
   ViewPlatform(const ViewPlatform&) = delete;
   ViewPlatform& operator=(const ViewPlatform&) = delete;
@@ -79,7 +82,7 @@ class ViewPlatform : public Object {
  protected:
   struct DeferBuild {};
   // Stores the values without building: for subclasses, which call their own BuildObj.
-  ViewPlatform(DataGrid& vo, Node* parents, std::string theme, DeferBuild);
+  ViewPlatform(DataGrid& vo, Node* parents, std::string theme, Random& random, DeferBuild);
 
   // Not for other code; open to subclasses that build creatures of their own.
   // Faces the creature: scale x 1 (left) when isleft, else -1; then OnMoveChange.
@@ -91,6 +94,7 @@ class ViewPlatform : public Object {
 
   Handle<Node> role_;  // the "role" node, also when its player is missing
   RoleAnimator animation_;
+  Random* random_;
 
  private:
   void ShowValue();

@@ -19,13 +19,14 @@ void ViewRegistry::Register(std::string name, Factory factory) {
 }
 
 std::unique_ptr<ViewPlatform> ViewRegistry::Create(std::string_view name, DataGrid& vo,
-                                                   Node* parents, std::string theme) const {
+                                                   Node* parents, std::string theme,
+                                                   Random& random) const {
   const auto it = factories_.find(name);
   if (it == factories_.end()) {
     Log::Error("cell view: unknown class \"" + std::string(name) + "\"");
     return nullptr;
   }
-  return it->second(vo, parents, std::move(theme));
+  return it->second(vo, parents, std::move(theme), random);
 }
 
 }  // namespace tobbel

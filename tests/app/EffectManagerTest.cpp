@@ -14,6 +14,7 @@
 #include "support/AudioTestFiles.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "support/ProgramServices.h"
 
 namespace tobbel {
 namespace {
@@ -22,7 +23,7 @@ class EffectManagerTest : public ::testing::Test {
  protected:
   EffectManagerTest() {
     RegisterEngineComponents();
-    StageComponents::Register(ComponentRegistry::Shared());
+    StageComponents::Register(ComponentRegistry::Shared(), &test::ProgramServices);
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
   }
   ~EffectManagerTest() override { ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR); }

@@ -33,6 +33,7 @@
 #include "support/CameraProbe.h"
 #include "support/EngineFixture.h"
 #include "support/GameComponents.h"
+#include "support/ProgramGame.h"
 #include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel::test {
@@ -86,7 +87,7 @@ class CameraScene {
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
     RegisterGameComponents();
     // As the start-up behaviour sets it: the first lock starts the level.
-    PlayerBody::Shared().SetFirstLockHook([] { GameManager::Instance().Start(); });
+    PlayerBody::Shared().SetFirstLockHook([] { test::Game().Start(); });
     DataLogManagerForCore& log = DataLogManagerForCore::Ins();
     log.IsLock(true);
     log.ListTask.clear();

@@ -12,6 +12,7 @@
 #include "platform/services/PersistentStore.h"
 #include "support/EventLog.h"
 #include "support/LogCapture.h"
+#include "support/ProgramGame.h"
 #include "support/TempStore.h"
 
 namespace tobbel {
@@ -26,12 +27,12 @@ class GameManagerTest : public ::testing::Test {
 };
 
 TEST_F(GameManagerTest, FreshStartIsTheFirstLevelWithoutStars) {
-  EXPECT_EQ(GameManager::Instance().voPlayer.level, "000001");
-  EXPECT_EQ(GameManager::Instance().voPlayer.starCount, 0);
+  EXPECT_EQ(test::Game().voPlayer.level, "000001");
+  EXPECT_EQ(test::Game().voPlayer.starCount, 0);
 }
 
 TEST_F(GameManagerTest, SavedProgressIsReadAtNextStart) {
-  GameManager& game = GameManager::Instance();
+  GameManager& game = test::Game();
   game.voPlayer.level = "000002";
   game.voPlayer.starCount = 2;
   game.SaveData();
@@ -40,8 +41,8 @@ TEST_F(GameManagerTest, SavedProgressIsReadAtNextStart) {
 
   Singletons::ResetForTests();
   PersistentStore::Shared().Open(store_.Dir());  // as a new run would
-  EXPECT_EQ(GameManager::Instance().voPlayer.level, "000002");
-  EXPECT_EQ(GameManager::Instance().voPlayer.starCount, 2);
+  EXPECT_EQ(test::Game().voPlayer.level, "000002");
+  EXPECT_EQ(test::Game().voPlayer.starCount, 2);
 }
 
 // A record a newer version wrote: the win's save keeps what this version does not know.
@@ -54,7 +55,7 @@ TEST_F(GameManagerTest, AWinsSaveKeepsTheMembersItDoesNotKnow) {
   }
   Singletons::ResetForTests();
   PersistentStore::Shared().Open(store_.Dir());
-  GameManager& game = GameManager::Instance();
+  GameManager& game = test::Game();
   ASSERT_EQ(game.voPlayer.starCount, 2);
   ASSERT_TRUE(game.voPlayer.AddWinStars(1, 3, "000002").levelDone);
   game.SaveData();
@@ -70,7 +71,7 @@ TEST_F(GameManagerTest, AWinsSaveKeepsTheMembersItDoesNotKnow) {
 TEST_F(GameManagerTest, StartPostsViewInfoShowAndLeavesProgressAlone) {
   const test::EventLog starts({ENUM_EVENT::VIEW_INFO_SHOW});
   test::LogCapture capture;
-  GameManager& game = GameManager::Instance();
+  GameManager& game = test::Game();
   game.Start("000002");
   game.Start();
   EXPECT_EQ(starts.seen.size(), 2U);

@@ -21,6 +21,7 @@
 #include "recognition/TestPeer.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "support/ProgramGame.h"
 #include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel {
@@ -52,8 +53,8 @@ class LauncherTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
-    GameManager::Instance().IsLockBackBtn = false;
-    GameManager::Instance().IsQuitApp = false;
+    test::Game().IsLockBackBtn = false;
+    test::Game().IsQuitApp = false;
   }
   // Runs frames with Escape pressed in the given ones; returns the frame in which the engine was
   // asked to quit (0: never) and how many toasts were shown.
@@ -62,7 +63,7 @@ class LauncherTest : public ::testing::Test {
     test::EngineFixture fx;
     PressScript script(std::move(presses));
     fx.engine.GetInput().SetBackend(&script);
-    fx.Add("Launcher")->AddComponent<Launcher>();
+    fx.Add("Launcher")->AddComponent<Launcher>()->Use(test::ProgramFlow());
     std::uint64_t quitFrame = 0;
     for (int i = 0; i < frames && quitFrame == 0; ++i) {
       fx.Frames(1);
@@ -100,11 +101,11 @@ TEST_F(LauncherTest, QuitWindow) {
 }
 
 TEST_F(LauncherTest, LockedBackKeysDoNothing) {
-  GameManager::Instance().IsLockBackBtn = true;
+  test::Game().IsLockBackBtn = true;
   const auto [quitFrame, toasts] = Run({5, 6, 7}, 20);
   EXPECT_EQ(quitFrame, 0U);
   EXPECT_EQ(toasts, 0);
-  GameManager::Instance().IsLockBackBtn = false;
+  test::Game().IsLockBackBtn = false;
 }
 
 // Notes ENTER_FRAME posts in a shared list.
@@ -140,7 +141,7 @@ TEST_F(LauncherTest, PumpsTheRecognitionLinkBeforeEnterFrame) {
   {
     test::LogCapture capture;
     test::EngineFixture fx;
-    fx.Add("Launcher")->AddComponent<Launcher>();
+    fx.Add("Launcher")->AddComponent<Launcher>()->Use(test::ProgramFlow());
     fx.Frames(2);
   }
   EventRegister::RemoveEventListoner(ENUM_EVENT::ENTER_FRAME, listener);
@@ -155,7 +156,7 @@ TEST_F(LauncherTest, LowMemoryNoticeIsLogged) {
   {
     test::EngineFixture fx;
     fx.engine.GetInput().SetBackend(&backend);
-    fx.Add("Launcher")->AddComponent<Launcher>();
+    fx.Add("Launcher")->AddComponent<Launcher>()->Use(test::ProgramFlow());
     fx.Frames(1);
     fx.engine.GetInput().SetBackend(nullptr);
   }
@@ -171,7 +172,7 @@ TEST_F(LauncherTest, StartQueuesTheVisitRecordThenLoge_StartWhileLocked) {
     test::LogCapture capture;
     test::EngineFixture fx;
     fx.Add("Main Camera");
-    fx.Add("Launcher")->AddComponent<Launcher>();
+    fx.Add("Launcher")->AddComponent<Launcher>()->Use(test::ProgramFlow());
     fx.Frames(2);
     ASSERT_TRUE(MusicManager::Ins().ASBgm.IsAlive());
     EXPECT_EQ(MusicManager::Ins().ASBgm->ClipName(), "yx_bg");

@@ -20,6 +20,7 @@
 #include "support/EngineFixture.h"
 #include "support/HttpTestServer.h"
 #include "support/LogCapture.h"
+#include "support/ProgramGame.h"
 #include "support/TempStore.h"
 #include "usagelog/DataLogManagerForCore.h"
 
@@ -68,6 +69,7 @@ struct FlowRun {
     fx.engine.Services().Add(&HttpClient::Shared());
     Node* root = fx.Add("Launcher");
     launcher = root->AddComponent<Launcher>();
+    launcher->Use(test::ProgramFlow());
     screens = root->AddComponent<StandInScreens>();
     StartFlow::Settings settings;
     settings.server = kServerHost;
@@ -246,6 +248,7 @@ TEST(StartFlowWithoutScreens, NoScreensNoStartFlow) {
   test::HttpTestServer server{0, "127.20.3.2"};
   fx.engine.Services().Add(&HttpClient::Shared());
   auto* launcher = fx.Add("Launcher")->AddComponent<Launcher>();
+  launcher->Use(test::ProgramFlow());
   StartFlow::Settings settings;
   settings.server = "127.20.3.2";
   settings.port = server.Port();

@@ -11,6 +11,7 @@
 #include "support/EventLog.h"
 #include "support/LogCapture.h"
 #include "support/MainSceneRun.h"
+#include "support/ProgramServices.h"
 
 namespace tobbel {
 namespace {
@@ -44,7 +45,7 @@ TEST_F(CoachOnScreen, TheBubbleSaysTheCoachsLinesWhilePlayGoesOn) {
   run.Frames(2);  // read late in the next frame
   EXPECT_EQ(Shown(), CoachLines::Why(CoachHint::Down).text);
   ASSERT_TRUE(run.Until([&] { return Shown().empty(); }, 8.0)) << "the line goes after a while";
-  Coach::Instance().SetEnabled(false);
+  Coach::Instance().SetEnabled(false, *test::ProgramServices().store);
   ASSERT_TRUE(run.Until([&] { return !Coach::Instance().Said().empty() && Shown().empty(); }, 1));
   const std::size_t said = Coach::Instance().Said().size();
   run.Seconds(40.0);

@@ -17,6 +17,7 @@
 #include "support/LogCapture.h"
 #include "support/MainSceneRun.h"
 #include "support/MoveLog.h"
+#include "support/ProgramGame.h"
 #include "support/StageScene.h"
 
 namespace tobbel {
@@ -141,7 +142,7 @@ TEST_F(GameLoop, StarsShortOfTheLevelRepeatItAndANewRunResumesFromTheSavedRecord
   run.Quit();
   Launch();
   EXPECT_EQ(Level(), "000013");
-  EXPECT_EQ(GameManager::Instance().voPlayer.starCount, 4);
+  EXPECT_EQ(test::Game().voPlayer.starCount, 4);
   before = *run.SavedProgress();
   WinAndSave();
   saved = run.SavedProgress();

@@ -22,6 +22,7 @@
 #include "screens/ViewTipsBottom.h"
 #include "support/ClickPointer.h"
 #include "support/LogCapture.h"
+#include "support/ProgramGame.h"
 #include "support/RoadScene.h"
 #include "support/ScreenParts.h"
 
@@ -160,7 +161,7 @@ TEST_F(ConsentTest, AFullDiskIsSaidOnceOnTheTipLine) {
     road.Frame();
   EXPECT_FALSE(tips->GetNode().ActiveSelf()) << "the tip goes after a while";
   std::filesystem::create_symlink("/dev/full", road.store.Dir() / "store.json.tmp");
-  GameManager::Instance().SaveData();
+  test::Game().SaveData();
   EXPECT_TRUE(PersistentStore::Shared().DiskFull());
   road.Frame();
   EXPECT_FALSE(tips->GetNode().ActiveSelf()) << "said once a session";
@@ -253,7 +254,7 @@ TEST_F(ConsentTest, DocumentsOpenAtTheTopScrollWithinTheirLengthAndEscapeClosesO
   Press(Key::Return);
   ASSERT_EQ(s->CurrentMode(), Mode::Document);
   EXPECT_EQ(p.ItemTitle->Value(), ViewPrivacyProtocol::kTitle0);
-  EXPECT_TRUE(GameManager::Instance().IsLockBackBtn);
+  EXPECT_TRUE(test::Game().IsLockBackBtn);
   const Node* content = p.ContentTrans.Get();
   input.held = {Key::Down};
   for (int i = 0; i < 30; ++i)
@@ -267,9 +268,9 @@ TEST_F(ConsentTest, DocumentsOpenAtTheTopScrollWithinTheirLengthAndEscapeClosesO
   Press(Key::Escape);
   EXPECT_EQ(s->CurrentMode(), Mode::Menu);
   EXPECT_FALSE(road.Quit());
-  EXPECT_TRUE(GameManager::Instance().IsLockBackBtn) << "the closing key does not reach quit";
+  EXPECT_TRUE(test::Game().IsLockBackBtn) << "the closing key does not reach quit";
   road.fx.Seconds(1.1);
-  EXPECT_FALSE(GameManager::Instance().IsLockBackBtn);
+  EXPECT_FALSE(test::Game().IsLockBackBtn);
 
   Press(Key::Return);  // the same document again: at its top
   EXPECT_EQ(content->LocalPosition().y, 0.0F);

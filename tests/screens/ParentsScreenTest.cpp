@@ -23,6 +23,9 @@
 #include "support/EventLog.h"
 #include "support/LogCapture.h"
 #include "support/MoveLog.h"
+#include "support/ProgramGame.h"
+#include "support/ProgramScreens.h"
+#include "support/ProgramServices.h"
 #include "support/RoadScene.h"
 
 namespace tobbel {
@@ -73,7 +76,7 @@ TEST_F(ParentsScreenTest, OpensOnlyAfterTheConsentAndHoldsPlayWhileOpen) {
   ASSERT_TRUE(parents->IsOpen());
   EXPECT_TRUE(GamePause::On());
   EXPECT_EQ(road.fx.engine.Time().TimeScale(), 0.0F) << "the game clock stands";
-  EXPECT_TRUE(GameManager::Instance().IsLockBackBtn) << "the back key is the screen's";
+  EXPECT_TRUE(test::Game().IsLockBackBtn) << "the back key is the screen's";
   Press(Key::Escape);
   EXPECT_FALSE(parents->IsOpen());
   EXPECT_FALSE(GamePause::On());
@@ -85,7 +88,7 @@ TEST_F(ParentsScreenTest, OpensOnlyAfterTheConsentAndHoldsPlayWhileOpen) {
 // closed.
 TEST_F(ParentsScreenTest, TheKeysMoveNobodyWhileItIsOpen) {
   ASSERT_NE(parents, nullptr);
-  road.fx.Add("GM")->AddComponent<SGM>()->Use({&MoveHub::Shared()});
+  test::AddWithServices<SGM>(*road.fx.Add("GM"), test::ProgramScreens());
   test::MoveLog moves;
   Press(Key::P);
   ASSERT_TRUE(parents->IsOpen());
@@ -175,7 +178,7 @@ TEST_F(ParentsScreenTest, TheCoachGoesOffAndOnAndIsKeptInTheStore) {
   EXPECT_EQ(Value("coach"), "开") << "on at first";
   Press(Key::Return);
   EXPECT_EQ(Value("coach"), "关");
-  EXPECT_FALSE(Coach::Instance().Enabled());
+  EXPECT_FALSE(Coach::Enabled(*test::ProgramServices().store));
   EXPECT_EQ(PersistentStore(road.store.Dir()).GetInt(Coach::kStoreKey), 0);
   Press(Key::Left);
   EXPECT_EQ(Value("coach"), "开");
@@ -188,7 +191,7 @@ TEST_F(ParentsScreenTest, TheLevelChooserOffersOnlyTheLevelsReached) {
   ASSERT_NE(parents, nullptr);
   const std::vector<std::string> chain = LevelsReached::Chain();
   ASSERT_GE(chain.size(), 4U);
-  GameManager& game = GameManager::Instance();
+  GameManager& game = test::Game();
   game.voPlayer.level = chain[2];
   game.voPlayer.starCount = 1;
   game.SaveData();
@@ -220,7 +223,7 @@ TEST_F(ParentsScreenTest, StartingOverAsksTwiceAndMovingAwayAsksAgain) {
   ASSERT_NE(parents, nullptr);
   const std::vector<std::string> chain = LevelsReached::Chain();
   ASSERT_GE(chain.size(), 2U);
-  GameManager& game = GameManager::Instance();
+  GameManager& game = test::Game();
   game.voPlayer.level = chain[1];
   game.SaveData();
   Press(Key::P);

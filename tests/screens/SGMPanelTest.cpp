@@ -17,6 +17,7 @@
 #include "support/EventLog.h"
 #include "support/LogCapture.h"
 #include "support/PressedKeys.h"
+#include "support/ProgramScreens.h"
 #include "support/TempStore.h"
 
 namespace tobbel {
@@ -35,7 +36,7 @@ class SGMPanelTest : public ::testing::Test {
     Node* panel = fx.Add("Launcher");
     text = panel->CreateChild("time")->AddComponent<Text>();
     panel->CreateChild("log");
-    sgm = panel->AddComponent<SGM>();
+    sgm = test::AddWithServices<SGM>(*panel, test::ProgramScreensWithoutMoves());
     sgm->Configure({{"timeInfoTxt", "time"}, {"LogObj", "log"}});
     fx.engine.GetInput().SetBackend(&keys);
   }
@@ -77,7 +78,8 @@ TEST_F(SGMPanelTest, TheTimingReadOutIsShownOnlyInADebugRun) {
   Diagnostics::debugKeys = true;
   Node* panel = fx.Add("Panel");
   Text* shown = panel->CreateChild("time")->AddComponent<Text>();
-  panel->AddComponent<SGM>()->Configure({{"timeInfoTxt", "time"}});
+  test::AddWithServices<SGM>(*panel, test::ProgramScreensWithoutMoves())
+      ->Configure({{"timeInfoTxt", "time"}});
   fx.Frames(1);
   EXPECT_TRUE(shown->GetNode().ActiveSelf());
 }

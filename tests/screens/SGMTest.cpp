@@ -10,6 +10,7 @@
 #include "support/EventLog.h"
 #include "support/MoveLog.h"
 #include "support/PressedKeys.h"
+#include "support/ProgramScreens.h"
 
 namespace tobbel {
 namespace {
@@ -31,8 +32,7 @@ TEST(SGMTest, KeyboardStandsInForTheBody) {
   test::EngineFixture fx;
   test::PressedKeys keys;
   fx.engine.GetInput().SetBackend(&keys);
-  auto* sgm = fx.Add("Launcher")->AddComponent<SGM>();
-  sgm->Use({&MoveHub::Shared()});
+  auto* sgm = test::AddWithServices<SGM>(*fx.Add("Launcher"), test::ProgramScreens());
   fx.Frames(1);
   for (const Case& c : cases) {
     log.seen.clear();

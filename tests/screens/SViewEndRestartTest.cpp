@@ -21,6 +21,8 @@
 #include "support/ClickPointer.h"
 #include "support/GameComponents.h"
 #include "support/PressedKeys.h"
+#include "support/ProgramGame.h"
+#include "support/ProgramScreens.h"
 #include "support/StageScene.h"
 #include "support/TempStore.h"
 
@@ -39,8 +41,8 @@ using Records = std::vector<std::vector<std::string>>;
 class SViewEndRestartTest : public test::StageScene, public ::testing::Test {
  protected:
   SViewEndRestartTest() {
-    GameManager::Instance().voPlayer.level = "000001";
-    GameManager::Instance().voPlayer.starCount = 0;
+    test::Game().voPlayer.level = "000001";
+    test::Game().voPlayer.starCount = 0;
 
     test::RegisterGameComponents();
     Node* canvas = Add("Canvas");
@@ -124,8 +126,7 @@ TEST_F(SViewEndRestartTest, TemplateSettingsResolveAndTheStandsSitOneGapApart) {
 
 TEST_F(SViewEndRestartTest, MissingNodesAreLoggedAndTheScreenStillRestarts) {
   Node* other = Add("Other");
-  auto* bare = other->AddComponent<SViewEndRestart>();
-  bare->Use({&MoveHub::Shared()});
+  auto* bare = test::AddWithServices<SViewEndRestart>(*other, test::ProgramScreens());
   bare->Configure({{"player", "no/hero"}, {"playerCan", "no/can"}, {"Gap", 300}});
   EXPECT_THAT(logs.errors, ElementsAre(HasSubstr("no/can"), HasSubstr("no/hero")));
   bare->Init();

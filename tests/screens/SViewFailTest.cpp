@@ -18,6 +18,8 @@
 #include "platform/tween/AnimationPlayer.h"
 #include "screens/ScreenStack.h"
 #include "support/GameComponents.h"
+#include "support/ProgramGame.h"
+#include "support/ProgramScreens.h"
 #include "support/StageScene.h"
 #include "support/TempStore.h"
 
@@ -34,7 +36,7 @@ using ::testing::IsEmpty;
 class SViewFailTest : public test::StageScene, public ::testing::Test {
  protected:
   SViewFailTest() {
-    GameManager& game = GameManager::Instance();
+    GameManager& game = test::Game();
     game.voPlayer.level = "000002";
     game.voPlayer.starCount = 2;
     game.SaveData();
@@ -75,7 +77,7 @@ TEST_F(SViewFailTest, TemplateSettingsResolveAndInitHides) {
 
 TEST_F(SViewFailTest, MissingBannerIsLoggedAndTheScreenStillRestarts) {
   Node* other = Add("Other");
-  auto* bare = other->AddComponent<SViewFail>();
+  auto* bare = test::AddWithServices<SViewFail>(*other, test::ProgramScreens());
   bare->Configure({{"eff", "no/banner"}});
   EXPECT_THAT(logs.errors, ElementsAre(HasSubstr("no/banner")));
   bare->Init();
@@ -130,8 +132,8 @@ TEST_F(SViewFailTest, ThreeSecondsLaterTheSavedLevelStartsAnewAndTheScreenHides)
   EXPECT_NE(Stage().Level(), lost) << "a new build";
   EXPECT_NE(Stage().SceneRoot(), lostScene) << "with a new level scene";
   EXPECT_EQ(Stage().Level()->ID, "000002") << "of the level that was lost";
-  EXPECT_EQ(GameManager::Instance().voPlayer.level, "000002");
-  EXPECT_EQ(GameManager::Instance().voPlayer.starCount, 2);
+  EXPECT_EQ(test::Game().voPlayer.level, "000002");
+  EXPECT_EQ(test::Game().voPlayer.starCount, 2);
   EXPECT_EQ(PersistentStore(store_.Dir()).GetString("playerdata"), saved_);
   EXPECT_EQ(Played(SViewFail::kFailSound), 1);
 }

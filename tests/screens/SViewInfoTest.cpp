@@ -22,6 +22,7 @@
 #include "support/EngineFixture.h"
 #include "support/GameComponents.h"
 #include "support/LogCapture.h"
+#include "support/ProgramScreens.h"
 #include "support/ScreenParts.h"
 
 namespace tobbel {
@@ -107,7 +108,7 @@ TEST_F(SViewInfoTest, TemplateSettingsResolveAndInitHidesWithAZeroTimer) {
 
 TEST_F(SViewInfoTest, MissingNodesAreLoggedAndTheEventsStillArriveSafely) {
   Node* other = fx.Add("Other");
-  auto* bare = other->AddComponent<SViewInfo>();
+  auto* bare = test::AddWithServices<SViewInfo>(*other, test::ProgramScreens());
   bare->Configure({{"heartPref", "Screens/Heart"}, {"heartTrans", "no/such"}, {"heartGap", 50}});
   EXPECT_THAT(logs.errors, ElementsAre(HasSubstr("heartTrans"), HasSubstr("txtTime")));
   EXPECT_FALSE(test::HudParts(*bare).heartTrans);

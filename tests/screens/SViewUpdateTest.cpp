@@ -19,6 +19,7 @@
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/PressedKeys.h"
+#include "support/ProgramScreens.h"
 #include "support/ScreenParts.h"
 
 namespace tobbel {
@@ -299,7 +300,7 @@ TEST_F(SViewUpdateTest, MissingSettingsAreLoggedAndConfirmThenQuits) {
   fx.engine.GetInput().SetBackend(&keys);
   Node* root = fx.Add("ViewUpdate");
   root->CreateChild("form");
-  auto* view = root->AddComponent<SViewUpdate>();
+  auto* view = test::AddWithServices<SViewUpdate>(*root, test::ProgramScreens());
   view->Configure({{"update", "form"}, {"btn_go", "form"}, {"btn_quit", "nowhere"}});
   // Each broken setting once, with the screen and the key; the resolved "update" says nothing.
   EXPECT_THAT(log.errors,

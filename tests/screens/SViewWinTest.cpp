@@ -25,6 +25,8 @@
 #include "screens/SViewMapLevelStar.h"
 #include "screens/SViewWin.h"
 #include "support/GameComponents.h"
+#include "support/ProgramGame.h"
+#include "support/ProgramScreens.h"
 #include "support/StageScene.h"
 #include "support/TempStore.h"
 
@@ -64,8 +66,8 @@ class SViewWinTest : public ::testing::Test {
   void TearDown() override { ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR); }
 
   static void Progress(const std::string& level, std::int32_t stars) {
-    GameManager::Instance().voPlayer.level = level;
-    GameManager::Instance().voPlayer.starCount = stars;
+    test::Game().voPlayer.level = level;
+    test::Game().voPlayer.starCount = stars;
   }
   static void Win(std::int32_t stars) { test::StageScene::Post(ENUM_EVENT::GAME_OVER_WIN, stars); }
   void Seconds(double s) { scene.Seconds(s); }
@@ -260,7 +262,7 @@ TEST_F(SViewWinTest, WinLightsTheEarnedStarsMovesTheHeroAndSavesTheProgress) {
     EXPECT_EQ(win->playerAni->GetCurrent(0)->Name(), "vimo_01_idle");
     EXPECT_TRUE(win->playerBar->ActiveSelf());
     EXPECT_EQ(Saved(), c.saved);
-    EXPECT_EQ(GameManager::Instance().voPlayer.ToJson(), c.saved);
+    EXPECT_EQ(test::Game().voPlayer.ToJson(), c.saved);
     // The star the hero stands on was lit before.
     const auto newlyLit = static_cast<std::size_t>(std::count(lit.begin(), lit.end(), '*') - 1);
     EXPECT_EQ(Named("yx_fillstar").size(), newlyLit);
@@ -392,7 +394,7 @@ TEST_F(SViewWinTest, MissingSettingsAreLoggedAndTheProgressStillMovesOn) {
   scene.logs.errors.clear();
   Node* bare = canvas->CreateChild("bare");
   bare->SetActive(false);
-  auto* view = bare->AddComponent<SViewWin>();
+  auto* view = test::AddWithServices<SViewWin>(*bare, test::ProgramScreensWithoutMoves());
   view->Configure({{"mapCan", "nowhere"}, {"maxY", "high"}});
   for (const char* key : {"eff", "mapCan", "boardCan", "player", "playerBar", "playerAni",
                           "pointPref", "starPref", "bgGroup1", "bgGroup2", "maxY"}) {

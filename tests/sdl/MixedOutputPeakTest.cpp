@@ -28,6 +28,7 @@
 #include "support/LevelBot.h"
 #include "support/LogCapture.h"
 #include "support/MainSceneRun.h"
+#include "support/ProgramGame.h"
 #include "support/TempStore.h"
 
 namespace tobbel {
@@ -136,7 +137,7 @@ TEST_P(MixedOutputPeak, AWholeLevelIsAsLoudAsAFamilyNeedsAndStaysBelowMinusOneDb
   };
   int frame = 0;
   run.Frames(1);
-  GameManager::Instance().Start();
+  test::Game().Start();
   while (++frame < kFrameCap && events.seen.empty()) {
     paced(frame);
     run.Frames(1);

@@ -23,6 +23,7 @@
 #include "support/LevelBot.h"
 #include "support/LogCapture.h"
 #include "support/MainSceneRun.h"
+#include "support/ProgramGame.h"
 #include "support/StageScene.h"
 
 namespace tobbel {
@@ -106,7 +107,7 @@ TEST_F(WholeLevelOnDummyDrivers, TheBotsKeysWinTheSavedFirstLevelWithEveryFight)
   // The scene's first frame, then the saved level as the lock of a waving child starts it.
   run.Frames(1);
   ++frames;
-  GameManager::Instance().Start();
+  test::Game().Start();
   while (frames < kFrameCap && events.Named(ENUM_EVENT::GAME_OVER_WIN).empty() &&
          events.Named(ENUM_EVENT::GAME_OVER_FAIL).empty()) {
     const std::int32_t row = stage.Row();

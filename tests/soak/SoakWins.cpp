@@ -11,6 +11,7 @@
 #include "app/LEVEL_PARAM_KEY.h"
 #include "app/NAME_CONFIG.h"
 #include "flow/GameManager.h"
+#include "main/GameServices.h"
 #include "platform/resource/ResourceLoader.h"
 #include "platform/services/PersistentStore.h"
 
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   ResourceLoader::Shared().SetRoot(argv[1]);
   if (!PersistentStore::Shared().Open(argv[2])) return 1;
   const DicForm& levels = DataManager::Instance().GetForm(NAME_CONFIG::LEVEL);
-  DataPlayer& player = GameManager::Instance().voPlayer;
+  DataPlayer& player = GameServices::Game().voPlayer;
   PersistentStore& store = PersistentStore::Shared();
   std::int32_t saves = store.GetInt("soakSaves").value_or(0);
   std::mt19937 random(static_cast<std::uint32_t>(std::stoul(argv[3])));
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
       player.starCount = 0;
     }
     store.SetInt("soakSaves", ++saves);
-    GameManager::Instance().SaveData();
+    GameServices::Game().SaveData();
     std::printf("saved %s %d %d\n", player.level.c_str(), player.starCount, saves);
     std::fflush(stdout);
   }

@@ -12,6 +12,7 @@
 #include "app/ENUM_EVENT.h"
 #include "app/GamePause.h"
 #include "app/MoveHub.h"
+#include "support/ProgramServices.h"
 #include "support/StageScene.h"
 #include "support/TempStore.h"
 
@@ -130,14 +131,14 @@ class CoachTest : public ::testing::TestWithParam<CoachCase>, public test::Stage
   void Run(const Step& step) {
     switch (step.kind) {
       case Step::Kind::Begin:
-        Stage().Start(Level(step.level));
+        StartLevel(Level(step.level));
         SkipOpening();
         Frames(1);
         PlaceHero(-1, 0);
-        Coach::Instance().Begin(Stage().Level());
+        Coach::Instance().Begin(Stage().Level(), test::ProgramServices());
         break;
       case Step::Kind::Off:
-        Coach::Instance().SetEnabled(false);
+        Coach::Instance().SetEnabled(false, *test::ProgramServices().store);
         break;
       case Step::Kind::Place:
         PlaceHero(step.row, step.side);
@@ -270,11 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The coach's switch is kept in the store for the next start.
 TEST_F(CoachTest, TheParentsChoiceIsKeptInTheStore) {
-  EXPECT_TRUE(Coach::Instance().Enabled()) << "on unless turned off";
-  Coach::Instance().SetEnabled(false);
-  EXPECT_FALSE(Coach::Instance().Enabled());
+  EXPECT_TRUE(Coach::Enabled(*test::ProgramServices().store)) << "on unless turned off";
+  Coach::Instance().SetEnabled(false, *test::ProgramServices().store);
+  EXPECT_FALSE(Coach::Enabled(*test::ProgramServices().store));
   EXPECT_EQ(PersistentStore(store.Dir()).GetInt(Coach::kStoreKey), 0);
-  Coach::Instance().SetEnabled(true);
+  Coach::Instance().SetEnabled(true, *test::ProgramServices().store);
   EXPECT_EQ(PersistentStore(store.Dir()).GetInt(Coach::kStoreKey), 1);
 }
 
@@ -282,7 +283,7 @@ TEST_F(CoachTest, TheParentsChoiceIsKeptInTheStore) {
 TEST_F(CoachTest, TurningItOffTakesTheLineAway) {
   Run(Begin());
   ASSERT_NE(Coach::Instance().Showing(), nullptr);
-  Coach::Instance().SetEnabled(false);
+  Coach::Instance().SetEnabled(false, *test::ProgramServices().store);
   EXPECT_EQ(Coach::Instance().Showing(), nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include "stage/SNumbers.h"
 #include "stage/StageManager.h"
 #include "stage/ViewPlatform.h"
+#include "support/ProgramServices.h"
 #include "support/StageScene.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 
@@ -33,7 +34,7 @@ class InterActionTest : public ::testing::Test, public test::StageScene {
                 ENUM_EVENT::GAME_OVER_WIN}) {}
 
   void Open(const std::shared_ptr<DataStage>& level) {
-    Stage().Start(level);
+    StartLevel(level);
     SkipOpening();
     Frames(1);
     events.seen.clear();
@@ -164,7 +165,7 @@ TEST_P(FightTest, TheValuesDecideTheFightAndTheComparisonReadsFromLeftToRight) {
   const Handle<Node> monsterNumber = &monster.snumbers->GetNode();
   SetCanMove(false);  // as the stage does before a fight
 
-  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 4);
+  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 4, test::ProgramServices());
   EXPECT_EQ(engine.Routines().CountOf(*monster.sboss.Get()), 0U) << "the wandering stops";
   engine.Tweens().Kill(role.Get());
   role->SetLocalPosition(Vector3::Zero());
@@ -234,7 +235,7 @@ TEST_F(InterActionTest, TheBossFightsComparisonStandsAboveTheBossAndOverTheStrik
   level->CurHp = 9;
   level->GridMap[10]->Value = 4;
   SetCanMove(false);
-  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 10);
+  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 10, test::ProgramServices());
   ASSERT_TRUE(UntilSound("yx_fight", 1.2));
   const SNumbers* comparison = Stage().Hero()->GetAttackNumbers();
   EXPECT_TRUE(Near(comparison->GetNode().Position(),
@@ -258,7 +259,7 @@ TEST_F(InterActionTest, LosingTheLastHeartToAMiddleMonsterLosesTheLevelASecondLa
   level->GridMap[4]->Value = 9;
   // 42 s into the level; the fight and its closing second take about 3.5 more.
   level->StartTime = Shifted(engine.Time().LocalNow(), -42000);
-  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 4);
+  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 4, test::ProgramServices());
   Frames(60 * 5);
 
   EXPECT_THAT(HeartChanges(), ElementsAre(-1));
@@ -305,7 +306,7 @@ TEST_P(BossFightTest, TheBossFoughtWithAHeartLeftWinsTheLevel) {
   level->GridMap[10]->Value = c.boss;
   // The level started 62 seconds ago; the fight and its closing second add about 3.5 more.
   level->StartTime = Shifted(engine.Time().LocalNow(), -62000);
-  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 10);
+  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 10, test::ProgramServices());
   Frames(60 * 5);
 
   const auto wins = events.Named(ENUM_EVENT::GAME_OVER_WIN);
@@ -342,10 +343,10 @@ TEST_F(InterActionTest, AFightOutlivesANewLevelStartAndStillEnds) {
   PlaceHero(1, 0);
   level->CurHp = 1;
   level->GridMap[4]->Value = 5;
-  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 4);
+  InterAction::IntoBoss(level, Stage().Hero(), Stage().Views(), 4, test::ProgramServices());
   Frames(40);
   // The debug panel starts another level mid-fight: the old scene goes, the fight goes on.
-  Stage().Start(SketchLevel("900002", 4, {1, 3}));
+  StartLevel(SketchLevel("900002", 4, {1, 3}));
   Frames(60 * 3);
   EXPECT_EQ(level->CurHeart, 2);
   EXPECT_THAT(HeartChanges(), ElementsAre(3, -1));

@@ -14,6 +14,7 @@
 #include "app/ENUM_EVENT.h"
 #include "stage/StageManager.h"
 #include "support/LevelBot.h"
+#include "support/ProgramServices.h"
 #include "support/StageScene.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 
@@ -225,7 +226,7 @@ class AdditionBestPlayTest
 TEST_P(AdditionBestPlayTest, TheBestColumnsWinEveryFightAndTheLevel) {
   const std::string key = std::get<0>(GetParam());
   const std::shared_ptr<DataStage> level = BuildLevel(key, std::get<1>(GetParam()));
-  Stage().Start(level);
+  StartLevel(level);
   Play(test::LevelBot::Choice::Best);
 
   ASSERT_TRUE(Stage().GameOver()) << "the level did not end";
@@ -261,7 +262,7 @@ class BestPlayTest : public LevelPlayTest,
 TEST_P(BestPlayTest, TheBestColumnsWinEveryFightAndTheLevel) {
   const std::string key = std::get<0>(GetParam());
   const std::shared_ptr<DataStage> level = BuildLevel(key, std::get<1>(GetParam()));
-  Stage().Start(level);
+  StartLevel(level);
   Play(test::LevelBot::Choice::Best);
 
   ASSERT_TRUE(Stage().GameOver()) << "level " << key << " did not end";
@@ -293,7 +294,7 @@ TEST_F(LevelPlayTest, TheWorstColumnsLoseAHeartPerFightAndTheLevel) {
   ASSERT_FALSE(key.empty()) << "the shipped set has no level the worst path can lose";
   const std::shared_ptr<DataStage> level = BuildLevel(key, 11U);
   ASSERT_GE(level->QuesCount, level->InitHeart);
-  Stage().Start(level);
+  StartLevel(level);
   Play(test::LevelBot::Choice::Worst);
 
   ASSERT_TRUE(Stage().GameOver());

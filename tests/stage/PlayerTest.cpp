@@ -23,6 +23,7 @@
 #include "stage/StageComponents.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "support/ProgramServices.h"
 
 namespace tobbel {
 namespace {
@@ -59,14 +60,14 @@ class PlayerTest : public ::testing::Test, public test::EngineFixture {
     ResourceLoader::Shared().SetRoot(TOBBEL_RESOURCES_DIR);
     ComponentRegistry& registry = ComponentRegistry::Shared();
     RegisterEngineComponents(registry);
-    StageComponents::Register(registry);
+    StageComponents::Register(registry, &test::ProgramServices);
     // Registered here too while the stage's registry does not list them yet; harmless twice.
     registry.Register<SNumbers>("SNumbers");
     registry.Register<FollowCamera>("FollowCamera");
     camera = Add("Main Camera");
     camera->SetLocalPosition({0.0F, 4.0F, -10.0F});
     stage = Add("Stage");
-    hero = std::make_unique<Player>(stage);
+    hero = std::make_unique<Player>(stage, test::ProgramServices());
     Frames(1);  // the opening frame has no duration
   }
 
@@ -111,7 +112,9 @@ class PlayerTest : public ::testing::Test, public test::EngineFixture {
 
 TEST_F(PlayerTest, TemplateHoldsEveryPartAndAnimationAndTheHeroStartsFacingRight) {
   test::LogCapture log;
-  Player other(stage);  // made under the capture, so any complaint of the template shows
+  Player other(
+      stage,
+      test::ProgramServices());  // made under the capture, so any complaint of the template shows
   EXPECT_THAT(log.errors, IsEmpty());
 
   Node* trans = other.GetTrans();

@@ -13,8 +13,10 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/AnimationPlayer.h"
+#include "stage/StageComponents.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "support/ProgramServices.h"
 
 namespace tobbel {
 namespace {
@@ -74,7 +76,7 @@ class SBossTest : public ::testing::Test, public test::EngineFixture {
  protected:
   SBossTest() {
     RegisterEngineComponents();
-    ComponentRegistry::Shared().Register<SBoss>("SBoss");
+    StageComponents::Register(ComponentRegistry::Shared(), &test::ProgramServices);
     platform = Add("platform");
   }
 

@@ -10,6 +10,7 @@
 #include "platform/scene/Node.h"
 #include "stage/StageComponents.h"
 #include "support/EngineFixture.h"
+#include "support/ProgramServices.h"
 
 namespace tobbel {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // An effect node with a child, made from a template through the stage's registrations.
 Node* MakeEffect(double useTime, Node* parent = nullptr) {
   ComponentRegistry registry;
-  StageComponents::Register(registry);
+  StageComponents::Register(registry, &test::ProgramServices);
   TemplateLoader loader(ResourceLoader::Shared(), registry);
   const nlohmann::json tree = {{"name", "Eff"},
                                {"components", {{{"type", "SEffect"}, {"useTime", useTime}}}},

@@ -11,6 +11,7 @@
 #include "platform/scene/Node.h"
 #include "stage/StageComponents.h"
 #include "support/LogCapture.h"
+#include "support/ProgramServices.h"
 
 namespace tobbel {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 // "Background" carrying the behaviour, with the windmill "Mill/Blades" below it.
 Node* MakeBackground(const nlohmann::json& settings) {
   ComponentRegistry registry;
-  StageComponents::Register(registry);
+  StageComponents::Register(registry, &test::ProgramServices);
   TemplateLoader loader(ResourceLoader::Shared(), registry);
   nlohmann::json component = settings;
   component["type"] = "SFengche";

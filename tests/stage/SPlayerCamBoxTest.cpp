@@ -9,6 +9,7 @@
 #include "stage/StageComponents.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "support/ProgramServices.h"
 
 namespace tobbel {
 namespace {
@@ -18,7 +19,7 @@ class SPlayerCamBoxTest : public ::testing::Test {
   // The box under an offset, scaled "Rig", so its world and local placement differ.
   Node* MakeBox(const std::string& follow) {
     ComponentRegistry registry;
-    StageComponents::Register(registry);
+    StageComponents::Register(registry, &test::ProgramServices);
     TemplateLoader loader(ResourceLoader::Shared(), registry);
     const nlohmann::json tree = {
         {"name", "Rig"},

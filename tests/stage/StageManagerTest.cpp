@@ -18,6 +18,8 @@
 #include "stage/Player.h"
 #include "stage/SNumbers.h"
 #include "stage/ViewPlatform.h"
+#include "support/ProgramGame.h"
+#include "support/ProgramServices.h"
 #include "support/StageScene.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 
@@ -63,7 +65,7 @@ class StageManagerTest : public ::testing::Test, public test::StageScene {
 
   // Starts the level and ends its opening at once.
   void Open(const std::shared_ptr<DataStage>& level) {
-    Stage().Start(level);
+    StartLevel(level);
     SkipOpening();
     ASSERT_TRUE(Stage().CanMove());
   }
@@ -274,7 +276,7 @@ TEST_F(StageManagerTest, GameOverHandsTheCameraBack) {
 }
 
 TEST_F(StageManagerTest, BindPosPlacesTheHeroOnlyWhileItIsOnTheGround) {
-  Stage().Start(TwoQuestions());
+  StartLevel(TwoQuestions());
   // During the opening flight too: only the row counts.
   Post(ENUM_EVENT::PLAYER_BIND_POS, 1);
   EXPECT_EQ(Stage().Side(), 1);
@@ -349,21 +351,21 @@ TEST_F(StageManagerTest, QuitTakesTheListenersAndTheSceneAway) {
 
 TEST_F(StageManagerTest, TheGameManagerBuildsTheNamedLevelAndTheStageStartsIt) {
   test::EventLog shows({ENUM_EVENT::VIEW_INFO_SHOW, ENUM_EVENT::HEART_CHANGE});
-  const std::string progress = GameManager::Instance().voPlayer.level;
-  GameManager::Instance().Start("000002");
+  const std::string progress = test::Game().voPlayer.level;
+  test::Game().Start("000002");
   ASSERT_NE(Stage().Level(), nullptr);
   EXPECT_EQ(Stage().Level()->ID, "000002");
   EXPECT_EQ(Stage().Level()->CurHp, Stage().Level()->InitHP);
   EXPECT_TRUE(Stage().SceneRoot());
   // The HUD is shown first, in the same call that builds and starts the level.
   EXPECT_THAT(shows.Names(), ElementsAre("VIEW_INFO_SHOW", "HEART_CHANGE"));
-  EXPECT_EQ(GameManager::Instance().voPlayer.level, progress) << "the progress is left alone";
+  EXPECT_EQ(test::Game().voPlayer.level, progress) << "the progress is left alone";
 }
 
 TEST_F(StageManagerTest, StartBuildsTheSceneAndFliesTheCameraDownBeforeMovesOpen) {
   const auto level = TwoQuestions("000001");
   SetSide(-1);
-  Stage().Start(level);
+  StartLevel(level);
 
   // The scene: the root, the hero on its column, the background with its sky, one view per cell.
   Node* root = Stage().SceneRoot();

@@ -29,10 +29,12 @@
 #include "platform/tween/AnimationPlayer.h"
 #include "stage/SBoss.h"
 #include "stage/SNumbers.h"
+#include "stage/StageComponents.h"
 #include "stage/ViewRegistry.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/NumbersText.h"
+#include "support/ProgramServices.h"
 
 namespace tobbel {
 namespace {
@@ -42,8 +44,8 @@ namespace fs = std::filesystem;
 
 void RegisterCellComponents() {
   RegisterEngineComponents();
-  ComponentRegistry::Shared().Register<SBoss>("SBoss");
-  ComponentRegistry::Shared().Register<SNumbers>("SNumbers");
+  // The creatures' SBoss and the numbers' SNumbers, as the program makes them.
+  StageComponents::Register(ComponentRegistry::Shared(), &test::ProgramServices);
 }
 
 // ---- a small resource tree written for the test ----
@@ -168,7 +170,8 @@ class ViewPlatformTest : public ::testing::Test, public test::EngineFixture {
     cell->Col = col;
     cell->Value = value;
     cell->Ope = ope;
-    views.push_back(ViewRegistry::Shared().Create(cell->SName, *cell, stage, theme));
+    views.push_back(
+        ViewRegistry::Shared().Create(cell->SName, *cell, stage, theme, Random::Shared()));
     return *views.back();
   }
   // A creature that stands still: its wander never starts.
@@ -289,8 +292,8 @@ TEST_F(ViewPlatformTest, UnknownThemeOrTemplateIsLoggedAndLeavesAViewThatDoesNot
 // A further cell kind: its own BuildObj runs, not the base's.
 class SignView : public ViewPlatform {
  public:
-  SignView(DataGrid& vo, Node* parents, std::string theme)
-      : ViewPlatform(vo, parents, std::move(theme), DeferBuild{}) {
+  SignView(DataGrid& vo, Node* parents, std::string theme, Random& random)
+      : ViewPlatform(vo, parents, std::move(theme), random, DeferBuild{}) {
     SignView::BuildObj();
   }
   void BuildObj() override { Can = Parents->CreateChild("sign"); }
@@ -301,13 +304,13 @@ TEST_F(ViewPlatformTest, RegistryMakesTheClassTheCellNames) {
   registry.Register<SignView>("SignView");
   DataGrid cell;
   cell.SName = "SignView";
-  const auto sign = registry.Create(cell.SName, cell, stage, "test");
+  const auto sign = registry.Create(cell.SName, cell, stage, "test", Random::Shared());
   ASSERT_NE(sign, nullptr);
   EXPECT_NE(dynamic_cast<SignView*>(sign.get()), nullptr);
   EXPECT_EQ(sign->Can->Name(), "sign");
   EXPECT_EQ(stage->ChildCount(), 1U) << "the base template was not built as well";
 
-  EXPECT_EQ(registry.Create("Nothing", cell, stage, "test"), nullptr);
+  EXPECT_EQ(registry.Create("Nothing", cell, stage, "test", Random::Shared()), nullptr);
   EXPECT_THAT(logs.errors, ::testing::Contains(::testing::HasSubstr("\"Nothing\"")));
 }
 
@@ -643,7 +646,7 @@ TEST_F(ShippedThemesTest, EveryThemeBuildsEachKindOfCellFromItsOwnTemplates) {
       cell->Type = type;
       cell->Value = 8;
       cell->Ope = type == TYPE_GRID::MONSTER || type == TYPE_GRID::BOSS ? "" : "+";
-      views.push_back(std::make_unique<ViewPlatform>(*cell, stage, theme));
+      views.push_back(std::make_unique<ViewPlatform>(*cell, stage, theme, Random::Shared()));
       const ViewPlatform& view = *views.back();
       const bool creature = type == TYPE_GRID::MONSTER || type == TYPE_GRID::BOSS;
       ASSERT_TRUE(view.Can) << static_cast<int>(type);

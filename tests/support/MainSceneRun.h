@@ -25,6 +25,7 @@
 #include "platform/services/PersistentStore.h"
 #include "stage/StageManager.h"
 #include "support/LevelBot.h"
+#include "support/ProgramGame.h"
 #include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel::test {
@@ -92,7 +93,7 @@ class MainSceneRun {
     Launch(beforeScene);
     if (!Launched()) return;
     Frames(1);
-    GameManager::Instance().Start();
+    test::Game().Start();
   }
   void Quit() {
     if (engine_ == nullptr) return;

@@ -20,6 +20,7 @@
 #include "support/GameComponents.h"
 #include "support/HttpTestServer.h"
 #include "support/PressedKeys.h"
+#include "support/ProgramGame.h"
 #include "support/TempStore.h"
 #include "usagelog/DataLogManagerForCore.h"
 
@@ -43,6 +44,7 @@ class RoadScene {
     fx.engine.GetInput().SetBackend(&keys);
     root = fx.Add("Launcher");
     launcher = root->AddComponent<Launcher>();
+    launcher->Use(test::ProgramFlow());
     screens = root->AddComponent<UIManager>();
     screens->Configure({{"viewTipsBottom", "Canvas/ViewTipsBottom"},
                         {"viewFail", "Canvas/ViewFail"},

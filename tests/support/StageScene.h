@@ -34,6 +34,7 @@
 #include "support/EventLog.h"
 #include "support/LogCapture.h"
 #include "support/NumbersText.h"
+#include "support/ProgramGame.h"
 #include "usagelog/DataLogManagerForCore.h"
 
 namespace tobbel::test {
@@ -58,9 +59,10 @@ struct StageScene : EngineFixture {
     Singletons::ResetForTests();
     ComponentRegistry& registry = ComponentRegistry::Shared();
     RegisterEngineComponents(registry);
-    StageComponents::Register(registry);
+    StageComponents::Register(registry, &ProgramServices);
 
     launcher = Add("Launcher")->AddComponent<Launcher>();
+    launcher->Use(ProgramFlow());
     camera = Add("Main Camera");
     camera->SetLocalPosition({0.0F, 0.0F, StageManager::kCameraDepth});
     Frames(1);  // the Launcher starts
@@ -73,6 +75,10 @@ struct StageScene : EngineFixture {
   StageScene& operator=(const StageScene&) = delete;
 
   [[nodiscard]] static StageManager& Stage() { return StageManager::Instance(); }
+  // Starts a level on the stage with the program's services, as the game manager does.
+  static void StartLevel(std::shared_ptr<DataStage> level) {
+    Stage().Start(std::move(level), ProgramServices());
+  }
 
   // Builds a shipped level on a fixed draw sequence, so a test plays the same level whatever
   // ran before it in the process. The builder is made here over the tables read now (the
@@ -131,8 +137,10 @@ struct StageScene : EngineFixture {
   }
 
   static void SetSide(std::int32_t side) { Stage().PlayerSide = side; }
+  // As a start would, without building the level: the record and the services.
   static void SetLevel(std::shared_ptr<DataStage> level) {
     Stage().CurStageData = std::move(level);
+    Stage().services_ = ProgramServices();
   }
   // As the stage closes its moves before a landing or a fight.
   static void SetCanMove(bool can) { Stage().IsCanMove = can; }
