@@ -5,7 +5,6 @@
 
 #include "app/DataManager.h"
 #include "app/DataPlayer.h"
-#include "app/GamePause.h"
 #include "app/LEVEL_PARAM_KEY.h"
 #include "app/MusicManager.h"
 #include "app/NAME_CONFIG.h"
@@ -147,7 +146,8 @@ void Coach::OnLanded(std::int32_t index, std::int32_t before) {
 }
 
 void Coach::Tick(Hero hero) {
-  if (GamePause::On()) return;
+  // No look at the pause: the game clock stands while a parent's screen is open, so nobody is
+  // idle and no hint's time runs out meanwhile.
   if (!Active()) {
     showing_.reset();
     waiting_.reset();
