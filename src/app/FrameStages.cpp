@@ -15,7 +15,7 @@ double FrameStages::Now() {
 }
 
 void FrameStages::Begin(double gameTime) {
-  const double now = Now();
+  const double now = clock_();
   std::lock_guard lock(mutex_);
   // A frame whose reply never came must not take the marks of the ones after it.
   if (open_.size() == kMaxOpen) open_.pop_front();
@@ -27,7 +27,7 @@ void FrameStages::Begin(double gameTime) {
 }
 
 void FrameStages::Mark(Stage stage) {
-  const double now = Now();
+  const double now = clock_();
   std::lock_guard lock(mutex_);
   if (stage == Hero) {
     // The hero moves in the reply's handling, after the frame was finished.

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tobbel {
@@ -33,6 +35,9 @@ class FrameStages {
   [[nodiscard]] static FrameStages& Shared();
   [[nodiscard]] static double Now();
 
+  // The clock defaults to Now; tests hand in their own.
+  explicit FrameStages(std::function<double()> clock = &Now) : clock_(std::move(clock)) {}
+
   // A picture taken for sending, at this game time.
   void Begin(double gameTime);
   void Mark(Stage stage);
@@ -46,6 +51,7 @@ class FrameStages {
   void Clear();
 
  private:
+  std::function<double()> clock_;
   mutable std::mutex mutex_;
   std::deque<Frame> open_;
   std::deque<Frame> done_;

@@ -2,13 +2,17 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
+#include "app/CameraToHeroLine.h"
+#include "app/FrameStages.h"
 #include "app/Listener.h"
 #include "app/MoveEvents.h"
 #include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Text.h"
 #include "platform/tween/AnimationPlayer.h"
 #include "platform/tween/TweenSystem.h"
 
@@ -27,6 +31,7 @@ void TestForActoin::Configure(const nlohmann::json& settings) {
   }
   playerPath_ = settings.value("Player", playerPath_);
   aniPath_ = settings.value("PlayerAni", aniPath_);
+  figurePath_ = settings.value("CameraToHero", figurePath_);
   IsArea = settings.value("IsArea", IsArea);
   PosIndex = settings.value("PosIndex", PosIndex);
 }
@@ -37,6 +42,11 @@ void TestForActoin::Start() {
   Node* ani = aniPath_.empty() ? nullptr : scene.FindPath(aniPath_);
   PlayerAni = ani != nullptr ? ani->GetComponent<AnimationPlayer>() : nullptr;
   if (!Player) Log::Error("TestForActoin: no Player at \"" + playerPath_ + "\"");
+  if (!figurePath_.empty()) {
+    Node* figure = scene.FindPath(figurePath_);
+    CameraToHero = figure != nullptr ? figure->GetComponent<Text>() : nullptr;
+    if (!CameraToHero) Log::Error("TestForActoin: no text at \"" + figurePath_ + "\"");
+  }
   if (IsArea) {
     events_.Listen(MoveEvents::AreaName(), Listener::Of(this, &TestForActoin::OnArea));
   } else if (moves_) {
@@ -53,6 +63,11 @@ void TestForActoin::Use(const CameraServices& services) {
 }
 
 void TestForActoin::LateUpdate() {
+  if (Text* figure = CameraToHero.Get()) {
+    const FrameStages& stages = stages_ != nullptr ? *stages_ : FrameStages::Shared();
+    std::string line = CameraToHeroLine::English(stages.CameraToHeroSeconds());
+    if (line != figure->Value()) figure->SetValue(std::move(line));
+  }
   if (IsArea || !moves_) return;
   for (const MoveHub::Entry& m : moves_->Take()) {
     if (m.move == tobbel::Move::Left) OnLeft();

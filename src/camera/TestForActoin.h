@@ -15,10 +15,13 @@
 namespace tobbel {
 
 class AnimationPlayer;
+class FrameStages;
 class Node;
+class Text;
 
 // The action test scene: the hero walks between fixed places on the moves (from the debug
-// keyboard or the recognised actions), to try the walk against what the child does.
+// keyboard or the recognised actions), to try the walk against what the child does. A line shows
+// how long a camera picture takes to move the hero.
 class TestForActoin : public Behaviour {
  public:
   static constexpr float kMoveSeconds = 0.5F;
@@ -27,14 +30,18 @@ class TestForActoin : public Behaviour {
   std::int32_t PosIndex = 1;
   Handle<Node> Player;
   Handle<AnimationPlayer> PlayerAni;
+  Handle<Text> CameraToHero;
   bool IsArea = false;
 
-  // Settings: "PosList" ([[x, y, z], ...]), "Player" and "PlayerAni" (scene paths), "IsArea".
+  // Settings: "PosList" ([[x, y, z], ...]), "Player", "PlayerAni" and "CameraToHero" (scene
+  // paths, the last a text), "IsArea".
   void Configure(const nlohmann::json& settings) override;
   // Where the moves come from; a scene made without it reads the area button only.
   void Use(const CameraServices& services);
+  // Where the figure is read; the link's own by default.
+  void ReadStages(const FrameStages& stages) { stages_ = &stages; }
   void Start() override;
-  // Reads the frame's moves.
+  // Reads the frame's moves and shows the figure.
   void LateUpdate() override;
 
   void OnLeft();
@@ -48,6 +55,8 @@ class TestForActoin : public Behaviour {
 
   std::string playerPath_;
   std::string aniPath_;
+  std::string figurePath_;
+  const FrameStages* stages_ = nullptr;
   std::optional<MoveReader> moves_;
   EventSubscriptions events_;
 };

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "app/CameraToHeroLine.h"
 #include "app/DataPlayer.h"
+#include "app/FrameStages.h"
 #include "app/GamePause.h"
 #include "app/MusicManager.h"
 #include "app/SoundVolumes.h"
@@ -80,6 +83,7 @@ void SViewParents::LookUp() {
   thumb_ = root.Find("document/bar/thumb");
   if (Node* n = root.Find("document/Viewport/Content/Text")) body_ = n->GetComponent<Text>();
   if (Node* n = root.Find("document/Title")) title_ = n->GetComponent<Text>();
+  if (Node* n = root.Find("panel/cameraToHero")) cameraToHero_ = n->GetComponent<Text>();
   for (int i = 0; i < kRows; ++i) {
     Node* row = root.Find(std::string("panel/rows/") + kRowNames[static_cast<std::size_t>(i)]);
     if (row == nullptr || row->GetComponent<Toggle>() == nullptr) {
@@ -88,7 +92,7 @@ void SViewParents::LookUp() {
     }
     rows_[static_cast<std::size_t>(i)] = row->GetComponent<Toggle>();
   }
-  if (!panel_ || !document_ || !content_ || !body_) {
+  if (!panel_ || !document_ || !content_ || !body_ || !cameraToHero_) {
     Log::Error("SViewParents: the panel or its document view is incomplete");
   }
   if (const Node* content = content_.Get()) {
@@ -133,6 +137,7 @@ void SViewParents::Update() {
   }
   // The window may take full screen later than asked, or never: the row says what it is.
   if (Screen::Fullscreen() != fullscreenShown_) Refresh();
+  ShowCameraToHero();
   if (DocumentOpen()) {
     UpdateDocument();
   } else {
@@ -347,6 +352,20 @@ void SViewParents::Refresh() {
   static constexpr std::array<const char*, 3> kAsk = {
       "清除进度，从第一关玩起", "再按一次确认：真的要重新开始吗？", "最后一次确认：进度会全部清除"};
   SetValue(Row::StartOver, kAsk[static_cast<std::size_t>(std::clamp(startOverAsked_, 0, 2))]);
+  ShowCameraToHero();
+}
+
+std::string SViewParents::CameraToHero() const {
+  const Text* line = cameraToHero_.Get();
+  return line != nullptr ? line->Value() : std::string();
+}
+
+void SViewParents::ShowCameraToHero() {
+  Text* line = cameraToHero_.Get();
+  if (line == nullptr) return;
+  const FrameStages& stages = stages_ != nullptr ? *stages_ : FrameStages::Shared();
+  std::string value = CameraToHeroLine::Chinese(stages.CameraToHeroSeconds());
+  if (value != line->Value()) line->SetValue(std::move(value));
 }
 
 void SViewParents::OpenDocument(bool first) {

@@ -11,13 +11,14 @@
 
 namespace tobbel {
 
+class FrameStages;
 class Node;
 class Text;
 class Toggle;
 
 // The parents' screen: the two volumes, full screen, the coach's hints on or off, the two privacy
 // documents to read again, a choice among the levels already reached, and starting over (asked
-// twice). Opened by the P key
+// twice), and under the rows how long a camera picture takes to move the hero. Opened by the P key
 // (the remote's menu key) or a click on a "ParentsButton", once the privacy terms are agreed; it
 // holds play while open (GamePause) and keeps the back key to itself. Driven like the other
 // menus: up and down select a row, left and right change its value, Return or the joystick's
@@ -62,6 +63,10 @@ class SViewParents : public Behaviour {
   // How many times starting over has been asked since the row was selected (0 to 2).
   [[nodiscard]] int StartOverAsked() const { return startOverAsked_; }
 
+  // Where the camera-to-hero figure is read; the link's own by default.
+  void ReadStages(const FrameStages& stages) { stages_ = &stages; }
+  [[nodiscard]] std::string CameraToHero() const;
+
   void Select(Row row);
   // -1 or +1: a value row's change (volumes by 10, the level, full screen, the coach).
   void Adjust(Row row, int step);
@@ -76,6 +81,7 @@ class SViewParents : public Behaviour {
   void CloseDocument();
   void SetContentY(float y);
   void Refresh();
+  void ShowCameraToHero();
   void SetValue(Row row, const std::string& value);
   void StartLevel(const std::string& level);
   void StartOver();
@@ -89,6 +95,8 @@ class SViewParents : public Behaviour {
   Handle<Node> content_;
   Handle<Text> body_;
   Handle<Text> title_;
+  Handle<Text> cameraToHero_;
+  const FrameStages* stages_ = nullptr;
   Handle<Node> bar_;
   Handle<Node> thumb_;
   std::array<Handle<Toggle>, kRows> rows_;

@@ -5,6 +5,7 @@
 
 #include "app/ENUM_EVENT.h"
 #include "app/EventRegister.h"
+#include "app/FrameStages.h"
 #include "app/MoveEvents.h"
 #include "camera/Camcamtest.h"
 #include "camera/TestForActoin.h"
@@ -92,6 +93,32 @@ TEST_F(ActionTestSceneTest, ASecondMoveDuringAWalkStartsFromWhereTheHeroIs) {
   EXPECT_GT(X(), scene->PosList[1].x);
   fx.Seconds(TestForActoin::kMoveSeconds);
   EXPECT_FLOAT_EQ(X(), scene->PosList[1].x);
+}
+
+TEST_F(ActionTestSceneTest, TheCameraToHeroLineSaysNoneYetThenFollowsTheMeasuredFrames) {
+  double now = 10.0;
+  FrameStages stages([&] { return now; });
+  scene->ReadStages(stages);
+  const auto frame = [&](double replyAfter, double heroAfter) {
+    stages.Begin(0.0);
+    stages.Mark(FrameStages::Encoded);
+    stages.Mark(FrameStages::Sent);
+    now += replyAfter;
+    stages.Mark(FrameStages::Replied);
+    stages.Mark(FrameStages::Handled);
+    now += heroAfter;
+    stages.Mark(FrameStages::Hero);
+  };
+  fx.Frames(1);
+  ASSERT_TRUE(scene->CameraToHero);
+  EXPECT_EQ(scene->CameraToHero->Value(), "camera to hero: not measured yet");
+  frame(0.080, 0.005);
+  fx.Frames(1);
+  EXPECT_EQ(scene->CameraToHero->Value(), "camera to hero: 85 ms");
+  for (std::size_t i = 0; i < FrameStages::kRecent; ++i)
+    frame(0.150, 0.010);
+  fx.Frames(1);
+  EXPECT_EQ(scene->CameraToHero->Value(), "camera to hero: 160 ms (slow)");
 }
 
 TEST(TestForActoinAreaTest, AreaModeTakesThePlaceFromThePayloadAndIgnoresNone) {

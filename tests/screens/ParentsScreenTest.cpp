@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameStages.h"
 #include "app/GamePause.h"
 #include "app/MusicManager.h"
 #include "app/SoundVolumes.h"
@@ -64,6 +65,33 @@ class ParentsScreenTest : public ::testing::Test {
   test::RoadScene road;
   SViewParents* parents = nullptr;
 };
+
+TEST_F(ParentsScreenTest, ShowsTheCameraToHeroFigureAndFollowsItWhileOpen) {
+  double now = 50.0;
+  FrameStages stages([&] { return now; });
+  parents->ReadStages(stages);
+  Press(Key::P);
+  ASSERT_TRUE(parents->IsOpen());
+  EXPECT_EQ(parents->CameraToHero(), "摄像头到角色：还没有测到") << "nothing measured yet";
+  for (const double seconds : {0.085, 0.085, 0.3}) {
+    stages.Begin(0.0);
+    for (const auto stage : {FrameStages::Encoded, FrameStages::Sent, FrameStages::Replied})
+      stages.Mark(stage);
+    now += seconds;
+    stages.Mark(FrameStages::Handled);
+  }
+  road.Frame();
+  EXPECT_EQ(parents->CameraToHero(), "摄像头到角色：85 毫秒");
+  for (int i = 0; i < 2; ++i) {
+    stages.Begin(0.0);
+    now += 0.24;
+    for (const auto stage :
+         {FrameStages::Encoded, FrameStages::Sent, FrameStages::Replied, FrameStages::Handled})
+      stages.Mark(stage);
+  }
+  road.Frame();
+  EXPECT_EQ(parents->CameraToHero(), "摄像头到角色：240 毫秒（偏慢）") << "the screen follows";
+}
 
 TEST_F(ParentsScreenTest, OpensOnlyAfterTheConsentAndHoldsPlayWhileOpen) {
   ASSERT_NE(parents, nullptr);
