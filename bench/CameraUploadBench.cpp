@@ -145,7 +145,8 @@ void BM_CameraControlCaptureAndSend640x480(benchmark::State& state) {
   std::uint64_t sent = 0;
   const std::uint64_t before = bench::AllocationCount();
   for (auto _ : state) {
-    gate.Open();  // as a reply would
+    gate.Open();                             // as a reply would
+    test::CameraProbe::ForgetSent(*camera);  // as a new picture would
     camera->LateUpdate();
     sent += gate.IsOpen() ? 0 : 1;
   }

@@ -49,6 +49,8 @@ std::vector<MoveHub::Entry> MoveHub::After(std::uint64_t after) const {
 }
 
 std::vector<MoveHub::Entry> MoveReader::Take() {
+  // Most frames bring no move: nothing to look through.
+  if (hub_->Newest() == after_) return {};
   std::vector<MoveHub::Entry> moves = hub_->After(after_);
   after_ = hub_->Newest();
   return moves;

@@ -16,6 +16,7 @@
 #include "platform/resource/ResourceLoader.h"
 #include "platform/services/PersistentStore.h"
 #include "recognition/SocketManager.h"
+#include "stage/StageManager.h"
 #include "usagelog/DataLogManagerForCore.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
@@ -43,6 +44,11 @@ void Launcher::Update() {
   // Right after the replies: the lock's showing may end in the frame its time is up.
   if (services_.body != nullptr) services_.body->Update();
   EventRegister::Dispatch(ENUM_EVENT::ENTER_FRAME);
+}
+
+void Launcher::LateUpdate() {
+  // Only a stage that was made reads: runs before the first level make none here.
+  if (StageManager* stage = Singletons::Find<StageManager>()) stage->ReadMoves();
 }
 
 void Launcher::HandleBackKeys() {

@@ -29,6 +29,9 @@ class Launcher : public Behaviour {
 
   void Start() override;
   void Update() override;
+  // Hands the stage the frame's moves, once every source (the link's pump, the keys) has
+  // pushed them.
+  void LateUpdate() override;
 
  private:
   void HandleBackKeys();

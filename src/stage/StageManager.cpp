@@ -20,7 +20,6 @@
 #include "stage/MoveRules.h"
 #include "stage/Player.h"
 #include "stage/StageBuilder.h"
-#include "stage/StageMoves.h"
 #include "stage/ViewPlatform.h"
 #include "usagelog/LOG_EVENT_ID_FOR_CORE.h"
 #include "usagelog/UsageEvent.h"
@@ -72,7 +71,6 @@ void StageManager::Start(std::shared_ptr<DataStage> stage, const AppServices& se
   engine.Tweens().KillAll();
   if (Node* old = CanScene.Get()) engine.GetScene().Destroy(old);
   CanScene = engine.GetScene().Add(std::make_unique<Node>("Stage"));
-  CanScene->AddComponent<StageMoves>();
   // Moves made before this level began are not its moves.
   if (!moves_) moves_.emplace(MoveHub::Shared());
   moves_->SkipToNow();
@@ -153,6 +151,8 @@ void StageManager::OnOpeningEnd() {
 }
 
 void StageManager::ReadMoves() {
+  // Only while the level's scene is there: after a Quit (or before the first start) nobody moves.
+  if (!CanScene) return;
   // The held move first: a move read in the same frame is then the one held next.
   if (heldMove_ && IsCanMove && !IsGameOver) {
     const Move held = *heldMove_;

@@ -79,7 +79,7 @@ class StageManager : public SubManager<StageManager>, public Object {
   // one below the best after a combined question. Shows it at once when isShowHp.
   void CalBossValue(std::int32_t row, bool isShowHp);
 
-  // Late in every frame (StageMoves on the level's root): the moves of the frame, every one
+  // Late in every frame (the start-up behaviour's LateUpdate): the moves of the frame, every one
   // logged, then done or held.
   void ReadMoves();
   // One move as read: logged, then done, held or dropped.

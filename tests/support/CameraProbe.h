@@ -13,6 +13,8 @@ struct CameraProbe {
   [[nodiscard]] static const std::vector<std::uint8_t>& Pixels(const CameraControl& camera) {
     return camera.colorData_;
   }
+  // As if the picture the view holds had not gone yet (a benchmark's next picture).
+  static void ForgetSent(CameraControl& camera) { camera.sentVersion_ = 0; }
 };
 
 }  // namespace tobbel::test
