@@ -16,7 +16,8 @@ namespace tobbel::footage {
 // wave, the whole body rises, drops and shifts for the moves. With a webcam's faults: sensor
 // noise, exposure swings, shake, blur now and then, and JPEG at quality 75 (by the caller).
 // Optional: close (head to knees), far, a passer-by (another real person) walking through
-// behind, a lamp switching on, a room tinted like the child's clothes.
+// behind, a lamp switching on, a room tinted like the child's clothes; and for the room check: a
+// dark room, the room with nobody in it and two children side by side.
 class PhotoFootage {
  public:
   static constexpr double kScriptStart = 1.0;
@@ -35,6 +36,10 @@ class PhotoFootage {
     bool passerInFront = false;  // the passer-by crosses in front of the child, as big
     bool lamp = false;
     bool roomLikeClothes = false;
+    float light = 1.0F;      // the room's light: 0.15 is a dark room
+    bool nobody = false;     // the room alone
+    bool twoWavers = false;  // two children side by side, each a quarter of the picture from the
+                             // middle, both making the moves
     unsigned seed = 1;
     std::string photoDir = "/usr/share/doc/opencv-doc/examples/data";
     std::string modelDir;  // the pose model, to read the cut-out's keypoints

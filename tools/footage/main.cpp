@@ -40,7 +40,10 @@ constexpr const char* kUsage =
     "                  webcam's faults and JPEG at quality 75; moves wave, jump, squat, left,\n"
     "                  right; --walker: a passer-by, --light: a lamp switching on\n"
     "  --like-room     with --photo: the room tinted like the child's clothes\n"
-    "  --in-front      with --photo --walker: the passer-by crosses in front of the child\n";
+    "  --in-front      with --photo --walker: the passer-by crosses in front of the child\n"
+    "  --dark          with --photo: a dark room\n"
+    "  --nobody        with --photo: the room alone\n"
+    "  --two-wavers    with --photo: two children side by side making the moves\n";
 
 // --photo: the real person's footage, written like the synthetic one.
 int WritePhoto(const PhotoFootage::Settings& settings, const FootageScript& script,
@@ -97,6 +100,9 @@ int main(int argc, char** argv) {
   bool photo = false;
   bool likeRoom = false;
   bool inFront = false;
+  bool dark = false;
+  bool nobody = false;
+  bool twoWavers = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -121,6 +127,10 @@ int main(int argc, char** argv) {
     }
     if (a == "--in-front") {
       inFront = true;
+      continue;
+    }
+    if (a == "--dark" || a == "--nobody" || a == "--two-wavers") {
+      (a == "--dark" ? dark : a == "--nobody" ? nobody : twoWavers) = true;
       continue;
     }
     if (i + 1 >= args.size()) return Bad("unknown option or missing value: " + a);
@@ -151,6 +161,7 @@ int main(int argc, char** argv) {
         settings.distance = FootageMaker::Distance::Middle;
       } else if (v == "far") {
         settings.distance = FootageMaker::Distance::Far;
+
       } else {
         ok = false;
       }
@@ -186,6 +197,9 @@ int main(int argc, char** argv) {
     p.lamp = settings.light;
     p.roomLikeClothes = likeRoom;
     p.passerInFront = inFront;
+    p.light = dark ? 0.15F : 1.0F;
+    p.nobody = nobody;
+    p.twoWavers = twoWavers;
     p.seed = seed;
     p.modelDir = tobbel::vision::BodyAnalyzer::DefaultModelDir();
     return WritePhoto(p, script, out);

@@ -42,7 +42,8 @@ bool WaveDetector::UpdateArm(Arm& arm, const Pose& pose, Keypoint wrist, Keypoin
 bool WaveDetector::Update(const Pose& pose, double seconds) {
   const bool left = UpdateArm(left_, pose, kLeftWrist, kLeftElbow, seconds);
   const bool right = UpdateArm(right_, pose, kRightWrist, kRightElbow, seconds);
-  return left || right;
+  waved_ = left || right;
+  return waved_;
 }
 
 }  // namespace tobbel::vision

@@ -20,6 +20,11 @@ class WaveDetector {
 
   // True once the person has waved.
   bool Update(const Pose& pose, double seconds);
+  // In the last picture: a wrist above its elbow; a wave under way (a swing turned back).
+  [[nodiscard]] bool ArmUp() const { return left_.moving || right_.moving; }
+  // Whether the last Update said the person waved.
+  [[nodiscard]] bool Waved() const { return waved_; }
+  [[nodiscard]] bool Swinging() const { return !left_.turns.empty() || !right_.turns.empty(); }
 
  private:
   struct Arm {
@@ -32,6 +37,7 @@ class WaveDetector {
 
   Arm left_;
   Arm right_;
+  bool waved_ = false;
 };
 
 }  // namespace tobbel::vision
