@@ -202,6 +202,10 @@ void PhotoFootage::Draw(int frame, cv::Mat& bgr) {
   for (const Move& m : truth_) {
     if (m.move == "left" || m.move == "right") {
       dx += (m.move == "left" ? 1.0F : -1.0F) * (w / 3.0F) * Ease(t, m.seconds, kStepSeconds);
+    } else if (m.move == "jump" && settings_.crouch > 0.0F) {
+      // Down over kCrouchSeconds and back up as the take-off begins.
+      dy += settings_.crouch * Bell(t, m.seconds, 2 * kCrouchSeconds);
+      dy -= 0.6F * Bell(t, m.seconds + kCrouchSeconds, kJumpSeconds);
     } else if (m.move == "jump") {
       dy -= 0.6F * Bell(t, m.seconds, kJumpSeconds);
     } else if (m.move == "squat") {

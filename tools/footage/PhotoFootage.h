@@ -25,6 +25,7 @@ class PhotoFootage {
   static constexpr double kJumpSeconds = 0.5;
   static constexpr double kSquatSeconds = 1.0;
   static constexpr double kStepSeconds = 0.4;
+  static constexpr double kCrouchSeconds = 0.12;  // the knees bending before a take-off
 
   enum class Distance { Near, Middle, Far };
   struct Settings {
@@ -38,6 +39,7 @@ class PhotoFootage {
     bool roomLikeClothes = false;
     float light = 1.0F;      // the room's light: 0.15 is a dark room
     bool nobody = false;     // the room alone
+    float crouch = 0.0F;     // how deep each jump's crouch goes before the take-off, in body sizes
     bool twoWavers = false;  // two children side by side, each a quarter of the picture from the
                              // middle, both making the moves
     unsigned seed = 1;

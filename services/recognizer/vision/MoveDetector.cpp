@@ -9,6 +9,7 @@ namespace tobbel::vision {
 
 void MoveDetector::Reset() {
   rest_.reset();
+  lastDrop_.reset();
   recent_.clear();
   moving_ = false;
 }
@@ -70,11 +71,21 @@ ActionCode MoveDetector::Update(const Pose& pose, double seconds) {
   if (shouldersUp > kJump && hipsUp.value_or(0.0F) > kJump) {
     action = ActionCode::Jump;
   } else if (-shouldersUp > kSquat && (!hipsUp || -*hipsUp > kSquat * 0.5F)) {
-    action = ActionCode::Squat;
+    // Down as far as a squat goes at first: a squat only if it is no take-off's crouch.
+    const double since = seconds - downFrom_;
+    const bool deeper =
+        lastDrop_ && seconds > lastAt_ &&
+        (-shouldersUp - *lastDrop_) / static_cast<float>(seconds - lastAt_) > kStillDown;
+    if (-shouldersUp > kSquatDeep || (since >= kCrouchSeconds && deeper) ||
+        since >= kStayDownSeconds)
+      action = ActionCode::Squat;
   } else if (hipsUp && std::abs(sideways) > kStep) {
     action =
         sideways < 0 ? ActionCode::StepTowardsPictureLeft : ActionCode::StepTowardsPictureRight;
   }
+  if (-shouldersUp < kSquat * 0.3F) downFrom_ = seconds;
+  lastDrop_ = -shouldersUp;
+  lastAt_ = seconds;
   if (action != ActionCode::None) {
     moving_ = true;
     movedAt_ = seconds;
