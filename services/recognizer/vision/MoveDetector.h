@@ -29,11 +29,12 @@ class MoveDetector {
   static constexpr double kMinMoveSeconds = 0.3;
   static constexpr double kMaxMoveSeconds = 3.0;
   static constexpr float kBack = 0.15F;  // back at the height it stood, after a jump or squat
-  static constexpr double kCrouchSeconds = 0.13;
+  static constexpr double kCrouchSeconds = 0.16;
   static constexpr double kStayDownSeconds = 0.25;
   static constexpr float kSquatDeep = 0.35F;
   // Still going down: body sizes a second (a squat drops at about 2, a crouch at its bottom at 0).
   static constexpr float kStillDown = 0.5F;
+  static constexpr double kDownOver = 0.06;
 
   ActionCode Update(const Pose& pose, double seconds);
   void Reset();
@@ -53,9 +54,8 @@ class MoveDetector {
   bool moving_ = false;
   ActionCode last_ = ActionCode::None;
   double movedAt_ = 0.0;
-  double downFrom_ = 0.0;  // when the shoulders were last near the height they stood
-  std::optional<float> lastDrop_;
-  double lastAt_ = 0.0;
+  std::optional<double> backSince_;  // after a jump or squat: back at the height it stood
+  double downFrom_ = 0.0;            // when the shoulders were last near the height they stood
 };
 
 }  // namespace tobbel::vision
