@@ -26,6 +26,7 @@ struct RoomClip {
   bool twoWavers;
   RoomProblem expected;                              // Clear: nothing is told
   enum class Lock { Within1s, Never, Either } lock;  // as the game asks
+  double fps = 30.0;
 };
 
 struct RoomSeen {
@@ -39,6 +40,7 @@ PhotoFootage::Settings SettingsOf(const RoomClip& c) {
   s.light = c.light;
   s.nobody = c.nobody;
   s.twoWavers = c.twoWavers;
+  s.fps = c.fps;
   s.modelDir = vision::BodyAnalyzer::DefaultModelDir();
   return s;
 }
@@ -91,6 +93,12 @@ TEST(RoomCheckFootage, EachFindingOnFootageMadeForIt) {
        RoomClip::Lock::Never},
       {"close, the feet out, waving", PhotoFootage::Distance::Near, 1.0F, false, false,
        RoomProblem::TooClose, RoomClip::Lock::Within1s},
+      // Closer still: the waving hand at the top edge, the hips low, the knees out; the wave is
+      // read all the same.
+      {"closest, the hand at the top edge, 30 fps", PhotoFootage::Distance::Close, 1.0F, false,
+       false, RoomProblem::TooClose, RoomClip::Lock::Within1s},
+      {"closest, the hand at the top edge, 15 fps", PhotoFootage::Distance::Close, 1.0F, false,
+       false, RoomProblem::TooClose, RoomClip::Lock::Within1s, 15.0},
   };
   for (const RoomClip& c : clips) {
     const RoomSeen seen = RunRoomClip(c);

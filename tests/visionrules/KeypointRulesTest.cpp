@@ -134,6 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                     return b;
                   }},
                  true},
+        // A close child's arm run out of the picture at its side: the model reads the wrist
+        // barely above the elbow, wandering as far as a wave swings.
+        WaveCase{{"an arm held out sideways, the wrist wandering", 30, 3,
+                  [](double at) {
+                    Body b = Waving(at, false, 0.35F);
+                    b.rightWristY = -0.1F;
+                    return b;
+                  }},
+                 false},
         WaveCase{{"a tremble of the hand is no wave", 30, 3,
                   [](double at) { return Waving(at, false, 0.04F); }},
                  false},

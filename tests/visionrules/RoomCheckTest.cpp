@@ -68,6 +68,10 @@ TEST(RoomCheckRules, FindingsOfOnePicture) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(RoomCheck::Seen(*c.picture, c.bodies), c.expected) << c.name;
+  // Nobody that small is locked either.
+  EXPECT_FALSE(RoomCheck::PlayerSized(small, 480));
+  EXPECT_TRUE(RoomCheck::PlayerSized(player, 480));
+  EXPECT_TRUE(RoomCheck::PlayerSized(Standing(0.1F * 480.0F), 480));
 }
 
 // A finding is told once it has held half a second, then with every picture; the clear room once.

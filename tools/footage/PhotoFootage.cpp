@@ -169,6 +169,10 @@ PhotoFootage::PhotoFootage(Settings settings, FootageScript script, std::string&
       scale_ = 0.8F * h / (feet - top);
       stand_ = {settings_.width * 0.5F, 0.95F * h - (feet - hips_.y) * scale_};
       break;
+    case Distance::Close:
+      scale_ = 0.92F * h / (hips_.y - top);
+      stand_ = {settings_.width * 0.5F, 0.9F * h};
+      break;
     case Distance::Near:
       scale_ = 1.0F * h / (knees - top);
       stand_ = {settings_.width * 0.5F, 1.02F * h - (knees - hips_.y) * scale_};

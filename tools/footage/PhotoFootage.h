@@ -27,7 +27,7 @@ class PhotoFootage {
   static constexpr double kStepSeconds = 0.4;
   static constexpr double kCrouchSeconds = 0.12;  // the knees bending before a take-off
 
-  enum class Distance { Near, Middle, Far };
+  enum class Distance { Close, Near, Middle, Far };
   struct Settings {
     int width = 640;
     int height = 480;
@@ -54,6 +54,8 @@ class PhotoFootage {
   // A wave at kScriptStart, then `moves` moves 1.6 s apart, the steps keeping the child within
   // the picture's three places.
   static FootageScript RandomScript(int moves, unsigned seed);
+  // Close: the top of the head at the picture's top edge and the hips low in it, so the waving
+  // hand reaches the top edge and the knees and feet are out of the picture.
 
   // Only the moves wave, jump, squat, left and right are made here. error says what is wrong.
   PhotoFootage(Settings settings, FootageScript script, std::string& error);
