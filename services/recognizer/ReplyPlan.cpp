@@ -73,6 +73,10 @@ std::string ReplyPlan::LoadScript(const std::string& text) {
       if (!(in >> flag) || !Boxes(in, boxes)) return fault + "104 needs a flag and boxes";
       step.packet = ReplyPacket(CodeOf(ProtocolEnum::SC_LOCK_PLAYER),
                                 {SocketValue(flag), SocketValue(boxes)});
+    } else if (word == "110") {
+      std::int32_t problem = 0;
+      if (!(in >> problem)) return fault + "110 needs the room check's code";
+      step.packet = ReplyPacket(CodeOf(ProtocolEnum::SC_ROOM_CHECK), {SocketValue(problem)});
     } else {
       return fault + "unknown step '" + word + "'";
     }
@@ -86,27 +90,32 @@ std::vector<ReplyPlan::Step> ReplyPlan::Next(std::uint16_t frameCode,
   std::vector<Step> steps;
   while (scriptAt_ < script_.size()) {
     Step step = script_[scriptAt_++];
-    const bool ends = step.kind != Step::Kind::Delay;
+    // A room check is no answer to the frame: the reply after it is.
+    const bool room = step.packet.size() >= 2 && (step.packet[0] | (step.packet[1] << 8)) ==
+                                                     CodeOf(ProtocolEnum::SC_ROOM_CHECK);
+    const bool ends = step.kind != Step::Kind::Delay && !room;
     steps.push_back(std::move(step));
     if (ends) return steps;
   }
-  Step reply;
-  reply.packet = Auto(frameCode, picture);
-  if (!reply.packet.empty()) steps.push_back(std::move(reply));
+  for (std::vector<std::uint8_t>& packet : Auto(frameCode, picture)) {
+    Step reply;
+    reply.packet = std::move(packet);
+    if (!reply.packet.empty()) steps.push_back(std::move(reply));
+  }
   return steps;
 }
 
-std::vector<std::uint8_t> ReplyPlan::Auto(std::uint16_t frameCode,
-                                          std::span<const std::uint8_t> picture) {
+std::vector<std::vector<std::uint8_t>> ReplyPlan::Auto(std::uint16_t frameCode,
+                                                       std::span<const std::uint8_t> picture) {
   if (settings_.vision != nullptr) return settings_.vision->Answer(frameCode, picture);
   switch (static_cast<ProtocolEnum>(frameCode)) {
     case ProtocolEnum::CS_FIND_PLAYER:
-      return ReplyPacket(CodeOf(ProtocolEnum::SC_FIND_PLAYER),
-                         FindReply{{BoxOf(settings_.box)}}.Values());
+      return {ReplyPacket(CodeOf(ProtocolEnum::SC_FIND_PLAYER),
+                          FindReply{{BoxOf(settings_.box)}}.Values())};
     case ProtocolEnum::CS_LOCK_PLAYER: {
       const bool locked = ++lockFrames_ > settings_.lockAfter;
-      return ReplyPacket(CodeOf(ProtocolEnum::SC_LOCK_PLAYER),
-                         LockReply{locked, {BoxOf(settings_.box)}}.Values());
+      return {ReplyPacket(CodeOf(ProtocolEnum::SC_LOCK_PLAYER),
+                          LockReply{locked, {BoxOf(settings_.box)}}.Values())};
     }
     case ProtocolEnum::CS_ACTION_PLAYER:
     case ProtocolEnum::CS_ACTION_PLAYER_TEST: {
@@ -120,7 +129,7 @@ std::vector<std::uint8_t> ReplyPlan::Auto(std::uint16_t frameCode,
           ReplyPacket(CodeOf(ProtocolEnum::SC_ACTION_PLAYER),
                       ActionReply{BoxOf(settings_.box), action}.Values());
       if (frameCode == CodeOf(ProtocolEnum::CS_ACTION_PLAYER_TEST)) packet[0] = 108;
-      return packet;
+      return {packet};
     }
     default:
       return {};  // a reply code or an unknown one: nothing to answer

@@ -34,7 +34,8 @@ class ReplyPlan {
   explicit ReplyPlan(Settings settings) : settings_(std::move(settings)) {}
 
   // Reads a script: one line per step ("106 0.3 0.2 0.7 0.9 20003", "106 lost -1",
-  // "102 x1 y1 x2 y2 ...", "104 1 x1 y1 x2 y2 ...", "close", "delay 2.5"); '#' starts a comment.
+  // "102 x1 y1 x2 y2 ...", "104 1 x1 y1 x2 y2 ...", "110 3", "close", "delay 2.5"); '#' starts a
+  // comment. A room check (110) goes out with the reply after it.
   // Empty on success, else the fault with its line number.
   [[nodiscard]] std::string LoadScript(const std::string& text);
 
@@ -43,8 +44,8 @@ class ReplyPlan {
                                        std::span<const std::uint8_t> picture = {});
 
  private:
-  [[nodiscard]] std::vector<std::uint8_t> Auto(std::uint16_t frameCode,
-                                               std::span<const std::uint8_t> picture);
+  [[nodiscard]] std::vector<std::vector<std::uint8_t>> Auto(std::uint16_t frameCode,
+                                                            std::span<const std::uint8_t> picture);
 
   Settings settings_;
   std::vector<Step> script_;

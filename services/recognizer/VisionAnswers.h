@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,9 +13,10 @@ namespace tobbel::recognizer {
 class VisionAnswers {
  public:
   virtual ~VisionAnswers() = default;
-  // The reply packet; empty for a code that is no camera frame.
-  [[nodiscard]] virtual std::vector<std::uint8_t> Answer(std::uint16_t code,
-                                                         std::span<const std::uint8_t> jpeg) = 0;
+  // The reply packets, in the order they go: the room check (when there is one) before the
+  // frame's reply. None for a code that is no camera frame.
+  [[nodiscard]] virtual std::vector<std::vector<std::uint8_t>> Answer(
+      std::uint16_t code, std::span<const std::uint8_t> jpeg) = 0;
 };
 
 // What the vision saw in one camera frame, for the program to put in its reply.
@@ -23,6 +25,7 @@ struct VisionSeen {
   std::vector<std::array<float, 4>> boxes;  // find and lock: the people; action: the child
   bool locked = false;
   std::int32_t action = -1;
+  std::optional<std::int32_t> room;  // find and lock: the room check to tell, if any
 };
 
 // The eyes themselves live in the vision module (tobbel-recognizer-vision.so), which only

@@ -58,7 +58,7 @@ VisionSeen VisionReplier::Look(std::uint16_t code, std::span<const std::uint8_t>
   switch (kind) {
     case ProtocolEnum::CS_FIND_PLAYER:
       seen.phase = vision::PhaseRunner::Phase::Find;
-      if (!picture.empty()) seen.boxes = analyzer_.Find(picture);
+      if (!picture.empty()) seen.boxes = analyzer_.Find(picture, seconds);
       break;
     case ProtocolEnum::CS_LOCK_PLAYER:
       seen.phase = vision::PhaseRunner::Phase::Lock;
@@ -92,6 +92,10 @@ VisionSeen VisionReplier::Look(std::uint16_t code, std::span<const std::uint8_t>
     out.boxes.push_back({b.x1, b.y1, b.x2, b.y2});
   out.locked = seen.locked;
   out.action = static_cast<std::int32_t>(seen.action);
+  if (!action && !picture.empty()) {
+    if (const std::optional<RoomProblem> room = analyzer_.Room())
+      out.room = static_cast<std::int32_t>(*room);
+  }
   return out;
 }
 

@@ -15,10 +15,20 @@ BodyBoxes BoxesOf(const std::vector<std::array<float, 4>>& boxes) {
 
 }  // namespace
 
-std::vector<std::uint8_t> VisionReplies::Answer(std::uint16_t code,
-                                                std::span<const std::uint8_t> jpeg) {
+std::vector<std::vector<std::uint8_t>> VisionReplies::Answer(std::uint16_t code,
+                                                             std::span<const std::uint8_t> jpeg) {
   const VisionSeen seen = eyes_->See(code, jpeg);
   if (!seen.frame) return {};
+  std::vector<std::vector<std::uint8_t>> packets;
+  if (seen.room) {
+    packets.push_back(ReplyPacket(CodeOf(ProtocolEnum::SC_ROOM_CHECK),
+                                  RoomCheckReply{static_cast<RoomProblem>(*seen.room)}.Values()));
+  }
+  packets.push_back(Reply(code, seen));
+  return packets;
+}
+
+std::vector<std::uint8_t> VisionReplies::Reply(std::uint16_t code, const VisionSeen& seen) {
   switch (static_cast<ProtocolEnum>(code)) {
     case ProtocolEnum::CS_FIND_PLAYER:
       return ReplyPacket(CodeOf(ProtocolEnum::SC_FIND_PLAYER),

@@ -43,6 +43,7 @@ constexpr const char* kUsage =
     "  --script FILE     send these replies first, one line each, in order: \"106 x1 y1 x2 y2 "
     "A\",\n"
     "                    \"106 lost A\", \"102 x1 y1 x2 y2 ...\", \"104 FLAG x1 y1 x2 y2 ...\",\n"
+    "                    \"110 ROOM\" (a room check, sent with the reply after it),\n"
     "                    \"close\", \"delay S\"; then answer as --auto\n"
     "  --listen ADDR     address to listen on (127.0.0.1)\n"
     "  --port N          port (10080; 0 picks a free one, see --port-file)\n"

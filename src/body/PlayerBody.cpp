@@ -10,6 +10,7 @@
 #include "app/MoveHub.h"
 #include "app/MusicManager.h"
 #include "app/Singletons.h"
+#include "body/TipLine.h"
 #include "platform/device/Log.h"
 #include "platform/frame/Engine.h"
 #include "protocol/ProtocolEnum.h"
@@ -55,6 +56,7 @@ void PlayerBody::Attach(SocketManager& link) {
   link.RegisterHandler(ProtocolEnum::SC_FIND_PLAYER, bind(&PlayerBody::OnFindPlayer));
   link.RegisterHandler(ProtocolEnum::SC_LOCK_PLAYER, bind(&PlayerBody::OnLockPlayer));
   link.RegisterHandler(ProtocolEnum::SC_ACTION_PLAYER, bind(&PlayerBody::OnActionPlayer));
+  link.RegisterHandler(ProtocolEnum::SC_ROOM_CHECK, bind(&PlayerBody::OnRoomCheck));
 }
 
 void PlayerBody::Watch(Watcher watcher) {
@@ -73,6 +75,7 @@ void PlayerBody::Update() {
 void PlayerBody::SetPhase(BodyPhase phase) {
   if (!lock_.SetPhase(phase)) return;
   lockShownAt_.reset();
+  if (phase != BodyPhase::Find && phase != BodyPhase::Lock) ApplyRoom(room_.Leave());
   TellPhase();
 }
 
@@ -102,6 +105,33 @@ void PlayerBody::OnActionPlayer(const SocketValueList& values) {
   Apply(lock_.OnAction(ActionReply::From(values), frontFacing_));
 }
 
+void PlayerBody::OnRoomCheck(const SocketValueList& values) {
+  ApplyRoom(room_.OnCheck(RoomCheckReply::From(values).problem, lock_.Phase(), Now()));
+}
+
+void PlayerBody::ApplyRoom(const RoomTips::Step& step) {
+  using Kind = RoomTips::Step::Kind;
+  if (step.kind == Kind::Show) {
+    if (tips_ != nullptr) {
+      const std::string now = tips_->Shown();
+      // Over another tip: that one comes back when the room is clear.
+      if (!RoomTips::IsLine(now)) coveredTip_ = now;
+      tips_->Show(step.line.text);
+    }
+    music_->PlayDialog(std::string(step.line.voice));
+  } else if (step.kind == Kind::TakeDown && tips_ != nullptr) {
+    // Only our own tip: a screen may have put up another since.
+    if (tips_->Shown() == step.line.text) {
+      if (coveredTip_.empty()) {
+        tips_->Hide();
+      } else {
+        tips_->Show(coveredTip_);
+      }
+    }
+    coveredTip_.clear();
+  }
+}
+
 void PlayerBody::Apply(const BodyOutcome& out) {
   using Event = BodyOutcome::Event;
   switch (out.event) {
@@ -118,6 +148,7 @@ void PlayerBody::Apply(const BodyOutcome& out) {
       return;
     case Event::Locked:
     case Event::FoundAgain:
+      ApplyRoom(room_.Leave());
       if (out.event == Event::FoundAgain) {
         // Found again after a loss: the running level goes on.
         UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_EXCEPTION, "", "close"});

@@ -3,11 +3,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/AppServices.h"
 #include "app/EventSubscriptions.h"
 #include "body/PlayerLock.h"
+#include "body/RoomTips.h"
 #include "platform/scene/Object.h"
 #include "protocol/SocketValue.h"
 
@@ -16,8 +18,10 @@ namespace tobbel {
 class MoveHub;
 class MusicManager;
 class SocketManager;
+class TipLine;
 
-// The body as the game knows it: takes the recognition link's three replies, runs them through
+// The body as the game knows it: takes the recognition link's three replies (and the room check,
+// from a service that sends it), runs them through
 // the player lock and does what each outcome asks: the sounds and the voice of a lock and a
 // loss, the usage log's records, the moves into the move hub, the lock's column and the results
 // on the event bus, and the frame gate opened for the next frame. The preview's markers and its
@@ -25,7 +29,9 @@ class SocketManager;
 //
 // After a lock the next frame waits kLockShowSeconds of game time (the lock shown with its
 // sound), then the following begins; Update, called every frame after the link's pump, ends
-// that wait. The phase the screens ask for comes as RECOGNITION_STATE_CHANGE.
+// that wait. The phase the screens ask for comes as RECOGNITION_STATE_CHANGE. The room check's
+// findings go on the bottom tip line and into the voice (RoomTips says when); the tip it
+// covered comes back once the room is clear.
 //
 // Made at first use through Singletons. Main thread only.
 class PlayerBody : public Object {
@@ -57,6 +63,8 @@ class PlayerBody : public Object {
   // Called at the first lock of the run; a lock after a loss does not call it.
   void SetFirstLockHook(std::function<void()> hook) { firstLock_ = std::move(hook); }
   void Watch(Watcher watcher);
+  // The bottom tip line the room check's findings go on (none: they are only spoken).
+  void SetTips(TipLine* tips) { tips_ = tips; }
 
   // Per frame: the lock's showing ends after its time.
   void Update();
@@ -71,6 +79,7 @@ class PlayerBody : public Object {
   void OnFindPlayer(const SocketValueList& values);
   void OnLockPlayer(const SocketValueList& values);
   void OnActionPlayer(const SocketValueList& values);
+  void OnRoomCheck(const SocketValueList& values);
 
  private:
   void Apply(const BodyOutcome& out);
@@ -78,6 +87,7 @@ class PlayerBody : public Object {
   void TellPhase();
   void OnStateChange(const EventData& event);
   void OpenGate();
+  void ApplyRoom(const RoomTips::Step& step);
 
   PlayerLock lock_;
   Service<MusicManager> music_;
@@ -87,6 +97,9 @@ class PlayerBody : public Object {
   std::vector<Watcher> watchers_;
   std::optional<double> lockShownAt_;  // game time the following begins
   bool frontFacing_ = false;
+  TipLine* tips_ = nullptr;
+  RoomTips room_;
+  std::string coveredTip_;  // the tip the room's one was shown over
   EventSubscriptions events_;
 };
 

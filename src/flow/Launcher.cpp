@@ -32,6 +32,7 @@ void Launcher::Start() {
   services_.app.music->PlayBgm("yx_bg");
   if (services_.body != nullptr) {
     services_.body->SetFirstLockHook([game = services_.game] { game->Start(); });
+    services_.body->SetTips(services_.tips);
   }
   flow_.Begin(*this, services_.app);
 }

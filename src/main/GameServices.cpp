@@ -24,6 +24,12 @@ PlayerBody& Body() {
   return body;
 }
 
+// Stateless: one for the whole run.
+TipLine& Tips() {
+  static ScreenTipLine tips;
+  return tips;
+}
+
 }  // namespace
 
 AppServices GameServices::App() {
@@ -40,10 +46,8 @@ GameManager& GameServices::Game() {
 }
 
 CameraServices GameServices::Camera() {
-  // Stateless: one for the whole run.
-  static ScreenTipLine tips;
   return {App(), &Body(), []() -> SocketManager& { return SocketManager::Ins(); },
-          &MoveHub::Shared(), &tips};
+          &MoveHub::Shared(), &Tips()};
 }
 
 ScreenServices GameServices::Screens() {
@@ -51,7 +55,7 @@ ScreenServices GameServices::Screens() {
 }
 
 FlowServices GameServices::Flow() {
-  return {App(), &Body(), Service<GameManager>(&GameServices::Game)};
+  return {App(), &Body(), Service<GameManager>(&GameServices::Game), &Tips()};
 }
 
 }  // namespace tobbel

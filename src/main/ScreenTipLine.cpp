@@ -1,5 +1,7 @@
 #include "main/ScreenTipLine.h"
 
+#include "platform/scene/Node.h"
+#include "platform/scene/Text.h"
 #include "screens/UIManager.h"
 #include "screens/ViewTipsBottom.h"
 
@@ -15,6 +17,12 @@ ViewTipsBottom* Tips() {
 
 void ScreenTipLine::Show(std::string_view text) {
   if (ViewTipsBottom* tips = Tips()) tips->ShowTips(text);
+}
+
+std::string ScreenTipLine::Shown() const {
+  const ViewTipsBottom* tips = Tips();
+  if (tips == nullptr || !tips->GetNode().ActiveSelf() || tips->Label() == nullptr) return {};
+  return tips->Label()->Value();
 }
 
 void ScreenTipLine::Hide() {

@@ -15,6 +15,10 @@ enum class ProtocolEnum : std::uint16_t {
   SC_ACTION_PLAYER = 106,
   CS_ACTION_PLAYER_TEST = 107,
   SC_ACTION_PLAYER_TEST = 108,
+  // Ours, beside the service's own codes: what keeps the service from seeing the child while it
+  // finds and locks. Sent unasked; a service that never sends it changes nothing. (109 stays
+  // free: the codes come in pairs.)
+  SC_ROOM_CHECK = 110,
 };
 
 [[nodiscard]] constexpr std::uint16_t CodeOf(ProtocolEnum code) {

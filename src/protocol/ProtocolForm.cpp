@@ -15,6 +15,7 @@ const std::map<std::uint16_t, std::string> ProtocolForm::DicRaw = {
     {CodeOf(ProtocolEnum::SC_ACTION_PLAYER), "F-F-F-F-I"},
     {CodeOf(ProtocolEnum::CS_ACTION_PLAYER_TEST), "IMG"},
     {CodeOf(ProtocolEnum::SC_ACTION_PLAYER_TEST), "F-F-F-F-I"},
+    {CodeOf(ProtocolEnum::SC_ROOM_CHECK), "I"},
 };
 std::map<std::uint16_t, ProtocolSchema> ProtocolForm::Dic;
 bool ProtocolForm::IsParsed = false;

@@ -75,4 +75,16 @@ SocketValueList ActionReply::Values() const {
   return values;
 }
 
+RoomCheckReply RoomCheckReply::From(const SocketValueList& values) {
+  const std::int32_t code = IntAt(values, 0, 0);
+  if (code < static_cast<std::int32_t>(RoomProblem::Clear) ||
+      code > static_cast<std::int32_t>(RoomProblem::SeveralWaving))
+    return {};
+  return {static_cast<RoomProblem>(code)};
+}
+
+SocketValueList RoomCheckReply::Values() const {
+  return {SocketValue(static_cast<std::int32_t>(problem))};
+}
+
 }  // namespace tobbel

@@ -66,4 +66,23 @@ struct ActionReply {
   [[nodiscard]] SocketValueList Values() const;
 };
 
+// What keeps the service from seeing the child, while it finds and locks. Clear: nothing any more
+// (sent once when a problem has gone).
+enum class RoomProblem : std::int32_t {
+  Clear = 0,
+  NoOne = 1,          // nobody in the picture
+  TooDark = 2,        // the picture too dark to read a body in
+  TooClose = 3,       // waving with the head or the feet out of the picture
+  TooFar = 4,         // everyone smaller than a player could be
+  SeveralWaving = 5,  // more than one waving at once: nobody is locked
+};
+
+// The room check: the service's finding. A code the game does not know reads as clear.
+struct RoomCheckReply {
+  RoomProblem problem = RoomProblem::Clear;
+
+  [[nodiscard]] static RoomCheckReply From(const SocketValueList& values);
+  [[nodiscard]] SocketValueList Values() const;
+};
+
 }  // namespace tobbel

@@ -15,6 +15,7 @@
 #include "camera/CameraControl.h"
 #include "camera/Recognition.h"
 #include "flow/GameManager.h"
+#include "main/ScreenTipLine.h"
 #include "platform/audio/AudioBackendScope.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/camera/CameraService.h"
@@ -88,6 +89,7 @@ class CameraScene {
     RegisterGameComponents();
     // As the start-up behaviour sets it: the first lock starts the level.
     PlayerBody::Shared().SetFirstLockHook([] { test::Game().Start(); });
+    PlayerBody::Shared().SetTips(&tipLine);
     DataLogManagerForCore& log = DataLogManagerForCore::Ins();
     log.IsLock(true);
     log.ListTask.clear();
@@ -188,6 +190,7 @@ class CameraScene {
     return out;
   }
 
+  ScreenTipLine tipLine;  // the body's way to the tip line, as the program hands it in
   RecordingAudioBackend audio;
   AudioBackendScope audioScope{audio};
   EngineFixture fx;

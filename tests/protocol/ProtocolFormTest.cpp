@@ -35,8 +35,8 @@ TEST(ProtocolFormTest, ParsesSchemaTexts) {
   EXPECT_EQ(N("IMG").kind, ProtocolItem::Kind::Image);
 }
 
-TEST(ProtocolFormTest, GetFormKnowsTheEightCodes) {
-  for (std::uint16_t code = 101; code <= 108; ++code) {
+TEST(ProtocolFormTest, GetFormKnowsTheEightCodesAndTheRoomCheck) {
+  for (std::uint16_t code : {101, 102, 103, 104, 105, 106, 107, 108, 110}) {
     SCOPED_TRACE(code);
     const ProtocolSchema* form = ProtocolForm::GetForm(code);
     ASSERT_NE(form, nullptr);
@@ -45,6 +45,7 @@ TEST(ProtocolFormTest, GetFormKnowsTheEightCodes) {
   EXPECT_TRUE(ProtocolForm::IsParsed);
   EXPECT_EQ(ProtocolForm::GetForm(100), nullptr);
   EXPECT_EQ(ProtocolForm::GetForm(109), nullptr);
+  EXPECT_EQ(ProtocolForm::DicRaw.at(110), "I");
 }
 
 }  // namespace

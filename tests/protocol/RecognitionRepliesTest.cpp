@@ -40,6 +40,10 @@ TEST(RecognitionRepliesTest, RecordsRoundTripThroughTheCodec) {
   EXPECT_EQ(action.box, a);
   EXPECT_EQ(action.Action(), ActionCode::Squat);
   EXPECT_FALSE(action.Lost());
+
+  const RoomCheckReply room =
+      RoomCheckReply::From(wire(110, RoomCheckReply{RoomProblem::TooDark}.Values()));
+  EXPECT_EQ(room.problem, RoomProblem::TooDark);
 }
 
 // The service is not trusted to send whole replies: what is missing or of the wrong kind reads
@@ -57,6 +61,13 @@ TEST(RecognitionRepliesTest, MissingAndMistypedValuesReadAsNothing) {
                          SocketValue(std::int32_t{20005})});
   EXPECT_EQ(unknown.code, 20005);  // kept as sent, for the log
   EXPECT_EQ(unknown.Action(), ActionCode::None);
+  // A room check from a newer service, or none at all, reads as clear.
+  EXPECT_EQ(RoomCheckReply::From({}).problem, RoomProblem::Clear);
+  EXPECT_EQ(RoomCheckReply::From({SocketValue(3.0F)}).problem, RoomProblem::Clear);
+  EXPECT_EQ(RoomCheckReply::From({SocketValue(std::int32_t{6})}).problem, RoomProblem::Clear);
+  EXPECT_EQ(RoomCheckReply::From({SocketValue(std::int32_t{-1})}).problem, RoomProblem::Clear);
+  EXPECT_EQ(RoomCheckReply::From({SocketValue(std::int32_t{5})}).problem,
+            RoomProblem::SeveralWaving);
 }
 
 TEST(RecognitionRepliesTest, OnlyAllFourMinusOnesMeanLost) {

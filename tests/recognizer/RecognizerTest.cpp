@@ -153,6 +153,29 @@ TEST(RecognizerTest, FindLockAndActionsAutomatically) {
   EXPECT_EQ(summary["framesWhileReplyDue"], 0);
 }
 
+// A scripted room check goes out before the frame's reply, which the frame still gets.
+TEST(RecognizerTest, ScriptedRoomCheckComesWithTheReplyAfterIt) {
+  Service probe({});
+  const std::string script = probe.Script("110 2\n104 0\n");
+  probe.Stop();
+  Service service({"--script", script});
+  const SocketBytes jpeg = Jpeg(32, 32);
+  TestClient client(service.Port());
+  auto room = Ask(client, 103, jpeg);
+  ASSERT_TRUE(room);
+  EXPECT_EQ(room->code, 110);
+  ASSERT_EQ(room->values.size(), 1U);
+  EXPECT_EQ(*room->values[0].Int(), 2);
+  const auto packet = client.ReadPacket();
+  ASSERT_TRUE(packet);
+  SocketDataConvertor codec;
+  std::uint16_t code = 0;
+  const auto lock = codec.ByteToData(*packet, code);
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(code, 104);
+  EXPECT_EQ(*(*lock)[0].Int(), 0);
+}
+
 TEST(RecognizerTest, ScriptedRepliesThenClose) {
   Service probe({});  // for its folder only
   const std::string script = probe.Script("106 0.3 0.2 0.7 0.9 20003\n106 lost -1\nclose\n");

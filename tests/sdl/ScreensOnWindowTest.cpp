@@ -290,8 +290,12 @@ TEST_F(DISABLED_ScreenShots, TheCameraPreviewAtTheLockAndInPlay) {
   lock.Data = static_cast<int>(BodyPhase::Lock);
   EventRegister::Dispatch(lock);
   run.Seconds(0.8);
-  // Locked without a level behind it: the preview alone is pictured.
+  // The room check's finding on the tip line, over the wave's tip.
   PlayerBody& body = PlayerBody::Shared();
+  body.OnRoomCheck(RoomCheckReply{RoomProblem::TooDark}.Values());
+  run.Frames(1);
+  Shot("room-check.png");
+  // Locked without a level behind it: the preview alone is pictured.
   body.SetFirstLockHook({});
   body.OnLockPlayer(LockReply{true, {BodyBox{0.36F, 0.16F, 0.64F, 0.96F}}}.Values());
   run.Frames(1);
@@ -457,6 +461,7 @@ TEST_F(ScreensOnWindow, EveryScreenShowsOnARealWindow) {
                                           "privacy-decline.png",
                                           "loading.png",
                                           "guide.png",
+                                          "room-check.png",
                                           "camera-lock.png",
                                           "camera-play.png",
                                           "coach-start.png",

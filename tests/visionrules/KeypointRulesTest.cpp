@@ -134,6 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                     return b;
                   }},
                  true},
+        // A close child's arm run out of the picture at its side: the model reads the wrist
+        // barely above the elbow, wandering as far as a wave swings.
+        WaveCase{{"an arm held out sideways, the wrist wandering", 30, 3,
+                  [](double at) {
+                    Body b = Waving(at, false, 0.35F);
+                    b.rightWristY = -0.1F;
+                    return b;
+                  }},
+                 false},
         WaveCase{{"a tremble of the hand is no wave", 30, 3,
                   [](double at) { return Waving(at, false, 0.04F); }},
                  false},
@@ -218,6 +227,16 @@ Body Jumping(double t) {
   return b;
 }
 
+// A take-off: the knees bend for 0.12 s, the shoulders and hips dropping a quarter of the body's
+// size (deeper than a squat's first pictures), then the body rises.
+Body CrouchAndJump(double t) {
+  Body b;
+  const float crouch = Bell(t, 1.0, 0.24);
+  b.shouldersY += 25.0F * crouch - 50.0F * Bell(t, 1.12, 0.5);
+  b.hipsShift = -0.02F * crouch;
+  return b;
+}
+
 Body Squatting(double t) {
   Body b;
   const float down = Bell(t, 1.0, 1.2);
@@ -228,56 +247,58 @@ Body Squatting(double t) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tracks, MoveRule,
-    ::testing::Values(MoveCase{{"jump at 30 fps", 30, 3, [](double at) { return Jumping(at); }},
-                               {ActionCode::Jump}},
-                      MoveCase{{"jump at 15 fps", 15, 3, [](double at) { return Jumping(at); }},
-                               {ActionCode::Jump}},
-                      MoveCase{{"squat", 30, 3, Squatting}, {ActionCode::Squat}},
-                      MoveCase{{"squat at 15 fps", 15, 3, Squatting}, {ActionCode::Squat}},
-                      MoveCase{{"close child squats, the hips leave the picture", 30, 3,
-                                [](double at) {
-                                  Body b = Squatting(at);
-                                  b.size = 220.0F;
-                                  b.shouldersY = 150.0F + 130.0F * Bell(at, 1.0, 1.2);
-                                  b.hipsInView = Bell(at, 1.0, 1.2) < 0.2F;
-                                  return b;
-                                }},
-                               {ActionCode::Squat}},
-                      MoveCase{{"step towards the picture's left", 30, 3,
-                                [](double at) {
-                                  Body b;
-                                  b.x -= 80.0F * Ease(at, 1.0, 0.5);
-                                  return b;
-                                }},
-                               {ActionCode::StepTowardsPictureLeft}},
-                      MoveCase{{"step towards the picture's right at 15 fps", 15, 3,
-                                [](double at) {
-                                  Body b;
-                                  b.x += 80.0F * Ease(at, 1.0, 0.5);
-                                  return b;
-                                }},
-                               {ActionCode::StepTowardsPictureRight}},
-                      MoveCase{{"far child steps", 30, 3,
-                                [](double at) {
-                                  Body b;
-                                  b.size = 30.0F;
-                                  b.x += 25.0F * Ease(at, 1.0, 0.5);
-                                  return b;
-                                }},
-                               {ActionCode::StepTowardsPictureRight}},
-                      MoveCase{{"standing and breathing", 30, 4,
-                                [](double at) {
-                                  Body b;
-                                  b.shouldersY += static_cast<float>(
-                                      4 * std::sin(2 * std::numbers::pi * 0.3 * at));
-                                  b.x += static_cast<float>(
-                                      3 * std::sin(2 * std::numbers::pi * 0.2 * at));
-                                  return b;
-                                }},
-                               {}},
-                      MoveCase{{"waving while playing", 30, 3,
-                                [](double at) { return Waving(at, false, 0.35F); }},
-                               {}}),
+    ::testing::Values(
+        MoveCase{{"jump at 30 fps", 30, 3, [](double at) { return Jumping(at); }},
+                 {ActionCode::Jump}},
+        MoveCase{{"jump at 15 fps", 15, 3, [](double at) { return Jumping(at); }},
+                 {ActionCode::Jump}},
+        MoveCase{{"jump after a crouch at 30 fps", 30, 3, CrouchAndJump}, {ActionCode::Jump}},
+        MoveCase{{"jump after a crouch at 15 fps", 15, 3, CrouchAndJump}, {ActionCode::Jump}},
+        MoveCase{{"squat", 30, 3, Squatting}, {ActionCode::Squat}},
+        MoveCase{{"squat at 15 fps", 15, 3, Squatting}, {ActionCode::Squat}},
+        MoveCase{{"close child squats, the hips leave the picture", 30, 3,
+                  [](double at) {
+                    Body b = Squatting(at);
+                    b.size = 220.0F;
+                    b.shouldersY = 150.0F + 130.0F * Bell(at, 1.0, 1.2);
+                    b.hipsInView = Bell(at, 1.0, 1.2) < 0.2F;
+                    return b;
+                  }},
+                 {ActionCode::Squat}},
+        MoveCase{{"step towards the picture's left", 30, 3,
+                  [](double at) {
+                    Body b;
+                    b.x -= 80.0F * Ease(at, 1.0, 0.5);
+                    return b;
+                  }},
+                 {ActionCode::StepTowardsPictureLeft}},
+        MoveCase{{"step towards the picture's right at 15 fps", 15, 3,
+                  [](double at) {
+                    Body b;
+                    b.x += 80.0F * Ease(at, 1.0, 0.5);
+                    return b;
+                  }},
+                 {ActionCode::StepTowardsPictureRight}},
+        MoveCase{{"far child steps", 30, 3,
+                  [](double at) {
+                    Body b;
+                    b.size = 30.0F;
+                    b.x += 25.0F * Ease(at, 1.0, 0.5);
+                    return b;
+                  }},
+                 {ActionCode::StepTowardsPictureRight}},
+        MoveCase{{"standing and breathing", 30, 4,
+                  [](double at) {
+                    Body b;
+                    b.shouldersY +=
+                        static_cast<float>(4 * std::sin(2 * std::numbers::pi * 0.3 * at));
+                    b.x += static_cast<float>(3 * std::sin(2 * std::numbers::pi * 0.2 * at));
+                    return b;
+                  }},
+                 {}},
+        MoveCase{
+            {"waving while playing", 30, 3, [](double at) { return Waving(at, false, 0.35F); }},
+            {}}),
     [](const ::testing::TestParamInfo<MoveCase>& p) { return Name(p.param.track.name); });
 
 // The moves of a game, 1.5 s apart, each starting from rest: a step towards the picture's right

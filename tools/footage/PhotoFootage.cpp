@@ -169,6 +169,10 @@ PhotoFootage::PhotoFootage(Settings settings, FootageScript script, std::string&
       scale_ = 0.8F * h / (feet - top);
       stand_ = {settings_.width * 0.5F, 0.95F * h - (feet - hips_.y) * scale_};
       break;
+    case Distance::Close:
+      scale_ = 0.92F * h / (hips_.y - top);
+      stand_ = {settings_.width * 0.5F, 0.9F * h};
+      break;
     case Distance::Near:
       scale_ = 1.0F * h / (knees - top);
       stand_ = {settings_.width * 0.5F, 1.02F * h - (knees - hips_.y) * scale_};
@@ -202,6 +206,10 @@ void PhotoFootage::Draw(int frame, cv::Mat& bgr) {
   for (const Move& m : truth_) {
     if (m.move == "left" || m.move == "right") {
       dx += (m.move == "left" ? 1.0F : -1.0F) * (w / 3.0F) * Ease(t, m.seconds, kStepSeconds);
+    } else if (m.move == "jump" && settings_.crouch > 0.0F) {
+      // Down over kCrouchSeconds and back up as the take-off begins.
+      dy += settings_.crouch * Bell(t, m.seconds, 2 * kCrouchSeconds);
+      dy -= 0.6F * Bell(t, m.seconds + kCrouchSeconds, kJumpSeconds);
     } else if (m.move == "jump") {
       dy -= 0.6F * Bell(t, m.seconds, kJumpSeconds);
     } else if (m.move == "squat") {
@@ -218,8 +226,6 @@ void PhotoFootage::Draw(int frame, cv::Mat& bgr) {
   }
   std::normal_distribution<float> shake(0.0F, 1.0F);
   const cv::Point2f offset(dx + shake(noise_), dy * size_ * scale_ + shake(noise_));
-  const cv::Point2f at = stand_ + offset - hips_ * scale_;
-  const cv::Matx23f place(scale_, 0, at.x, 0, scale_, at.y);
   bgr = room_.clone();
   if (settings_.lamp && t > frames_ / settings_.fps * 0.5) {
     // A lamp switched on: brighter, warmer, and the camera's exposure catching up.
@@ -241,7 +247,6 @@ void PhotoFootage::Draw(int frame, cv::Mat& bgr) {
     Place(bgr, walker_, there);
   };
   if (settings_.passerBy && !settings_.passerInFront) passer();
-  Place(bgr, body_, place);
   // The forearm turned about the elbow, then placed like the body.
   const cv::Matx23f turn = [&] {
     const cv::Mat r = cv::getRotationMatrix2D(elbow_, -(angle - restAngle_) * 180.0 / CV_PI, 1.0);
@@ -251,14 +256,24 @@ void PhotoFootage::Draw(int frame, cv::Mat& bgr) {
         m(i, j) = static_cast<float>(r.at<double>(i, j));
     return m;
   }();
-  const cv::Matx33f placeFull(place(0, 0), place(0, 1), place(0, 2), place(1, 0), place(1, 1),
-                              place(1, 2), 0, 0, 1);
   const cv::Matx33f turnFull(turn(0, 0), turn(0, 1), turn(0, 2), turn(1, 0), turn(1, 1), turn(1, 2),
                              0, 0, 1);
-  const cv::Matx33f both = placeFull * turnFull;
-  Place(bgr, forearm_,
-        cv::Matx23f(both(0, 0), both(0, 1), both(0, 2), both(1, 0), both(1, 1), both(1, 2)));
+  std::vector<float> places = {0.0F};
+  if (settings_.twoWavers) places = {-w / 4.0F, w / 4.0F};
+  if (settings_.nobody) places.clear();
+  for (const float side : places) {
+    const cv::Point2f at = stand_ + offset + cv::Point2f(side, 0.0F) - hips_ * scale_;
+    const cv::Matx23f place(scale_, 0, at.x, 0, scale_, at.y);
+    Place(bgr, body_, place);
+    const cv::Matx33f placeFull(place(0, 0), place(0, 1), place(0, 2), place(1, 0), place(1, 1),
+                                place(1, 2), 0, 0, 1);
+    const cv::Matx33f both = placeFull * turnFull;
+    Place(bgr, forearm_,
+          cv::Matx23f(both(0, 0), both(0, 1), both(0, 2), both(1, 0), both(1, 1), both(1, 2)));
+  }
   if (settings_.passerBy && settings_.passerInFront) passer();
+  // A dark room: the sensor's noise stays as it is.
+  if (settings_.light != 1.0F) bgr.convertTo(bgr, -1, settings_.light, 0);
   // The webcam: exposure swinging slowly, sensor noise, a blurred picture now and then.
   const double gain = 1.0 + 0.08 * std::sin(2 * std::numbers::pi * t / 7.0);
   bgr.convertTo(bgr, -1, gain, 0);

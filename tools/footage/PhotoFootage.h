@@ -16,7 +16,8 @@ namespace tobbel::footage {
 // wave, the whole body rises, drops and shifts for the moves. With a webcam's faults: sensor
 // noise, exposure swings, shake, blur now and then, and JPEG at quality 75 (by the caller).
 // Optional: close (head to knees), far, a passer-by (another real person) walking through
-// behind, a lamp switching on, a room tinted like the child's clothes.
+// behind, a lamp switching on, a room tinted like the child's clothes; and for the room check: a
+// dark room, the room with nobody in it and two children side by side.
 class PhotoFootage {
  public:
   static constexpr double kScriptStart = 1.0;
@@ -24,8 +25,9 @@ class PhotoFootage {
   static constexpr double kJumpSeconds = 0.5;
   static constexpr double kSquatSeconds = 1.0;
   static constexpr double kStepSeconds = 0.4;
+  static constexpr double kCrouchSeconds = 0.12;  // the knees bending before a take-off
 
-  enum class Distance { Near, Middle, Far };
+  enum class Distance { Close, Near, Middle, Far };
   struct Settings {
     int width = 640;
     int height = 480;
@@ -35,6 +37,11 @@ class PhotoFootage {
     bool passerInFront = false;  // the passer-by crosses in front of the child, as big
     bool lamp = false;
     bool roomLikeClothes = false;
+    float light = 1.0F;      // the room's light: 0.15 is a dark room
+    bool nobody = false;     // the room alone
+    float crouch = 0.0F;     // how deep each jump's crouch goes before the take-off, in body sizes
+    bool twoWavers = false;  // two children side by side, each a quarter of the picture from the
+                             // middle, both making the moves
     unsigned seed = 1;
     std::string photoDir = "/usr/share/doc/opencv-doc/examples/data";
     std::string modelDir;  // the pose model, to read the cut-out's keypoints
@@ -47,6 +54,8 @@ class PhotoFootage {
   // A wave at kScriptStart, then `moves` moves 1.6 s apart, the steps keeping the child within
   // the picture's three places.
   static FootageScript RandomScript(int moves, unsigned seed);
+  // Close: the top of the head at the picture's top edge and the hips low in it, so the waving
+  // hand reaches the top edge and the knees and feet are out of the picture.
 
   // Only the moves wave, jump, squat, left and right are made here. error says what is wrong.
   PhotoFootage(Settings settings, FootageScript script, std::string& error);

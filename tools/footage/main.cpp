@@ -25,7 +25,7 @@ using tobbel::footage::PhotoFootage;
 
 constexpr const char* kUsage =
     "usage: tobbel-footage --out DIR [--script FILE | --moves N] [--seed S] [--size WxH]\n"
-    "         [--fps N] [--noise F] [--light] [--walker] [--distance near|middle|far]\n"
+    "         [--fps N] [--noise F] [--light] [--walker] [--distance close|near|middle|far]\n"
     "  --out DIR       where the pictures (frame_000000.jpg ...), script.txt and truth.txt go\n"
     "  --script FILE   the child's moves, lines \"SECONDS left|right|jump|squat|wave|leave|"
     "return\"\n"
@@ -40,7 +40,11 @@ constexpr const char* kUsage =
     "                  webcam's faults and JPEG at quality 75; moves wave, jump, squat, left,\n"
     "                  right; --walker: a passer-by, --light: a lamp switching on\n"
     "  --like-room     with --photo: the room tinted like the child's clothes\n"
-    "  --in-front      with --photo --walker: the passer-by crosses in front of the child\n";
+    "  --in-front      with --photo --walker: the passer-by crosses in front of the child\n"
+    "  --dark          with --photo: a dark room\n"
+    "  --nobody        with --photo: the room alone\n"
+    "  --two-wavers    with --photo: two children side by side making the moves\n"
+    "  --distance close  with --photo: the head at the top edge, the hips low, the knees out\n";
 
 // --photo: the real person's footage, written like the synthetic one.
 int WritePhoto(const PhotoFootage::Settings& settings, const FootageScript& script,
@@ -97,6 +101,10 @@ int main(int argc, char** argv) {
   bool photo = false;
   bool likeRoom = false;
   bool inFront = false;
+  bool closer = false;
+  bool dark = false;
+  bool nobody = false;
+  bool twoWavers = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -123,6 +131,10 @@ int main(int argc, char** argv) {
       inFront = true;
       continue;
     }
+    if (a == "--dark" || a == "--nobody" || a == "--two-wavers") {
+      (a == "--dark" ? dark : a == "--nobody" ? nobody : twoWavers) = true;
+      continue;
+    }
     if (i + 1 >= args.size()) return Bad("unknown option or missing value: " + a);
     const std::string& v = args[++i];
     std::istringstream in(v);
@@ -145,12 +157,15 @@ int main(int argc, char** argv) {
     } else if (a == "--noise") {
       ok = static_cast<bool>(in >> settings.noise) && settings.noise >= 0 && settings.noise <= 1;
     } else if (a == "--distance") {
-      if (v == "near") {
+      if (v == "close") {
+        closer = true;
+      } else if (v == "near") {
         settings.distance = FootageMaker::Distance::Near;
       } else if (v == "middle") {
         settings.distance = FootageMaker::Distance::Middle;
       } else if (v == "far") {
         settings.distance = FootageMaker::Distance::Far;
+
       } else {
         ok = false;
       }
@@ -186,6 +201,10 @@ int main(int argc, char** argv) {
     p.lamp = settings.light;
     p.roomLikeClothes = likeRoom;
     p.passerInFront = inFront;
+    if (closer) p.distance = PhotoFootage::Distance::Close;
+    p.light = dark ? 0.15F : 1.0F;
+    p.nobody = nobody;
+    p.twoWavers = twoWavers;
     p.seed = seed;
     p.modelDir = tobbel::vision::BodyAnalyzer::DefaultModelDir();
     return WritePhoto(p, script, out);

@@ -68,8 +68,23 @@ std::vector<Box> BodyAnalyzer::Boxes() const {
   return out;
 }
 
-std::vector<Box> BodyAnalyzer::Find(const cv::Mat& bgr) {
+void BodyAnalyzer::Watch(const cv::Mat& bgr, double seconds) {
+  std::erase_if(waves_, [&](const auto& w) {
+    return std::none_of(follower_.People().begin(), follower_.People().end(),
+                        [&](const PoseFollower::Person& p) { return p.id == w.first; });
+  });
+  std::vector<RoomCheck::Body> bodies;
+  for (const PoseFollower::Person& p : follower_.People()) {
+    WaveDetector& wave = waves_[p.id];
+    (void)wave.Update(p.pose, seconds);
+    bodies.push_back({&p.pose, wave.ArmUp(), wave.Swinging()});
+  }
+  room_ = roomCheck_.Update(RoomCheck::Seen(bgr, bodies), seconds);
+}
+
+std::vector<Box> BodyAnalyzer::Find(const cv::Mat& bgr, double seconds) {
   Observe(bgr, pictures_ % kDetectorEvery == 0);
+  Watch(bgr, seconds);
   return Boxes();
 }
 
@@ -78,13 +93,16 @@ BodyAnalyzer::Lock BodyAnalyzer::LockPhase(const cv::Mat& bgr, double seconds) {
   if (locked_) waves_.clear();
   locked_ = false;
   Observe(bgr, pictures_ % kDetectorEvery == 0);
-  std::erase_if(waves_, [&](const auto& w) {
-    return std::none_of(follower_.People().begin(), follower_.People().end(),
-                        [&](const PoseFollower::Person& p) { return p.id == w.first; });
-  });
+  Watch(bgr, seconds);
+  // One who waved, big enough to be a player; nobody while several wave at once.
   const PoseFollower::Person* waver = nullptr;
-  for (const PoseFollower::Person& p : follower_.People())
-    if (waves_[p.id].Update(p.pose, seconds) && waver == nullptr) waver = &p;
+  int swinging = 0;
+  for (const PoseFollower::Person& p : follower_.People()) {
+    const WaveDetector& wave = waves_[p.id];
+    if (wave.Swinging()) ++swinging;
+    if (waver == nullptr && wave.Waved() && RoomCheck::PlayerSized(p.pose, rgb_.rows)) waver = &p;
+  }
+  if (swinging > 1) waver = nullptr;
   Lock reply;
   reply.boxes = Boxes();
   if (waver != nullptr) {
@@ -102,6 +120,7 @@ BodyAnalyzer::Lock BodyAnalyzer::LockPhase(const cv::Mat& bgr, double seconds) {
     childColour_ = TrunkColour(rgb_, childPose_);
     moves_.Reset();
     waves_.clear();
+    roomCheck_.Reset();
   }
   reply.locked = locked_;
   return reply;
@@ -109,6 +128,7 @@ BodyAnalyzer::Lock BodyAnalyzer::LockPhase(const cv::Mat& bgr, double seconds) {
 
 BodyAnalyzer::Action BodyAnalyzer::ActionPhase(const cv::Mat& bgr, double seconds) {
   Action reply;
+  room_.reset();
   if (!locked_) {
     reply.lost = true;
     reply.box = {-1, -1, -1, -1};

@@ -10,6 +10,7 @@
 #include "vision/Box.h"
 #include "vision/MoveDetector.h"
 #include "vision/PoseFollower.h"
+#include "vision/RoomCheck.h"
 #include "vision/WaveDetector.h"
 
 namespace tobbel::vision {
@@ -43,11 +44,13 @@ class BodyAnalyzer {
     ActionCode action = ActionCode::None;
   };
 
-  // bgr: a camera picture as OpenCV decodes it; seconds: when it was taken (rising). Finding
-  // needs no time: nobody is followed then.
-  std::vector<Box> Find(const cv::Mat& bgr);
+  // bgr: a camera picture as OpenCV decodes it; seconds: when it was taken (rising).
+  std::vector<Box> Find(const cv::Mat& bgr, double seconds);
   Lock LockPhase(const cv::Mat& bgr, double seconds);
   Action ActionPhase(const cv::Mat& bgr, double seconds);
+
+  // The room check to tell with the last find or lock reply, if any (RoomCheck); none in play.
+  [[nodiscard]] std::optional<RoomProblem> Room() const { return room_; }
 
   // The bodies seen in the last picture, for the debug pictures.
   [[nodiscard]] const std::vector<PoseFollower::Person>& People() const {
@@ -59,6 +62,8 @@ class BodyAnalyzer {
 
  private:
   void Observe(const cv::Mat& bgr, bool lookForMore);
+  // The wave detectors of the people in view, brought up to this picture; the room checked.
+  void Watch(const cv::Mat& bgr, double seconds);
   [[nodiscard]] std::vector<Box> Boxes() const;
 
   PoseFollower follower_;
@@ -72,6 +77,8 @@ class BodyAnalyzer {
   std::optional<cv::Vec2f> childColour_;
   Pose childPose_;
   int pictures_ = 0;
+  RoomCheck roomCheck_;
+  std::optional<RoomProblem> room_;
 };
 
 }  // namespace tobbel::vision

@@ -9,6 +9,7 @@ namespace tobbel::vision {
 
 void MoveDetector::Reset() {
   rest_.reset();
+  backSince_.reset();
   recent_.clear();
   moving_ = false;
 }
@@ -54,10 +55,19 @@ ActionCode MoveDetector::Update(const Pose& pose, double seconds) {
     const bool vertical = last_ == ActionCode::Jump || last_ == ActionCode::Squat;
     const bool back =
         !vertical || std::abs(now.shouldersY - rest_->shouldersY) < kBack * rest_->size;
-    if ((since >= kMinMoveSeconds && back && AtRest(seconds) && now.hipsY) ||
+    // After a jump or a squat, back at the height it stood for a rest window is rest too: the
+    // model's wavering on a still child close by can keep the spread over its limit.
+    if (!vertical || !back || since < kMinMoveSeconds) {
+      backSince_.reset();
+    } else if (!backSince_) {
+      backSince_ = seconds;
+    }
+    const bool settled = backSince_ && seconds - *backSince_ >= kRestSeconds;
+    if ((since >= kMinMoveSeconds && back && (AtRest(seconds) || settled) && now.hipsY) ||
         since >= kMaxMoveSeconds) {
       if (now.hipsY) rest_ = now;
       moving_ = false;
+      backSince_.reset();
     }
     return ActionCode::None;
   }
@@ -70,11 +80,25 @@ ActionCode MoveDetector::Update(const Pose& pose, double seconds) {
   if (shouldersUp > kJump && hipsUp.value_or(0.0F) > kJump) {
     action = ActionCode::Jump;
   } else if (-shouldersUp > kSquat && (!hipsUp || -*hipsUp > kSquat * 0.5F)) {
-    action = ActionCode::Squat;
+    // Down as far as a squat goes at first: a squat only if it is no take-off's crouch.
+    const double since = seconds - downFrom_;
+    // Going down over the last few pictures, not from one to the next: the model's wavering
+    // from picture to picture is as fast as a squat.
+    const auto before = std::find_if(recent_.rbegin(), recent_.rend(), [&](const Sample& r) {
+      return r.seconds <= seconds - kDownOver;
+    });
+    const bool deeper =
+        before != recent_.rend() && (now.shouldersY - before->shouldersY) / size /
+                                            static_cast<float>(seconds - before->seconds) >
+                                        kStillDown;
+    if (-shouldersUp > kSquatDeep || (since >= kCrouchSeconds && deeper) ||
+        since >= kStayDownSeconds)
+      action = ActionCode::Squat;
   } else if (hipsUp && std::abs(sideways) > kStep) {
     action =
         sideways < 0 ? ActionCode::StepTowardsPictureLeft : ActionCode::StepTowardsPictureRight;
   }
+  if (-shouldersUp < kSquat * 0.3F) downFrom_ = seconds;
   if (action != ActionCode::None) {
     moving_ = true;
     movedAt_ = seconds;

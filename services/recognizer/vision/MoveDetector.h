@@ -12,10 +12,13 @@ namespace tobbel::vision {
 // where it last stood at rest, in parts of its own size (the shoulder-to-hip length at rest): a
 // jump when shoulders and hips rise, a squat when they drop (the shoulders alone when the hips
 // are out of view, a child close to the camera), a step when the hips' centre moves sideways.
-// Knees and feet are never needed. After a move nothing more is told until the body has come to
-// rest again (after a jump or a squat: at the height it stood before), so each move gives one
-// action and landing or standing up gives none. Times are
-// the pictures' own, so 15 and 30 pictures a second behave alike.
+// Knees and feet are never needed. A drop is a squat only by its shape in time: a jump begins
+// with the knees bending (about 0.12 s, as deep as a squat's start), so a drop is called a squat
+// when it is still going down kCrouchSeconds after it began, when the hips stay down
+// kStayDownSeconds, or when it goes deeper than a take-off's crouch goes. After a move nothing more
+// is told until the body has come to rest again (after a jump or a squat: at the height it stood
+// before), so each move gives one action and landing or standing up gives none. Times are the
+// pictures' own, so 15 and 30 pictures a second behave alike.
 class MoveDetector {
  public:
   static constexpr float kJump = 0.12F;
@@ -26,6 +29,12 @@ class MoveDetector {
   static constexpr double kMinMoveSeconds = 0.3;
   static constexpr double kMaxMoveSeconds = 3.0;
   static constexpr float kBack = 0.15F;  // back at the height it stood, after a jump or squat
+  static constexpr double kCrouchSeconds = 0.16;
+  static constexpr double kStayDownSeconds = 0.25;
+  static constexpr float kSquatDeep = 0.35F;
+  // Still going down: body sizes a second (a squat drops at about 2, a crouch at its bottom at 0).
+  static constexpr float kStillDown = 0.5F;
+  static constexpr double kDownOver = 0.06;
 
   ActionCode Update(const Pose& pose, double seconds);
   void Reset();
@@ -45,6 +54,8 @@ class MoveDetector {
   bool moving_ = false;
   ActionCode last_ = ActionCode::None;
   double movedAt_ = 0.0;
+  std::optional<double> backSince_;  // after a jump or squat: back at the height it stood
+  double downFrom_ = 0.0;            // when the shoulders were last near the height they stood
 };
 
 }  // namespace tobbel::vision

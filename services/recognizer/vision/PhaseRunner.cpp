@@ -20,7 +20,7 @@ PhaseRunner::Frame PhaseRunner::Next(const cv::Mat& bgr, double seconds) {
   frame.phase = phase_;
   switch (phase_) {
     case Phase::Find:
-      frame.boxes = analyzer_.Find(bgr);
+      frame.boxes = analyzer_.Find(bgr, seconds);
       if (!frame.boxes.empty()) phase_ = Phase::Lock;
       break;
     case Phase::Lock: {
@@ -40,6 +40,7 @@ PhaseRunner::Frame PhaseRunner::Next(const cv::Mat& bgr, double seconds) {
       break;
     }
   }
+  frame.room = analyzer_.Room();
   for (const PoseFollower::Person& p : analyzer_.People())
     frame.poses.push_back(p.pose);
   return frame;

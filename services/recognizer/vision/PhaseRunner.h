@@ -1,6 +1,7 @@
 #pragma once
 
 #include <opencv2/core.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ class PhaseRunner {
     bool locked = false;
     bool lost = false;
     ActionCode action = ActionCode::None;
-    std::vector<Pose> poses;  // the bodies the model read, the locked child alone in action
+    std::vector<Pose> poses;          // the bodies the model read, the locked child alone in action
+    std::optional<RoomProblem> room;  // the room check told with a find or lock reply
   };
 
   Frame Next(const cv::Mat& bgr, double seconds);

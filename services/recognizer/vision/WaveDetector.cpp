@@ -13,6 +13,8 @@ bool WaveDetector::UpdateArm(Arm& arm, const Pose& pose, Keypoint wrist, Keypoin
     arm = {};
     return false;
   }
+  // Barely above the elbow: not read, but the wave under way is kept.
+  if (w.y > e.y - kRaised * body->size) return static_cast<int>(arm.turns.size()) >= kTurns;
   // The wrist is measured from the shoulders, so a body that sways or walks does not swing it.
   const float x = (w.x - body->shouldersX) / body->size;
   while (!arm.turns.empty() && arm.turns.front() < seconds - kSeconds)
@@ -42,7 +44,8 @@ bool WaveDetector::UpdateArm(Arm& arm, const Pose& pose, Keypoint wrist, Keypoin
 bool WaveDetector::Update(const Pose& pose, double seconds) {
   const bool left = UpdateArm(left_, pose, kLeftWrist, kLeftElbow, seconds);
   const bool right = UpdateArm(right_, pose, kRightWrist, kRightElbow, seconds);
-  return left || right;
+  waved_ = left || right;
+  return waved_;
 }
 
 }  // namespace tobbel::vision
