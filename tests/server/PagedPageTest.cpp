@@ -89,7 +89,13 @@ TEST(PagedPage, ManyDevicesAndAHeavyOneComeInPagesOfBoundedSize) {
   for (auto& parent : parents)
     parent.join();
   EXPECT_EQ(shown, 8);
-  EXPECT_LT(PeakKb(server.Process().Pid()) - before, 64 * 1024) << "kB more at the peak";
+#ifdef TOBBEL_SANITIZED_BUILD
+  // A sanitizer's allocator holds freed memory in a quarantine of up to 256 MB of its own.
+  constexpr long kBoundKb = 512 * 1024;
+#else
+  constexpr long kBoundKb = 64 * 1024;
+#endif
+  EXPECT_LT(PeakKb(server.Process().Pid()) - before, kBoundKb) << "kB more at the peak";
   fs::remove_all(dir);
 }
 

@@ -112,7 +112,8 @@ TEST(PostgresOutage, ARestartUnderLoadCostsOnlyTheRequestsInFlightAndIsLoggedOnc
   const std::size_t outages = Count(r.err, "answering 503 until it works again");
   EXPECT_LE(outages, 1U) << r.err;
   EXPECT_EQ(Count(r.err, "store: working again"), outages) << r.err;
-  EXPECT_LE(Count(r.err, "\n"), 8U) << r.err;
+  // The server's own lines (a sanitizer's report may follow them).
+  EXPECT_LE(Count(r.err, "tobbel-server: "), 8U) << r.err;
 }
 
 TEST(PostgresOutage, AnAnswerOf500IsLoggedWithItsCauseOnce) {
