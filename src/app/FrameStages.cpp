@@ -6,8 +6,9 @@
 namespace tobbel {
 
 FrameStages& FrameStages::Shared() {
-  static FrameStages stages;
-  return stages;
+  // Never destroyed: the link's network thread may still mark a frame while the process exits.
+  static FrameStages* stages = new FrameStages();
+  return *stages;
 }
 
 double FrameStages::Now() {
