@@ -3,6 +3,8 @@
 #include <opencv2/core/utils/logger.hpp>
 #include <stdexcept>
 
+#include "vision/DepthwiseConvolution.h"
+
 namespace tobbel::vision {
 
 namespace {
@@ -17,6 +19,7 @@ std::string FirstLine(const cv::Exception& e) {
 
 cv::dnn::Net ModelFile::Load(const std::string& path, const std::string& what, int side,
                              const std::vector<Output>& outputs) {
+  DepthwiseConvolution::Install();
   cv::dnn::Net net;
   try {
     net = cv::dnn::readNetFromONNX(path);
