@@ -2,74 +2,16 @@
 
 #include <algorithm>
 #include <limits>
-#include <mutex>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-#include <opencv2/core/hal/intrin.hpp>
-#include <opencv2/dnn/all_layers.hpp>
-#include <opencv2/dnn/layer.details.hpp>
+
+#include "vision/ConvolutionLayers.h"
+#include "vision/TapSum.h"
 
 namespace tobbel::vision {
 
 namespace {
 
-// Outputs a pass: four vectors, so that many multiply-add chains run at once.
-constexpr int kBlock = 32;
-
 int CeilDiv(int n, int d) {
   return n >= 0 ? (n + d - 1) / d : -(-n / d);
-}
-
-// acc[i] = bias + the sum over the taps of k[t] * from[t][i], for i < run (a multiple of kBlock).
-void TapsPortable(const float* const* from, const float* k, int taps, int run, float bias,
-                  float* acc) {
-  constexpr int kLanes = cv::v_float32x4::nlanes;
-  const cv::v_float32x4 b = cv::v_setall_f32(bias);
-  for (int i = 0; i < run; i += 4 * kLanes) {
-    cv::v_float32x4 s[4] = {b, b, b, b};
-    for (int t = 0; t < taps; ++t) {
-      const cv::v_float32x4 wt = cv::v_setall_f32(k[t]);
-      const float* f = from[t] + i;
-      for (int j = 0; j < 4; ++j)
-        s[j] = cv::v_fma(cv::v_load(f + j * kLanes), wt, s[j]);
-    }
-    for (int j = 0; j < 4; ++j)
-      cv::v_store(acc + i + j * kLanes, s[j]);
-  }
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx2,fma"))) void TapsAvx2(const float* const* from, const float* k,
-                                                  int taps, int run, float bias, float* acc) {
-  const __m256 b = _mm256_set1_ps(bias);
-  for (int i = 0; i < run; i += 32) {
-    __m256 s0 = b;
-    __m256 s1 = b;
-    __m256 s2 = b;
-    __m256 s3 = b;
-    for (int t = 0; t < taps; ++t) {
-      const __m256 wt = _mm256_set1_ps(k[t]);
-      const float* f = from[t] + i;
-      s0 = _mm256_fmadd_ps(_mm256_loadu_ps(f), wt, s0);
-      s1 = _mm256_fmadd_ps(_mm256_loadu_ps(f + 8), wt, s1);
-      s2 = _mm256_fmadd_ps(_mm256_loadu_ps(f + 16), wt, s2);
-      s3 = _mm256_fmadd_ps(_mm256_loadu_ps(f + 24), wt, s3);
-    }
-    _mm256_storeu_ps(acc + i, s0);
-    _mm256_storeu_ps(acc + i + 8, s1);
-    _mm256_storeu_ps(acc + i + 16, s2);
-    _mm256_storeu_ps(acc + i + 24, s3);
-  }
-}
-#endif
-
-DepthwiseConvolution::Taps ChooseTaps() {
-#if defined(__x86_64__)
-  if (cv::checkHardwareSupport(CV_CPU_AVX2) && cv::checkHardwareSupport(CV_CPU_FMA3))
-    return TapsAvx2;
-#endif
-  return TapsPortable;
 }
 
 // An integer pair parameter of OpenCV's convolution ("kernel_size", "stride", "dilation").
@@ -87,11 +29,6 @@ bool Pair(const cv::dnn::LayerParams& params, const char* name, int fallback, in
   a = v.get<int>(0);
   b = v.get<int>(1);
   return true;
-}
-
-cv::Ptr<cv::dnn::Layer> CreateConvolution(cv::dnn::LayerParams& params) {
-  if (DepthwiseConvolution::Handles(params)) return cv::makePtr<DepthwiseConvolution>(params);
-  return cv::dnn::ConvolutionLayer::create(params);
 }
 
 }  // namespace
@@ -117,17 +54,10 @@ bool DepthwiseConvolution::Handles(const cv::dnn::LayerParams& params) {
          a > 0 && b > 0;
 }
 
-void DepthwiseConvolution::Install() {
-  static std::once_flag once;
-  std::call_once(once,
-                 [] { cv::dnn::LayerFactory::registerLayer("Convolution", CreateConvolution); });
-}
-
 DepthwiseConvolution::DepthwiseConvolution(const cv::dnn::LayerParams& params)
     : cv::dnn::Layer(params),
       low_(-std::numeric_limits<float>::infinity()),
-      high_(std::numeric_limits<float>::infinity()),
-      taps_(ChooseTaps()) {
+      high_(std::numeric_limits<float>::infinity()) {
   const cv::Mat& w = params.blobs[0];
   const int channels = w.size[0];
   g_.kernelH = w.size[2];
@@ -168,18 +98,7 @@ bool DepthwiseConvolution::getMemoryShapes(const std::vector<cv::dnn::MatShape>&
 }
 
 bool DepthwiseConvolution::setActivation(const cv::Ptr<cv::dnn::ActivationLayer>& layer) {
-  low_ = -std::numeric_limits<float>::infinity();
-  high_ = std::numeric_limits<float>::infinity();
-  if (const auto relu6 = layer.dynamicCast<cv::dnn::ReLU6Layer>()) {
-    low_ = relu6->minValue;
-    high_ = relu6->maxValue;
-    return true;
-  }
-  if (const auto relu = layer.dynamicCast<cv::dnn::ReLULayer>(); relu && relu->negativeSlope == 0) {
-    low_ = 0.0F;
-    return true;
-  }
-  return false;
+  return ConvolutionLayers::Clamp(layer, low_, high_);
 }
 
 void DepthwiseConvolution::forward(cv::InputArrayOfArrays inputsArr,
@@ -204,7 +123,7 @@ void DepthwiseConvolution::forward(cv::InputArrayOfArrays inputsArr,
   // rows laid at the plane's pitch (the columns past the output's are computed and dropped).
   const int pitch = ow + (g.kernelW - 1) * g.dilationW / g.strideW;
   const int rows = oh + (g.kernelH - 1) * g.dilationH / g.strideH;
-  const int run = (oh * pitch + kBlock - 1) / kBlock * kBlock;
+  const int run = (oh * pitch + kTapSumBlock - 1) / kTapSumBlock * kTapSumBlock;
   const int furthest = ((g.kernelH - 1) * g.dilationH / g.strideH) * pitch +
                        (g.kernelW - 1) * g.dilationW / g.strideW;
   const int planeSize = std::max(rows * pitch, furthest + run);
@@ -261,12 +180,10 @@ void DepthwiseConvolution::forward(cv::InputArrayOfArrays inputsArr,
       for (int t = 0; t < taps; ++t)
         from[static_cast<std::size_t>(t)] = phase.data() + tapPlane[static_cast<std::size_t>(t)] +
                                             tapOffset[static_cast<std::size_t>(t)];
-      taps_(from.data(), k, taps, run, bias_[static_cast<std::size_t>(c)], acc.data());
+      SumTaps(from.data(), k, taps, run, bias_[static_cast<std::size_t>(c)], low, high, acc.data());
       float* o = out + static_cast<std::size_t>(p) * oh * ow;
       for (int y = 0; y < oh; ++y)
-        for (int x = 0; x < ow; ++x)
-          o[y * ow + x] =
-              std::min(std::max(acc[static_cast<std::size_t>(y * pitch + x)], low), high);
+        std::copy_n(acc.data() + y * pitch, ow, o + y * ow);
     }
   };
   cv::parallel_for_(cv::Range(0, planes), body, std::min(planes, cv::getNumThreads() * 2));

@@ -8,17 +8,11 @@ namespace tobbel::vision {
 // The pose model's depthwise convolutions (one filter a channel), which OpenCV 4.6 runs a pixel at
 // a time for 5x5 filters and slowly for the others: half of the person detector's time went
 // there. Here each channel is split by stride phase into planes that every filter tap then reads
-// in one straight run, so the taps are vector multiply-adds. The other convolutions stay OpenCV's.
+// in one straight run, so the taps are vector multiply-adds.
 class DepthwiseConvolution : public cv::dnn::Layer {
  public:
-  // Sums a channel's filter taps over one straight run of outputs.
-  using Taps = void (*)(const float* const* from, const float* k, int taps, int run, float bias,
-                        float* acc);
-
   explicit DepthwiseConvolution(const cv::dnn::LayerParams& params);
 
-  // From now on the nets read take this layer for their depthwise convolutions (once a process).
-  static void Install();
   // Whether OpenCV's convolution of these parameters is one this layer runs.
   static bool Handles(const cv::dnn::LayerParams& params);
 
@@ -40,7 +34,6 @@ class DepthwiseConvolution : public cv::dnn::Layer {
   std::vector<float> bias_;
   float low_;
   float high_;
-  Taps taps_;
 };
 
 }  // namespace tobbel::vision

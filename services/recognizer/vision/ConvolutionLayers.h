@@ -1,0 +1,18 @@
+#pragma once
+
+#include <opencv2/dnn.hpp>
+
+namespace tobbel::vision {
+
+// Our own layers for the convolutions of the pose model that OpenCV 4.6 runs slowly (the
+// depthwise ones, and the 1x1 ones whose weights are mostly zero); the others stay OpenCV's.
+class ConvolutionLayers {
+ public:
+  // From now on the nets read take these layers where they fit (once a process).
+  static void Install();
+  // The clamp a following activation makes when fused into the convolution: ReLU and ReLU6;
+  // false (no clamp) for the others.
+  static bool Clamp(const cv::Ptr<cv::dnn::ActivationLayer>& layer, float& low, float& high);
+};
+
+}  // namespace tobbel::vision
