@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "vision/ConvolutionLayers.h"
+#include "vision/ModelLayers.h"
 #include "vision/TapSum.h"
 
 namespace tobbel::vision {
@@ -98,7 +98,7 @@ bool DepthwiseConvolution::getMemoryShapes(const std::vector<cv::dnn::MatShape>&
 }
 
 bool DepthwiseConvolution::setActivation(const cv::Ptr<cv::dnn::ActivationLayer>& layer) {
-  return ConvolutionLayers::Clamp(layer, low_, high_);
+  return ModelLayers::Clamp(layer, low_, high_);
 }
 
 void DepthwiseConvolution::forward(cv::InputArrayOfArrays inputsArr,

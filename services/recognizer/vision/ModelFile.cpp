@@ -3,7 +3,7 @@
 #include <opencv2/core/utils/logger.hpp>
 #include <stdexcept>
 
-#include "vision/ConvolutionLayers.h"
+#include "vision/ModelLayers.h"
 
 namespace tobbel::vision {
 
@@ -19,7 +19,7 @@ std::string FirstLine(const cv::Exception& e) {
 
 cv::dnn::Net ModelFile::Load(const std::string& path, const std::string& what, int side,
                              const std::vector<Output>& outputs) {
-  ConvolutionLayers::Install();
+  ModelLayers::Install();
   cv::dnn::Net net;
   try {
     net = cv::dnn::readNetFromONNX(path);

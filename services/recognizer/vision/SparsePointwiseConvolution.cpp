@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "vision/ConvolutionLayers.h"
+#include "vision/ModelLayers.h"
 #include "vision/TapSum.h"
 
 namespace tobbel::vision {
@@ -69,7 +69,7 @@ bool SparsePointwiseConvolution::getMemoryShapes(
 }
 
 bool SparsePointwiseConvolution::setActivation(const cv::Ptr<cv::dnn::ActivationLayer>& layer) {
-  return ConvolutionLayers::Clamp(layer, low_, high_);
+  return ModelLayers::Clamp(layer, low_, high_);
 }
 
 void SparsePointwiseConvolution::forward(cv::InputArrayOfArrays inputsArr,

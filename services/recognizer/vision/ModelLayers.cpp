@@ -1,10 +1,11 @@
-#include "vision/ConvolutionLayers.h"
+#include "vision/ModelLayers.h"
 
 #include <limits>
 #include <mutex>
 #include <opencv2/dnn/all_layers.hpp>
 #include <opencv2/dnn/layer.details.hpp>
 
+#include "vision/AxisPermutation.h"
 #include "vision/DepthwiseConvolution.h"
 #include "vision/SparsePointwiseConvolution.h"
 
@@ -19,16 +20,22 @@ cv::Ptr<cv::dnn::Layer> CreateConvolution(cv::dnn::LayerParams& params) {
   return cv::dnn::ConvolutionLayer::create(params);
 }
 
-}  // namespace
-
-void ConvolutionLayers::Install() {
-  static std::once_flag once;
-  std::call_once(once,
-                 [] { cv::dnn::LayerFactory::registerLayer("Convolution", CreateConvolution); });
+cv::Ptr<cv::dnn::Layer> CreatePermutation(cv::dnn::LayerParams& params) {
+  if (AxisPermutation::Handles(params)) return cv::makePtr<AxisPermutation>(params);
+  return cv::dnn::PermuteLayer::create(params);
 }
 
-bool ConvolutionLayers::Clamp(const cv::Ptr<cv::dnn::ActivationLayer>& layer, float& low,
-                              float& high) {
+}  // namespace
+
+void ModelLayers::Install() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    cv::dnn::LayerFactory::registerLayer("Convolution", CreateConvolution);
+    cv::dnn::LayerFactory::registerLayer("Permute", CreatePermutation);
+  });
+}
+
+bool ModelLayers::Clamp(const cv::Ptr<cv::dnn::ActivationLayer>& layer, float& low, float& high) {
   low = -std::numeric_limits<float>::infinity();
   high = std::numeric_limits<float>::infinity();
   if (const auto relu6 = layer.dynamicCast<cv::dnn::ReLU6Layer>()) {

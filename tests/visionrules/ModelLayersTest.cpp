@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "vision/ConvolutionLayers.h"
+#include "vision/AxisPermutation.h"
 #include "vision/DepthwiseConvolution.h"
+#include "vision/ModelLayers.h"
 #include "vision/SparsePointwiseConvolution.h"
 
 namespace tobbel {
@@ -67,7 +68,7 @@ class ConvolutionLayerCase : public ::testing::TestWithParam<Conv> {};
 // clamp.
 TEST_P(ConvolutionLayerCase, GivesTheDefinitionsResult) {
   const Conv& c = GetParam();
-  ConvolutionLayers::Install();
+  ModelLayers::Install();
   cv::RNG rng(7);
   const int wShape[] = {c.outputs, c.depthwise ? 1 : c.channels, c.kernel, c.kernel};
   cv::Mat w(4, wShape, CV_32F);
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Conv>& c) { return std::string(c.param.name); });
 
 // A 1x1 convolution with its weights mostly set is OpenCV's still, and so is a full 3x3 one.
-TEST(ConvolutionLayers, LeaveDenseAndFullConvolutionsToOpenCv) {
+TEST(ModelLayers, LeaveDenseAndFullConvolutionsToOpenCv) {
   const auto params = [](int in, int kernel, float zeros) {
     const int shape[] = {8, in, kernel, kernel};
     cv::Mat w(4, shape, CV_32F, cv::Scalar(1.0F));
@@ -175,6 +176,56 @@ TEST(ConvolutionLayers, LeaveDenseAndFullConvolutionsToOpenCv) {
   EXPECT_FALSE(SparsePointwiseConvolution::Handles(params(16, 3, 0.75F)));
   EXPECT_FALSE(DepthwiseConvolution::Handles(params(16, 3, 0.0F)));
 }
+
+struct Reorder {
+  const char* name;
+  std::vector<int> shape;
+  std::vector<int> order;
+};
+
+class AxisPermutationCase : public ::testing::TestWithParam<Reorder> {};
+
+// Each element lands where the reordered axes put it: the detector's DepthToSpace step and its
+// outputs' turn from channels first to channels last, and the smallest case of two axes.
+TEST_P(AxisPermutationCase, PutsEachElementInItsPlace) {
+  const Reorder& r = GetParam();
+  ModelLayers::Install();
+  cv::Mat in(static_cast<int>(r.shape.size()), r.shape.data(), CV_32F);
+  for (std::size_t i = 0; i < in.total(); ++i)
+    in.ptr<float>()[i] = static_cast<float>(i);
+  cv::dnn::LayerParams p;
+  p.set("order", cv::dnn::DictValue::arrayInt(r.order.data(), static_cast<int>(r.order.size())));
+  cv::dnn::Net net;
+  net.addLayerToPrev("permute", "Permute", p);
+  net.setInput(in);
+  const cv::Mat out = net.forward();
+  EXPECT_TRUE(net.getLayer(net.getLayerId("permute")).dynamicCast<AxisPermutation>())
+      << "OpenCV's layer ran";
+  const std::size_t n = r.shape.size();
+  std::vector<int> outShape;
+  for (int a : r.order)
+    outShape.push_back(r.shape[static_cast<std::size_t>(a)]);
+  ASSERT_EQ(std::vector<int>(out.size.p, out.size.p + out.dims), outShape);
+  // Element by element: its output index read back as the input index it came from.
+  std::vector<int> at(n, 0);
+  for (std::size_t i = 0; i < out.total(); ++i) {
+    std::vector<int> from(n);
+    for (std::size_t k = 0; k < n; ++k)
+      from[static_cast<std::size_t>(r.order[k])] = at[k];
+    ASSERT_EQ(out.ptr<float>()[i], in.at<float>(from.data())) << "element " << i;
+    for (std::size_t k = n; k-- > 0;) {
+      if (++at[k] < outShape[k]) break;
+      at[k] = 0;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, AxisPermutationCase,
+    ::testing::Values(Reorder{"DepthToSpace", {1, 2, 2, 3, 4, 5}, {0, 3, 4, 1, 5, 2}},
+                      Reorder{"ChannelsLast", {1, 3, 4, 5}, {0, 2, 3, 1}},
+                      Reorder{"TwoAxes", {3, 7}, {1, 0}}),
+    [](const ::testing::TestParamInfo<Reorder>& r) { return std::string(r.param.name); });
 
 }  // namespace
 }  // namespace tobbel

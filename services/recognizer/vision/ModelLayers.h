@@ -4,9 +4,10 @@
 
 namespace tobbel::vision {
 
-// Our own layers for the convolutions of the pose model that OpenCV 4.6 runs slowly (the
-// depthwise ones, and the 1x1 ones whose weights are mostly zero); the others stay OpenCV's.
-class ConvolutionLayers {
+// Our own layers for the steps of the pose model that OpenCV 4.6 runs slowly: the depthwise
+// convolutions, the 1x1 ones whose weights are mostly zero, and the axes' reorderings. The other
+// convolutions and layers stay OpenCV's.
+class ModelLayers {
  public:
   // From now on the nets read take these layers where they fit (once a process).
   static void Install();
