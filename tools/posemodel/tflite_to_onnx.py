@@ -6,7 +6,9 @@ Usage: tflite_to_onnx.py INPUT.tflite OUTPUT.onnx OUTPUT_NAME...
 Only the operators the pose models use are handled. The graph is written in NCHW order (the
 input too: 1x3xHxW), constants (the float16 weights and their sparse form) are expanded here
 once, and only the nodes the named outputs need are kept. OpenCV 4.6 reads Clip only in its
-older one-input form with min/max attributes, so that form is written.
+older one-input form with min/max attributes, so that form is written. A zero padding read only
+by unpadded convolutions becomes those convolutions' own padding: OpenCV would copy the whole
+padded picture first.
 """
 import sys
 
@@ -67,6 +69,8 @@ class Converter:
         self.consts = {}  # tensor index -> numpy array (original TFLite layout)
         self.nchw = set()  # tensor indices held in NCHW order
         self.counter = 0
+        self.readers = {}  # tensor index -> the kept operators that read it
+        self.padded = {}  # a folded padding's output -> (its input, ONNX pads of height, width)
 
     def name(self, i):
         return self.m.tensors[i].name or 't%d' % i
@@ -121,6 +125,7 @@ class Converter:
         x, w_i = op.inputs[0], op.inputs[1]
         w = self.value(w_i).astype(np.float32)
         xs = self.m.tensors[x].shape
+        folded = self.padded.get(x)
         if depthwise:
             padding, sw, sh = o.scalar(0, N.Int8Flags), o.scalar(1, N.Int32Flags), o.scalar(2, N.Int32Flags)
             fused = o.scalar(4, N.Int8Flags)
@@ -135,6 +140,8 @@ class Converter:
             group = 1
         kh, kw = w.shape[1], w.shape[2]
         pads = self.same_pads(xs[1:3], (kh, kw), (sh, sw), (dh, dw), padding == 1)
+        if folded is not None:
+            x, pads = folded
         inputs = [self.name(x), self.const(weights, 'w')]
         if len(op.inputs) > 2 and op.inputs[2] >= 0:
             inputs.append(self.const(self.value(op.inputs[2]).astype(np.float32), 'b'))
@@ -174,6 +181,11 @@ class Converter:
                       pads=pads)
             then()
         elif code == 'PAD':
+            if self.foldable_pad(op):
+                p = self.value(op.inputs[1]).reshape(4, 2)
+                self.padded[out] = (op.inputs[0], [int(p[1, 0]), int(p[2, 0]), int(p[1, 1]),
+                                                   int(p[2, 1])])
+                return
             p = self.value(op.inputs[1]).reshape(4, 2)[list(NHWC_TO_NCHW)]
             pads = np.concatenate([p[:, 0], p[:, 1]]).astype(np.int64)
             self.node('Pad', [ins[0], self.const(pads, 'pads')], [self.name(out)], mode='constant')
@@ -216,6 +228,22 @@ class Converter:
         if any(i in self.nchw for i in op.inputs):
             self.nchw.add(out)
 
+    def foldable_pad(self, op):
+        """Whether a PAD (zeros, NHWC) only widens the picture of unpadded convolutions."""
+        p = self.value(op.inputs[1])
+        if p is None or op.inputs[0] not in self.nchw:
+            return False
+        p = p.reshape(4, 2)
+        if p[0].any() or p[3].any():
+            return False  # batch or channels padded
+        out = op.outputs[0]
+        readers = self.readers.get(out, [])
+        if not readers or out in self.m.outputs:
+            return False
+        return all(r.code in ('CONV_2D', 'DEPTHWISE_CONV_2D') and r.inputs[0] == out and
+                   out not in r.inputs[1:] and r.options.scalar(0, N.Int8Flags) == 1
+                   for r in readers)
+
     def as_input(self, i, out):
         if i in self.consts or (self.m.tensors[i].data is not None):
             v = self.value(i).astype(np.float32)
@@ -246,6 +274,10 @@ class Converter:
                 continue
             needed.add(id(op))
             stack.extend(i for i in op.inputs if i >= 0)
+        for op in m.operators:
+            if id(op) in needed:
+                for i in op.inputs:
+                    self.readers.setdefault(i, []).append(op)
         inp = m.inputs[0]
         self.nchw.add(inp)
         for op in m.operators:

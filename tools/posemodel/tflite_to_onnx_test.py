@@ -1,4 +1,5 @@
-"""Checks of the converter's own arithmetic: TFLite's SAME padding and the sparse weights."""
+"""Checks of the converter's own arithmetic: TFLite's SAME padding, the sparse weights and the
+paddings folded into convolutions."""
 import unittest
 
 import numpy as np
@@ -77,6 +78,58 @@ class Densify(unittest.TestCase):
         t.sparsity._arrays[1] = [0]
         with self.assertRaises(ValueError):
             densify(t)
+
+
+def tensor(name, shape, data=None):
+    t = Tensor()
+    t.name = name
+    t.shape = shape
+    t.data = data
+    t.sparsity = None
+    return t
+
+
+class Op:
+    def __init__(self, code, inputs, outputs, options=None):
+        self.code = code
+        self.inputs = inputs
+        self.outputs = outputs
+        self.options = options
+
+
+class FoldedPadding(unittest.TestCase):
+    """A picture padded with zeros, then a 3x3 depthwise convolution of stride two (VALID)."""
+
+    def convert(self, pads, also_added=False):
+        t = [tensor('x', [1, 8, 8, 4]), tensor('pads', [4, 2], np.array(pads, np.int32)),
+             tensor('padded', [1, 10, 10, 4]), tensor('w', [1, 3, 3, 4], np.ones((1, 3, 3, 4))),
+             tensor('y', [1, 4, 4, 4]), tensor('sum', [1, 10, 10, 4])]
+        valid = Fake(scalars={0: 1, 1: 2, 2: 2, 4: 0})
+        ops = [Op('PAD', [0, 1], [2]), Op('DEPTHWISE_CONV_2D', [2, 3, -1], [4], valid)]
+        outputs = [4]
+        if also_added:
+            ops.append(Op('ADD', [2, 2], [5], Fake()))
+            outputs.append(5)
+        m = Tensor()
+        m.tensors, m.operators, m.inputs, m.outputs = t, ops, [0], outputs
+        return Converter(m).convert(['y', 'sum'] if also_added else ['y']).graph
+
+    def test_the_convolution_pads_itself(self):
+        g = self.convert([[0, 0], [1, 2], [3, 1], [0, 0]])
+        self.assertNotIn('Pad', [n.op_type for n in g.node])
+        conv = [n for n in g.node if n.op_type == 'Conv'][0]
+        self.assertEqual(conv.input[0], 'x')
+        pads = [a for a in conv.attribute if a.name == 'pads'][0].ints
+        self.assertEqual(list(pads), [1, 3, 2, 1])  # top, left, bottom, right
+
+    def test_padded_channels_or_another_reader_keep_the_padding(self):
+        for pads, added in (([[0, 0], [1, 1], [1, 1], [0, 2]], False),
+                            ([[0, 0], [1, 1], [1, 1], [0, 0]], True)):
+            with self.subTest(pads=pads, added=added):
+                g = self.convert(pads, added)
+                self.assertIn('Pad', [n.op_type for n in g.node])
+                conv = [n for n in g.node if n.op_type == 'Conv'][0]
+                self.assertEqual(conv.input[0], 'padded')
 
 
 if __name__ == '__main__':
