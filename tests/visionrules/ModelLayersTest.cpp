@@ -10,6 +10,7 @@
 #include "vision/DepthwiseConvolution.h"
 #include "vision/ModelLayers.h"
 #include "vision/SparsePointwiseConvolution.h"
+#include "vision/TapSum.h"
 
 namespace tobbel {
 namespace {
@@ -175,6 +176,37 @@ TEST(ModelLayers, LeaveDenseAndFullConvolutionsToOpenCv) {
   EXPECT_TRUE(SparsePointwiseConvolution::Handles(params(16, 1, 0.75F)));
   EXPECT_FALSE(SparsePointwiseConvolution::Handles(params(16, 3, 0.75F)));
   EXPECT_FALSE(DepthwiseConvolution::Handles(params(16, 3, 0.0F)));
+}
+
+// The layers' inner loop, on this processor's lanes and on the four every processor has: each
+// output the clamped sum of its taps, over runs of one block and of several.
+TEST(ModelLayers, TapSumsAddEveryTapOnEitherPath) {
+  cv::RNG rng(11);
+  constexpr int kTaps = 7;
+  for (const int run : {kTapSumBlock, 3 * kTapSumBlock}) {
+    std::vector<std::vector<float>> planes(kTaps,
+                                           std::vector<float>(static_cast<std::size_t>(run)));
+    std::vector<const float*> from;
+    std::vector<float> k;
+    for (auto& p : planes) {
+      for (float& v : p)
+        v = rng.uniform(-2.0F, 2.0F);
+      from.push_back(p.data());
+      k.push_back(rng.uniform(-1.0F, 1.0F));
+    }
+    std::vector<float> fast(static_cast<std::size_t>(run));
+    std::vector<float> portable(static_cast<std::size_t>(run));
+    SumTaps(from.data(), k.data(), kTaps, run, 0.5F, -1.0F, 1.5F, fast.data());
+    SumTapsPortable(from.data(), k.data(), kTaps, run, 0.5F, -1.0F, 1.5F, portable.data());
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+      float sum = 0.5F;
+      for (std::size_t t = 0; t < kTaps; ++t)
+        sum += k[t] * planes[t][i];
+      const float expected = std::clamp(sum, -1.0F, 1.5F);
+      EXPECT_NEAR(fast[i], expected, 1e-5F) << "run " << run << ", output " << i;
+      EXPECT_NEAR(portable[i], expected, 1e-5F) << "run " << run << ", output " << i;
+    }
+  }
 }
 
 struct Reorder {

@@ -8,13 +8,9 @@
 
 namespace tobbel::vision {
 
-namespace {
-
-using Sum = void (*)(const float* const*, const float*, int, int, float, float, float, float*);
-
 // Four vectors a pass, so that many multiply-add chains run at once.
-void SumPortable(const float* const* from, const float* k, int taps, int run, float bias, float low,
-                 float high, float* out) {
+void SumTapsPortable(const float* const* from, const float* k, int taps, int run, float bias,
+                     float low, float high, float* out) {
   constexpr int kLanes = cv::v_float32x4::nlanes;
   static_assert(kTapSumBlock % (4 * kLanes) == 0);
   const cv::v_float32x4 b = cv::v_setall_f32(bias);
@@ -32,6 +28,10 @@ void SumPortable(const float* const* from, const float* k, int taps, int run, fl
       cv::v_store(out + i + j * kLanes, cv::v_min(cv::v_max(s[j], lo), hi));
   }
 }
+
+namespace {
+
+using Sum = void (*)(const float* const*, const float*, int, int, float, float, float, float*);
 
 #if defined(__x86_64__)
 __attribute__((target("avx2,fma"))) void SumAvx2(const float* const* from, const float* k, int taps,
@@ -67,7 +67,7 @@ Sum Choose() {
   if (cv::checkHardwareSupport(CV_CPU_AVX2) && cv::checkHardwareSupport(CV_CPU_FMA3))
     return SumAvx2;
 #endif
-  return SumPortable;
+  return SumTapsPortable;
 }
 
 }  // namespace

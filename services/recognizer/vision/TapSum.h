@@ -8,5 +8,8 @@ namespace tobbel::vision {
 constexpr int kTapSumBlock = 32;
 void SumTaps(const float* const* from, const float* k, int taps, int run, float bias, float low,
              float high, float* out);
+// The same on four lanes, which SumTaps runs where the processor has no AVX2 and FMA.
+void SumTapsPortable(const float* const* from, const float* k, int taps, int run, float bias,
+                     float low, float high, float* out);
 
 }  // namespace tobbel::vision
