@@ -66,7 +66,8 @@ std::vector<PersonDetector::Found> PersonDetector::Detect(const cv::Mat& rgb, st
   input_.create(kSide, kSide, CV_8UC3);
   input_.setTo(cv::Scalar::all(0));
   cv::resize(rgb, input_(cv::Rect(padX, padY, w, h)), cv::Size(w, h), 0, 0, cv::INTER_AREA);
-  blob_ = cv::dnn::blobFromImage(input_, 2.0 / 255.0, cv::Size(), cv::Scalar::all(127.5));
+  // Into the same buffer each picture: a fresh one is mapped and its pages faulted in each time.
+  cv::dnn::blobFromImage(input_, blob_, 2.0 / 255.0, cv::Size(), cv::Scalar::all(127.5));
   net_.setInput(blob_);
   std::vector<cv::Mat> outs;
   net_.forward(outs, std::vector<std::string>{"Identity", "Identity_1"});

@@ -36,7 +36,7 @@ Pose PoseLandmarker::Read(const cv::Mat& rgb, const PoseRoi& roi) {
   const cv::Matx23f toPicture = CropToPicture(roi, kSide);
   cv::warpAffine(rgb, crop_, toPicture, cv::Size(kSide, kSide),
                  cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
-  blob_ = cv::dnn::blobFromImage(crop_, 1.0 / 255.0);
+  cv::dnn::blobFromImage(crop_, blob_, 1.0 / 255.0);  // into the same buffer each picture
   net_.setInput(blob_);
   std::vector<cv::Mat> outs;
   net_.forward(outs, std::vector<std::string>{"Identity", "Identity_1"});
