@@ -7,8 +7,8 @@ namespace tobbel::vision {
 
 // A tensor with its axes reordered (ONNX's Transpose, and the middle step of its DepthToSpace),
 // as the person detector does to give its anchors' numbers and to enlarge its coarse layers.
-// OpenCV 4.6 works out each element's place axis by axis; here the output's last two axes are
-// a plain double loop and only the outer ones are counted.
+// OpenCV 4.6's took 2 ms of the detector's pass (two cores) for 200 thousand numbers; here the
+// output's last two axes are a plain double loop and only the outer ones are counted.
 class AxisPermutation : public cv::dnn::Layer {
  public:
   explicit AxisPermutation(const cv::dnn::LayerParams& params);

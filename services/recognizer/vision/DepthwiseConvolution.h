@@ -5,10 +5,10 @@
 
 namespace tobbel::vision {
 
-// The pose model's depthwise convolutions (one filter a channel), which OpenCV 4.6 runs a pixel at
-// a time for 5x5 filters and slowly for the others: half of the person detector's time went
-// there. Here each channel is split by stride phase into planes that every filter tap then reads
-// in one straight run, so the taps are vector multiply-adds.
+// The pose model's depthwise convolutions (one filter a channel), which OpenCV 4.6 runs at a
+// tenth of the pace of its other convolutions: half of the person detector's time went there.
+// Here each channel is split by stride phase into planes that every filter tap then reads in one
+// straight run, so the taps are vector multiply-adds.
 class DepthwiseConvolution : public cv::dnn::Layer {
  public:
   explicit DepthwiseConvolution(const cv::dnn::LayerParams& params);
