@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -101,7 +102,7 @@ struct ProgressRoad : ::testing::Test {
     std::ofstream out(dir / name);
     for (const std::string& line : lines)
       out << line << '\n';
-    for (double t = upFrom; t < 150.0; t += 0.5)
+    for (double t = upFrom; t < upFrom + 120.0; t += 0.5)
       out << t << " Up\n";
   }
   // The saved progress as the game keeps it.
@@ -195,8 +196,13 @@ TEST_F(ProgressRoad, ThePageCountsTheWinsLossesAndStarsTheGameShowed) {
   // The first run: consent, then jumps all along: level 1 won, the jump on, level 2 lost.
   Script("first.txt", {"2.0 Return"}, 3.0);
   GameSaid first;
+  double levelAfter = 0;  // seconds from the start to the first level's, as this machine goes
   {
+    const auto started = std::chrono::steady_clock::now();
     ChildProcess game(kBin + "/tobbel", Game("first.txt"));
+    ASSERT_TRUE(game.WaitForStderr("level start: 000001", kPlayGuard))
+        << game.Wait(std::chrono::seconds(1)).err;
+    levelAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_TRUE(game.WaitForStderr("level lost: 000002", kPlayGuard))
         << game.Wait(std::chrono::seconds(1)).err;
     // Nothing more can be won or lost for seconds: the fail screen, the new level's flight.
@@ -214,14 +220,16 @@ TEST_F(ProgressRoad, ThePageCountsTheWinsLossesAndStarsTheGameShowed) {
   EXPECT_EQ(Progress(), nlohmann::json::parse(R"({"level":"000002","starCount":0})"));
   ASSERT_TRUE(ServerHas(first)) << "the server has not what the first run did: " << Days();
 
-  // The second run: level 2 again, left at once by the parents' screen: its seventh row below
-  // the first, confirmed three times; then jumps from before level 1's opening flight ends.
-  std::vector<std::string> parents{"22.0 P"};
+  // The second run: level 2 again, left once in play by the parents' screen (later than the
+  // first run took to its level and the opening flight): its seventh row below the first,
+  // confirmed three times; then jumps from before level 1's opening flight ends.
+  const double p = std::max(22.0, levelAfter + 10.0);
+  std::vector<std::string> parents{std::to_string(p) + " P"};
   for (int row = 0; row < 7; ++row)
-    parents.push_back(std::to_string(22.5 + (0.4 * row)) + " Down");
-  for (const char* at : {"26.0", "26.5", "27.0"})
-    parents.push_back(std::string(at) + " Return");
-  Script("second.txt", parents, 29.0);
+    parents.push_back(std::to_string(p + 0.5 + (0.4 * row)) + " Down");
+  for (const double at : {4.0, 4.5, 5.0})
+    parents.push_back(std::to_string(p + at) + " Return");
+  Script("second.txt", parents, p + 7.0);
   GameSaid second;
   {
     ChildProcess game(kBin + "/tobbel", Game("second.txt"));
