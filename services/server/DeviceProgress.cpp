@@ -41,15 +41,11 @@ bool LevelBefore(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-// The stars of a win's info, "hearts_stars_seconds".
-int StarsOf(const std::string& info) {
-  const std::size_t first = info.find('_');
-  if (first == std::string::npos) return 0;
-  const std::size_t second = info.find('_', first + 1);
-  const std::string stars =
-      info.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-  if (stars.size() > 2 || !AllDigits(stars)) return 0;
-  return std::stoi(stars);
+// The stars a win lit on the map, the first number of "added_lit_asked"; 0 when it is none.
+int MapStarsOf(const std::string& info) {
+  const std::string added = info.substr(0, info.find('_'));
+  if (added.size() > 3 || !AllDigits(added)) return 0;
+  return std::stoi(added);
 }
 
 }  // namespace
@@ -120,14 +116,18 @@ void DeviceProgress::Add(const StoredRecord& r) {
     run.open = true;
     run.openDate = date;
     run.startedAt = *at;
-  } else if (r.eventId == "LOGE_GAME_OVER_FAIL") {
-    ++day.levelsFailed;
-    run.saysFails = true;
+  } else if (r.eventId == "LOGE_GAME_OVER_FAIL" || r.eventId == "LOGE_GAME_LEAVE") {
+    if (r.eventId == "LOGE_GAME_OVER_FAIL") ++day.levelsFailed;
+    run.saysEnds = true;
     run.open = false;
     run.startedAt.reset();
+  } else if (r.eventId == "LOGE_MAP_STARS") {
+    if (day.mapStars) *day.mapStars += MapStarsOf(r.info);
+    run.saysMapStars = true;
+    run.saysEnds = true;
   } else if (r.eventId == "LOGE_GAME_OVER_WIN") {
     ++day.levelsWon;
-    day.stars += StarsOf(r.info);
+    run.wonOn.insert(date);
     if (!r.module.empty() && (day.highestLevel.empty() || LevelBefore(day.highestLevel, r.module)))
       day.highestLevel = r.module;
     if (run.startedAt && !r.module.empty()) {
@@ -146,7 +146,11 @@ void DeviceProgress::Add(const StoredRecord& r) {
 
 void DeviceProgress::Finish() {
   for (const auto& [stamp, run] : runs_) {
-    if (run.saysFails) continue;
+    if (!run.saysMapStars) {
+      for (const std::string& date : run.wonOn)
+        DayOf(date).mapStars.reset();
+    }
+    if (run.saysEnds) continue;
     for (const auto& [date, count] : run.startedAgain)
       DayOf(date).levelsFailed += count;
   }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@ namespace tobbel::server {
 // What a device's records say about each day of play, worked out from the game's usage events:
 // a level starts with "LOGE_GAME_START_ROUND", is won with "LOGE_GAME_OVER_WIN" (module: the
 // level's id, info: hearts_stars_seconds), and each move the child makes is a "LOGE_ACTION"
-// whose module is the level's id and whose info is the movement's name.
+// whose module is the level's id and whose info is the movement's name. A level is lost with
+// "LOGE_GAME_OVER_FAIL" and left for another with "LOGE_GAME_LEAVE". Beside a win the game
+// says what it did to the level map ("LOGE_MAP_STARS", info: added_lit_asked): a win's own
+// stars are not what the map lights, which keeps a level's stars up to what the level asks.
 class DeviceProgress {
  public:
   static constexpr std::size_t kMostDays = 3700;
@@ -24,10 +28,13 @@ class DeviceProgress {
     long long playSeconds = 0;
     int levelsStarted = 0;
     int levelsWon = 0;
-    // A level started again without a win in between: the game retries a lost level. A start
-    // the run ended in (the game was closed) counts as neither won nor failed.
+    // A level the game says was lost (its last heart gone); an older game, which does not say,
+    // retries a lost level: a level started again without a win in between. A level left for
+    // another one (the game says so) or the run ended in (the game was closed) is neither.
     int levelsFailed = 0;
-    int stars = 0;
+    // The stars the day's wins lit on the level map; none when a win of the day came from an
+    // older game, which does not say.
+    std::optional<int> mapStars = 0;
     std::string highestLevel;  // the highest level id played that day, "" when none
     int moves = 0;
   };
@@ -62,10 +69,14 @@ class DeviceProgress {
     bool open = false;  // a level started and neither won nor started again
     std::string openDate;
     std::optional<long long> startedAt;
-    // A game that says when a level is lost (LOGE_GAME_OVER_FAIL) is believed alone; for an
-    // older one, a level started again counts as lost, by the day it was started.
-    bool saysFails = false;
+    // A game that says how its levels end (LOGE_GAME_OVER_FAIL, LOGE_GAME_LEAVE, and
+    // LOGE_MAP_STARS beside a win) is believed alone; for an older one, a level started again
+    // counts as lost, by the day it was started.
+    bool saysEnds = false;
     std::map<std::string, int> startedAgain;
+    // A game that says what its wins lit on the map; the days an older one won on are unknown.
+    bool saysMapStars = false;
+    std::set<std::string> wonOn;
   };
   Day& DayOf(const std::string& date);
 

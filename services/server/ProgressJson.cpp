@@ -42,7 +42,8 @@ nlohmann::ordered_json ProgressJson::Days(const Device& device, const DeviceProg
                     {"levelsStarted", day.levelsStarted},
                     {"levelsWon", day.levelsWon},
                     {"levelsFailed", day.levelsFailed},
-                    {"stars", day.stars},
+                    {"mapStars", day.mapStars ? nlohmann::ordered_json(*day.mapStars)
+                                              : nlohmann::ordered_json(nullptr)},
                     {"highestLevel", day.highestLevel},
                     {"moves", day.moves}});
   }

@@ -33,8 +33,11 @@ constexpr const char* kColumns =
     "<dt>游戏时间</dt><dd>这一天游戏开着的时间。</dd>"
     "<dt>开始关卡</dt><dd>这一天开始玩一关的次数（同一关玩几次就算几次）。</dd>"
     "<dt>过关</dt><dd>打败最后的怪物、赢下一关的次数。</dd>"
-    "<dt>失败</dt><dd>一关没有赢就重新开始的次数。</dd>"
-    "<dt>赢关得星</dt><dd>每次赢关得到的星星加起来（地图上每关最多点亮的星星另算）。</dd>"
+    "<dt>失败</dt><dd>一关里的心全丢了、没有过关的次数（中途换一关或从头开始不算）。"
+    "旧版游戏不报告这个，就算一关没有赢就重新开始的次数。</dd>"
+    "<dt>点亮星星</dt><dd>这一天过关后在关卡地图上新点亮的星星，和孩子在地图上看到的一样。"
+    "每一关要点满规定的星星才进入下一关；一次过关得到的星星比这一关还缺的多，多出来的不算。"
+    "显示“—”的日子用的是旧版游戏，它不报告地图上点亮了几颗。</dd>"
     "<dt>最高关卡</dt><dd>这一天玩到的最高一关。</dd>"
     "<dt>动作次数</dt><dd>孩子在关卡里用身体做出的动作（上、下、左、右）的次数。</dd>"
     "</dl>";
@@ -124,14 +127,14 @@ std::string ProgressPage::DeviceHtml(const Device& device, const DeviceProgress&
               std::to_string(days.size()) + " 天）。</p>";
     body +=
         "<div class=\"wide\"><table><thead><tr><th>日期</th><th>游戏时间</th><th>开始关卡</th>"
-        "<th>过关</th><th>失败</th><th>赢关得星</th><th>最高关卡</th><th>动作次数</th></tr></thead>"
+        "<th>过关</th><th>失败</th><th>点亮星星</th><th>最高关卡</th><th>动作次数</th></tr></thead>"
         "<tbody>";
     std::size_t shown = 0;
     for (auto it = days.rbegin(); it != days.rend() && shown < kDaysShown; ++it, ++shown) {
       body += "<tr><td>" + HtmlText(it->date) + "</td><td>" + Duration(it->playSeconds) +
               "</td><td>" + std::to_string(it->levelsStarted) + "</td><td>" +
               std::to_string(it->levelsWon) + "</td><td>" + std::to_string(it->levelsFailed) +
-              "</td><td>" + std::to_string(it->stars) + "</td><td>" +
+              "</td><td>" + (it->mapStars ? std::to_string(*it->mapStars) : "—") + "</td><td>" +
               HtmlText(LevelName(it->highestLevel)) + "</td><td>" + std::to_string(it->moves) +
               "</td></tr>";
     }

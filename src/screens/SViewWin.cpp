@@ -1,6 +1,8 @@
 #include "screens/SViewWin.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "app/DataPlayer.h"
 #include "app/ENUM_EVENT.h"
@@ -10,6 +12,7 @@
 #include "app/MusicManager.h"
 #include "app/ScreenSettings.h"
 #include "flow/GameManager.h"
+#include "platform/device/Log.h"
 #include "platform/device/Random.h"
 #include "platform/frame/Engine.h"
 #include "platform/scene/Canvas.h"
@@ -57,8 +60,16 @@ void SViewWin::OnGameOverWin(const EventData& event) {
   GameManager& game = *services_.game;
   beforeWin_ = game.voPlayer;
   const MapLayout::LevelInfo level = MapLayout::ReadLevel(game.voPlayer.level);
-  game.voPlayer.AddWinStars(AddStarCount, level.starCount, level.nextLevel);
+  const DataPlayer::Win won =
+      game.voPlayer.AddWinStars(AddStarCount, level.starCount, level.nextLevel);
   game.SaveData();
+  // The stars the map lights, not the win's own: those above what the level still asks are lost.
+  const std::int32_t lit = std::max(0, won.targetStars - beforeWin_->starCount);
+  const std::string mapStars = std::to_string(lit) + "_" + std::to_string(won.targetStars) + "_" +
+                               std::to_string(level.starCount);
+  Log::Debug("map stars: " + beforeWin_->level + " " + mapStars + " (won " +
+             std::to_string(AddStarCount) + ")");
+  UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_MAP_STARS, beforeWin_->level, mapStars});
   GetNode().SetActive(true);
 }
 

@@ -28,6 +28,8 @@ class ViewTipsBottom : public Behaviour {
   void HideTips(std::string_view str);
   // The line's text, nullptr when the settings named none.
   [[nodiscard]] Text* Label() const { return text.Get(); }
+  // The bar the line is drawn on, nullptr when the settings named none.
+  [[nodiscard]] LayoutRect* Bar() const { return bar_.Get(); }
 
  private:
   void FitBar(std::string_view str);

@@ -153,6 +153,7 @@ Routine InterAction::Fight(std::shared_ptr<DataStage> stage, std::shared_ptr<Pla
     if (stage->CurHeart < 1) {
       co_await WaitForSeconds(kGameOverDelay);
       music->PlayBgm("yx_bg");
+      Log::Debug("level lost: " + stage->ID);
       EventRegister::Dispatch(ENUM_EVENT::GAME_OVER_FAIL);
       // The game's own word that the level is lost (leaving it by other ways is not losing it):
       // the level and the whole seconds played.
@@ -174,6 +175,7 @@ Routine InterAction::Fight(std::shared_ptr<DataStage> stage, std::shared_ptr<Pla
   const std::int32_t seconds = SecondsPart(*stage);
   const std::int32_t stars =
       StarsFor(stage->InitHeart - stage->CurHeart, seconds, stage->QuesCount);
+  Log::Debug("level won: " + stage->ID + " stars " + std::to_string(stars));
   PostWithData(ENUM_EVENT::GAME_OVER_WIN, stars);
   UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_GAME_OVER_WIN, stage->ID,
                     std::to_string(stage->CurHeart) + "_" + std::to_string(stars) + "_" +

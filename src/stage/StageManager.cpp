@@ -8,6 +8,7 @@
 #include "app/ENUM_EVENT.h"
 #include "app/EventData.h"
 #include "app/EventRegister.h"
+#include "app/GamePause.h"
 #include "app/Listener.h"
 #include "app/MoveEvents.h"
 #include "app/MusicManager.h"
@@ -62,6 +63,15 @@ void StageManager::Start(std::shared_ptr<DataStage> stage, const AppServices& se
     Log::Error("stage start without a running engine: " + stage->ID);
     return;
   }
+  // A level in play that gives way to another (the chooser, starting over, the debug keys) is
+  // left, neither won nor lost: said so, since a server cannot tell it from a retry.
+  if (roundLogged_ && !IsGameOver && CurStageData != nullptr) {
+    Log::Debug("level left: " + CurStageData->ID);
+    UsageEvent::Send(
+        {LOG_EVENT_ID_FOR_CORE::LOGE_GAME_LEAVE, CurStageData->ID,
+         std::to_string(GamePause::PlayedMilliseconds(CurStageData->StartTime) / 1000)});
+  }
+  roundLogged_ = false;
   services_ = services;
   services_.music->PlayBgm("yx_gamebg");
   PlayerRow = -1;
@@ -140,6 +150,7 @@ void StageManager::OnOpeningEnd() {
   CurPlayer->SetIdle();
   CurStageData->StartTime = Engine::Current().Time().LocalNow();
   UsageEvent::Send({LOG_EVENT_ID_FOR_CORE::LOGE_GAME_START_ROUND});
+  roundLogged_ = true;
   EventRegister::Dispatch(ENUM_EVENT::GAME_START_GO);
   if (CurStageData->ID == kFirstLevel) services_.music->PlayEffect("yx_start0");
   if (Node* rig = vcam_.Get()) {

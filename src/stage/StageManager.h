@@ -126,7 +126,8 @@ class StageManager : public SubManager<StageManager>, public Object {
   AppServices services_;
   EventSubscriptions events_;
   std::optional<MoveReader> moves_;
-  bool moving_ = false;  // a step or a landing is under way: a move now is held
+  bool roundLogged_ = false;  // the level now held has told the log that play began
+  bool moving_ = false;       // a step or a landing is under way: a move now is held
   std::optional<Move> heldMove_;
 };
 

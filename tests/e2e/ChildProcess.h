@@ -36,6 +36,8 @@ class ChildProcess {
   // Reads the child's output until stderr holds the text; false when the child ends or the
   // guard passes first.
   bool WaitForStderr(std::string_view text, std::chrono::seconds guard = kGuard);
+  // The child's stderr read so far (by the waits).
+  [[nodiscard]] const std::string& ErrSoFar() const { return result_.err; }
   void Signal(int signal);
   // The child's process id, for a look at /proc while it runs.
   [[nodiscard]] pid_t Pid() const { return pid_; }

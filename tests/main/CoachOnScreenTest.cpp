@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ENUM_EVENT.h"
 #include "app/MoveHub.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/CanvasFrame.h"
+#include "platform/scene/LayoutRect.h"
+#include "platform/scene/Node.h"
 #include "platform/scene/Text.h"
+#include "screens/UIManager.h"
+#include "screens/ViewTipsBottom.h"
 #include "stage/Coach.h"
 #include "support/EventLog.h"
 #include "support/LogCapture.h"
@@ -51,6 +59,47 @@ TEST_F(CoachOnScreen, TheBubbleSaysTheCoachsLinesWhilePlayGoesOn) {
   run.Seconds(40.0);
   EXPECT_EQ(Coach::Instance().Said().size(), said) << "off: no idle hint either";
   EXPECT_EQ(Shown(), "");
+}
+
+// Where a node's area lies on a 1920 x 1080 window, as the draw list places it: bottom and top
+// in window pixels, y up.
+std::pair<float, float> Heights(Node& node) {
+  std::vector<const Node*> chain;
+  const Canvas* canvas = nullptr;
+  for (const Node* n = &node; n != nullptr && canvas == nullptr; n = n->Parent()) {
+    canvas = n->GetComponent<Canvas>();
+    if (canvas == nullptr) chain.push_back(n);
+  }
+  if (canvas == nullptr) return {0.0F, 0.0F};
+  CanvasFrame frame = CanvasFrame::OfCanvas(*canvas, 1920, 1080);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    frame = frame.Child(**it);
+  return {frame.originY + (frame.rect.min.y * frame.scaleY),
+          frame.originY + (frame.rect.max.y * frame.scaleY)};
+}
+
+TEST_F(CoachOnScreen, TheBubbleStandsAboveTheBottomTipLineWhileThatShows) {
+  ASSERT_TRUE(run.Until([&] { return !events.seen.empty(); }, 10.0));
+  run.Frames(1);
+  ASSERT_NE(Shown(), "");
+  Node* bar = bubble->Find("bar");
+  ViewTipsBottom* tips = UIManager::Find()->TipsBottom();
+  ASSERT_NE(tips, nullptr);
+  ASSERT_NE(tips->Bar(), nullptr);
+  Node& tipBar = tips->Bar()->GetNode();
+  const auto alone = Heights(*bar);
+
+  tips->ShowTips("请站到摄像头能看到的地方");
+  run.Frames(1);
+  const auto under = Heights(tipBar);
+  const auto above = Heights(*bar);
+  EXPECT_GT(above.first, under.second) << "the bubble's bottom over the tip line's top";
+  EXPECT_LT(alone.first, under.second) << "where it stands alone, the tip line would cover it";
+  EXPECT_LE(above.second, 1080.0F) << "still on the screen";
+
+  tips->HideTips("");
+  run.Frames(1);
+  EXPECT_EQ(Heights(*bar), alone) << "back down once the tip line has gone";
 }
 
 TEST_F(CoachOnScreen, StandingStillBringsTheWayToTheBestPlatform) {

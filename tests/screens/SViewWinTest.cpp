@@ -231,16 +231,17 @@ TEST_F(SViewWinTest, WinLightsTheEarnedStarsMovesTheHeroAndSavesTheProgress) {
     std::size_t heroAt;
     float facing;
     const char* saved;
+    const char* mapStars;  // the usage record: lit by this win, lit in the level, asked
   };
   const Case cases[] = {
       // More stars than missing: capped at the level's three, the level completes.
-      {"000001", 1, 5, "***.", 'p', 1, -1.0F, R"({"level":"000002","starCount":0})"},
+      {"000001", 1, 5, "***.", 'p', 1, -1.0F, R"({"level":"000002","starCount":0})", "2_3_3"},
       // No stars: nothing lights, the hero stays, the same progress is saved.
-      {"000001", 1, 0, "*...", 's', 0, 1.0F, R"({"level":"000001","starCount":1})"},
+      {"000001", 1, 0, "*...", 's', 0, 1.0F, R"({"level":"000001","starCount":1})", "0_1_3"},
       // The long level with stars earned: the stars to light are listStar 1 on.
-      {"000002", 2, 3, "****.", 's', 3, 1.0F, R"({"level":"000002","starCount":5})"},
+      {"000002", 2, 3, "****.", 's', 3, 1.0F, R"({"level":"000002","starCount":5})", "3_5_12"},
       // ... and when it completes, the next level's point is listPoint 0.
-      {"000002", 10, 4, "***.", 'p', 0, 1.0F, R"({"level":"000003","starCount":0})"},
+      {"000002", 10, 4, "***.", 'p', 0, 1.0F, R"({"level":"000003","starCount":0})", "2_12_12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.level) + " with " + std::to_string(c.stars) + " stars wins " +
@@ -263,6 +264,9 @@ TEST_F(SViewWinTest, WinLightsTheEarnedStarsMovesTheHeroAndSavesTheProgress) {
     EXPECT_TRUE(win->playerBar->ActiveSelf());
     EXPECT_EQ(Saved(), c.saved);
     EXPECT_EQ(test::Game().voPlayer.ToJson(), c.saved);
+    const auto mapRecords = test::StageScene::LogRecords("LOGE_MAP_STARS");
+    ASSERT_FALSE(mapRecords.empty());
+    EXPECT_THAT(mapRecords.back(), ElementsAre("LOGE_MAP_STARS", c.level, c.mapStars));
     // The star the hero stands on was lit before.
     const auto newlyLit = static_cast<std::size_t>(std::count(lit.begin(), lit.end(), '*') - 1);
     EXPECT_EQ(Named("yx_fillstar").size(), newlyLit);

@@ -37,6 +37,7 @@
 #include "screens/SViewWin.h"
 #include "screens/UIManager.h"
 #include "screens/ViewPrivacyProtocol.h"
+#include "screens/ViewTipsBottom.h"
 #include "stage/Coach.h"
 #include "stage/StageManager.h"
 #include "support/CameraProbe.h"
@@ -362,6 +363,13 @@ TEST_F(DISABLED_ScreenShots, TheCoachsHintsInTheFirstLevel) {
   };
   run.Frames(30);
   shoot(CoachHint::Start, "coach-start.png");
+  // The bottom tip line meanwhile (the disk full, say): the bubble stands above it.
+  if (ViewTipsBottom* tips = UIManager::Find()->TipsBottom()) {
+    tips->ShowTips(UIManager::kTipDiskFull);
+    run.Frames(2);
+    Shot("coach-over-tip.png");
+    tips->HideTips(UIManager::kTipDiskFull);
+  }
   quiet();
   move(Move::Down);
   shoot(CoachHint::Down, "coach-down.png");
@@ -465,6 +473,7 @@ TEST_F(ScreensOnWindow, EveryScreenShowsOnARealWindow) {
                                           "camera-lock.png",
                                           "camera-play.png",
                                           "coach-start.png",
+                                          "coach-over-tip.png",
                                           "coach-down.png",
                                           "coach-wall.png",
                                           "coach-nothing-above.png",

@@ -1,6 +1,9 @@
 // A device's days worked out from a run of the game's usage events.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "DeviceProgress.h"
 #include "ProgressPage.h"
 
@@ -20,12 +23,16 @@ TEST(DeviceProgress, CountsADayOfPlay) {
       Event("2026-12-24 17:01:05", "LOGE_ACTION", "000001", "ACTION_UP"),
       Event("2026-12-24 17:01:06", "LOGE_ACTION", "20003"),  // the service's code: no move
       Event("2026-12-24 17:01:09", "LOGE_ACTION", "000001", "ACTION_LEFT"),
+      // Four stars won, three lit: the level asks three.
+      Event("2026-12-24 17:01:30", "LOGE_MAP_STARS", "000001", "3_3_3"),
       Event("2026-12-24 17:01:30", "LOGE_GAME_OVER_WIN", "000001", "3_4_30"),
       Event("2026-12-24 17:01:40", "LOGE_GAME_START_ROUND"),
       Event("2026-12-24 17:01:45", "LOGE_ACTION", "000002", "ACTION_UP"),
-      // Lost: the level is started again.
+      // Lost, and started again.
+      Event("2026-12-24 17:02:20", "LOGE_GAME_OVER_FAIL", "000002", "35"),
       Event("2026-12-24 17:02:30", "LOGE_GAME_START_ROUND"),
       Event("2026-12-24 17:02:35", "LOGE_ACTION", "000002", "ACTION_DOWN"),
+      Event("2026-12-24 17:03:40", "LOGE_MAP_STARS", "000002", "2_2_3"),
       Event("2026-12-24 17:03:40", "LOGE_GAME_OVER_WIN", "000002", "1_2_0"),
       // The run ends inside a level: neither won nor failed.
       Event("2026-12-24 17:04:00", "LOGE_GAME_START_ROUND"),
@@ -38,7 +45,7 @@ TEST(DeviceProgress, CountsADayOfPlay) {
   EXPECT_EQ(day.levelsStarted, 4);
   EXPECT_EQ(day.levelsWon, 2);
   EXPECT_EQ(day.levelsFailed, 1);
-  EXPECT_EQ(day.stars, 6);
+  EXPECT_EQ(day.mapStars, 5) << "what the map lit, not the six the wins earned";
   EXPECT_EQ(day.highestLevel, "000002");
   EXPECT_EQ(day.moves, 4);
   ASSERT_EQ(progress.TimePerLevel().size(), 2U);
@@ -47,7 +54,7 @@ TEST(DeviceProgress, CountsADayOfPlay) {
   EXPECT_DOUBLE_EQ(progress.TimePerLevel()[1].averageSeconds, 70) << "from the retry's start";
 }
 
-// A game that logs its lost levels is believed alone: leaving a level (the chooser, starting
+// A game that logs how its levels end is believed alone: leaving a level (the chooser, starting
 // over) is not losing it. An older game's records still count a level started again as lost.
 TEST(DeviceProgress, ALostLevelIsOneTheGameSaidWasLostWhereItSaysSo) {
   const std::vector<StoredRecord> records{
@@ -64,6 +71,64 @@ TEST(DeviceProgress, ALostLevelIsOneTheGameSaidWasLostWhereItSaysSo) {
   ASSERT_EQ(progress.Days().size(), 1U);
   EXPECT_EQ(progress.Days()[0].levelsStarted, 5);
   EXPECT_EQ(progress.Days()[0].levelsFailed, 2) << "the new game's one loss, the old one's restart";
+
+  // Runs of the new game that lose nothing: left by the chooser and then won, or only left.
+  const DeviceProgress left({
+      Event("2026-12-24 10:00:00", "LOGE_GAME_START_ROUND", "", "", "won"),
+      Event("2026-12-24 10:01:00", "LOGE_GAME_LEAVE", "000002", "60", "won"),
+      Event("2026-12-24 10:01:10", "LOGE_GAME_START_ROUND", "", "", "won"),
+      Event("2026-12-24 10:02:00", "LOGE_MAP_STARS", "000001", "3_3_3", "won"),
+      Event("2026-12-24 10:02:00", "LOGE_GAME_OVER_WIN", "000001", "3_4_30", "won"),
+      Event("2026-12-24 11:00:00", "LOGE_GAME_START_ROUND", "", "", "left"),
+      Event("2026-12-24 11:01:00", "LOGE_GAME_LEAVE", "000002", "60", "left"),
+      Event("2026-12-24 11:01:10", "LOGE_GAME_START_ROUND", "", "", "left"),
+  });
+  ASSERT_EQ(left.Days().size(), 1U);
+  EXPECT_EQ(left.Days()[0].levelsStarted, 4);
+  EXPECT_EQ(left.Days()[0].levelsWon, 1);
+  EXPECT_EQ(left.Days()[0].levelsFailed, 0) << "a level left is not lost";
+  ASSERT_EQ(left.TimePerLevel().size(), 1U);
+  EXPECT_DOUBLE_EQ(left.TimePerLevel()[0].averageSeconds, 50) << "from the start after the leave";
+}
+
+// The map keeps a level's stars from win to win up to what the level asks; the game says what
+// each win lit. An older game does not say: the days it won on have no figure, rather than the
+// wins' own stars, which the map may never have shown.
+TEST(DeviceProgress, StarsAreThoseTheMapLitWhereTheGameSaysSo) {
+  struct Case {
+    const char* name;
+    std::vector<StoredRecord> records;
+    std::vector<std::optional<int>> mapStars;  // per day, oldest first
+  };
+  const Case cases[] = {
+      {"two wins of a level of three stars, one star and then four",
+       {Event("2026-12-24 10:00:00", "LOGE_MAP_STARS", "000001", "1_1_3", "new"),
+        Event("2026-12-24 10:00:00", "LOGE_GAME_OVER_WIN", "000001", "1_1_40", "new"),
+        Event("2026-12-24 10:05:00", "LOGE_MAP_STARS", "000001", "2_3_3", "new"),
+        Event("2026-12-24 10:05:00", "LOGE_GAME_OVER_WIN", "000001", "3_4_20", "new")},
+       {3}},
+      {"a day of an older game's wins, then a day of the new one's",
+       {Event("2026-12-23 10:00:00", "LOGE_GAME_OVER_WIN", "000001", "3_4_20", "old"),
+        Event("2026-12-24 10:00:00", "LOGE_MAP_STARS", "000001", "3_3_3", "new"),
+        Event("2026-12-24 10:00:00", "LOGE_GAME_OVER_WIN", "000001", "3_5_2", "new")},
+       {std::nullopt, 3}},
+      {"an older game that only started levels says nothing wrong",
+       {Event("2026-12-24 09:00:00", "LOGE_GAME_START_ROUND", "", "", "old"),
+        Event("2026-12-24 10:00:00", "LOGE_MAP_STARS", "000002", "2_2_4", "new"),
+        Event("2026-12-24 10:00:00", "LOGE_GAME_OVER_WIN", "000002", "2_2_50", "new")},
+       {2}},
+      {"a map record that is no number counts none",
+       {Event("2026-12-24 10:00:00", "LOGE_MAP_STARS", "000001", "三_3_3", "new"),
+        Event("2026-12-24 10:00:00", "LOGE_MAP_STARS", "000001", "99999_3_3", "new"),
+        Event("2026-12-24 10:00:00", "LOGE_GAME_OVER_WIN", "000001", "3_4_1", "new")},
+       {0}},
+  };
+  for (const Case& c : cases) {
+    const DeviceProgress progress(c.records);
+    ASSERT_EQ(progress.Days().size(), c.mapStars.size()) << c.name;
+    for (std::size_t i = 0; i < c.mapStars.size(); ++i)
+      EXPECT_EQ(progress.Days()[i].mapStars, c.mapStars[i]) << c.name << ", day " << i;
+  }
 }
 
 TEST(DeviceProgress, CountsPlayTimePerRunAndDay) {
@@ -89,10 +154,11 @@ TEST(DeviceProgress, CountsPlayTimePerRunAndDay) {
 TEST(DeviceProgress, TakesLevelsAndStarsThatAreNoNumbersAsText) {
   const DeviceProgress progress(
       {Event("2026-12-24 10:00:00", "LOGE_GAME_START_ROUND"),
+       Event("2026-12-24 10:00:10", "LOGE_MAP_STARS", "关卡二", "星_3_3"),
        Event("2026-12-24 10:00:10", "LOGE_GAME_OVER_WIN", "关卡二", "3_星_1"),
        Event("2026-12-24 10:00:20", "LOGE_ACTION", "000001", "ACTION_UP")});
   ASSERT_EQ(progress.Days().size(), 1U);
-  EXPECT_EQ(progress.Days()[0].stars, 0);
+  EXPECT_EQ(progress.Days()[0].mapStars, 0);
   EXPECT_EQ(progress.Days()[0].levelsWon, 1);
   EXPECT_EQ(progress.Days()[0].highestLevel, "关卡二") << "text after numbers";
 }

@@ -189,6 +189,7 @@ TEST_P(ServerProgram, ShowsEachDeviceOnThePageAndInTheApi) {
        {VisitJson("0A1B2C3D9F7E", "TV Box"),
         EventJson("0A1B2C3D9F7E", "LOGE_GAME_START_ROUND", "", ""),
         EventJson("0A1B2C3D9F7E", "LOGE_ACTION", "000001", "ACTION_UP", "2026-12-24 10:00:20"),
+        EventJson("0A1B2C3D9F7E", "LOGE_MAP_STARS", "000001", "3_3_3", "2026-12-24 10:00:30"),
         EventJson("0A1B2C3D9F7E", "LOGE_GAME_OVER_WIN", "000001", "3_4_25", "2026-12-24 10:00:30")})
     ASSERT_EQ(client.Post(kRecordPath, body, kJsonType)->status, 200);
   const auto devices = nlohmann::json::parse(client.Get("/api/devices")->body);
@@ -199,7 +200,7 @@ TEST_P(ServerProgram, ShowsEachDeviceOnThePageAndInTheApi) {
   ASSERT_EQ(days["days"].size(), 1U);
   EXPECT_EQ(days["days"][0]["levelsStarted"], 1);
   EXPECT_EQ(days["days"][0]["levelsWon"], 1);
-  EXPECT_EQ(days["days"][0]["stars"], 4);
+  EXPECT_EQ(days["days"][0]["mapStars"], 3) << "the four stars won lit the level's three";
   EXPECT_EQ(days["days"][0]["moves"], 1);
   EXPECT_EQ(days["wonLast30Days"].size(), 30U);
   EXPECT_EQ(client.Get("/api/devices/999/days")->status, 404);

@@ -330,6 +330,42 @@ TEST_F(StageManagerTest, ListenersAreRegisteredOnceAcrossLevelStarts) {
                                       std::string(ENUM_EVENT::ACTION_LEFT))));
 }
 
+// A level in play that another level start replaces was left, not lost: the log says so, with
+// the level and the seconds played. One that had ended, or had not yet begun, was not left.
+TEST_F(StageManagerTest, ALevelInPlayGivenWayToAnotherIsLoggedAsLeft) {
+  struct Case {
+    const char* name;
+    bool opened;      // its opening flight ended
+    const char* end;  // the event that ended it first, or nullptr
+    bool left;
+  };
+  const Case cases[] = {
+      {"in play", true, nullptr, true},
+      {"won", true, ENUM_EVENT::GAME_OVER_WIN.data(), false},
+      {"lost", true, ENUM_EVENT::GAME_OVER_FAIL.data(), false},
+      {"still flying in", false, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(TwoQuestions("900009"));  // whatever came before ends in play
+    StartLevel(TwoQuestions("900001"));
+    if (c.opened) {
+      SkipOpening();
+      Seconds(2.5);
+    }
+    if (c.end != nullptr) Post(c.end, 3);
+    Forget();
+    Open(TwoQuestions("900002"));
+    const auto left = LogRecords(LOG_EVENT_ID_FOR_CORE::LOGE_GAME_LEAVE);
+    if (c.left) {
+      EXPECT_THAT(left, ElementsAre(ElementsAre(std::string(LOG_EVENT_ID_FOR_CORE::LOGE_GAME_LEAVE),
+                                                "900001", "2")));
+    } else {
+      EXPECT_THAT(left, IsEmpty());
+    }
+  }
+}
+
 TEST_F(StageManagerTest, QuitTakesTheListenersAndTheSceneAway) {
   Open(TwoQuestions());
   Node* root = Stage().SceneRoot();

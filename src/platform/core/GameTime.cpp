@@ -25,8 +25,10 @@ void GameTime::BeginFrame() {
   lastReal_ = now;
   unscaledTime_ = now - startReal_;
   unscaledDeltaTime_ = static_cast<float>(real);
-  deltaTime_ = std::min(unscaledDeltaTime_, kMaxDeltaTime) * timeScale_;
+  const float step = std::min(unscaledDeltaTime_, kMaxDeltaTime);
+  deltaTime_ = step * timeScale_;
   time_ += deltaTime_;
+  runningTime_ += step;
   ++frameCount_;
 }
 

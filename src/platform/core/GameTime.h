@@ -18,6 +18,9 @@ class GameTime {
   [[nodiscard]] double Time() const { return time_; }           // game seconds since start
   [[nodiscard]] float DeltaTime() const { return deltaTime_; }  // game seconds this frame
   [[nodiscard]] double UnscaledTime() const { return unscaledTime_; }
+  // The game clock without its time scale (a stall still capped): what goes on while the game
+  // is held, such as a script's key presses, which a remote's would be.
+  [[nodiscard]] double RunningTime() const { return runningTime_; }
   [[nodiscard]] float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
   [[nodiscard]] std::uint64_t FrameCount() const { return frameCount_; }
   [[nodiscard]] float TimeScale() const { return timeScale_; }
@@ -39,6 +42,7 @@ class GameTime {
   double lastReal_;
   double time_ = 0.0;
   double unscaledTime_ = 0.0;
+  double runningTime_ = 0.0;
   float deltaTime_ = 0.0F;
   float unscaledDeltaTime_ = 0.0F;
   float timeScale_ = 1.0F;

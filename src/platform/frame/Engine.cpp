@@ -47,7 +47,8 @@ Engine* Engine::CurrentOrNull() {
 
 void Engine::Step() {
   time_.BeginFrame();
-  input_.BeginFrame(time_.Time());
+  // Held by a parent's screen, the game clock stands; a script's presses go on to close it.
+  input_.BeginFrame(time_.RunningTime());
   if (input_.QuitRequested()) quitRequested_ = true;
   services_.Run();
   scene_.RunUpdate();

@@ -18,7 +18,8 @@ namespace tobbel {
 // "Joystick0", ...) or "quit", which asks the program to end as a closed window would. A '#'
 // starts a comment running to the end of the line; blank lines are skipped. A press at time T is
 // down in the first frame whose game time is >= T and for that frame only (pressed and held),
-// which is what a tap on a remote gives.
+// which is what a tap on a remote gives. The engine polls it on the game clock's running face,
+// which goes on while the game is held (a parent's screen open).
 class ScriptedInput final : public InputBackend {
  public:
   struct Entry {

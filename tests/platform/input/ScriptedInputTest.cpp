@@ -189,5 +189,26 @@ TEST(ScriptedInputTest, DrivesEngineFrames) {
   EXPECT_EQ(spaceFrames, 1);
 }
 
+// A parent's screen holds the game clock at a time scale of 0; a script must still close it, as
+// a remote's presses would. Unheld, the presses keep to the game clock (the test above).
+TEST(ScriptedInputTest, PressesGoOnWhileTheGameClockIsHeld) {
+  ScriptedInput script = ParseOk("0.1 Return\n0.3 P\n");
+  test::EngineFixture fx;
+  fx.engine.GetInput().SetBackend(&script);
+  fx.engine.Time().SetTimeScale(0.0F);
+  bool returned = false;
+  bool p = false;
+  for (int frame = 0; frame < 60 && !p; ++frame) {
+    fx.Frames(1);
+    returned = returned || fx.engine.GetInput().GetKeyDown(Key::Return);
+    p = fx.engine.GetInput().GetKeyDown(Key::P);
+  }
+  fx.engine.GetInput().SetBackend(nullptr);
+  EXPECT_TRUE(returned);
+  EXPECT_TRUE(p) << "within a second of frames";
+  EXPECT_EQ(fx.engine.Time().Time(), 0.0) << "the game clock stood all along";
+  EXPECT_GE(fx.engine.Time().RunningTime(), 0.3);
+}
+
 }  // namespace
 }  // namespace tobbel
