@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/imgproc.hpp>
+
 #include "footage/PhotoFootage.h"
 #include "support/FootageJudge.h"
 #include "vision/BodyAnalyzer.h"
@@ -92,6 +94,38 @@ TEST(PhotoFootage, MovesAreFoundOverRealPeopleFootage) {
   EXPECT_GE(precision, 0.95);
   EXPECT_GE(recall, 0.95);
 #endif
+}
+
+// Each person of the table is found in their photograph and waves with each arm it names, in
+// a room of their own, in the middle where the photograph has their feet, close otherwise.
+TEST(PhotoFootage, EveryPersonOfTheTableWavesWithTheArmsItNames) {
+  const auto& people = PhotoFootage::People();
+  for (std::size_t person = 0; person < people.size(); ++person) {
+    for (const int arm : {PhotoFootage::kLeft, PhotoFootage::kRight}) {
+      if ((people[person].arms & arm) == 0) continue;
+      PhotoFootage::Settings settings;
+      settings.person = static_cast<int>(person);
+      settings.room = static_cast<int>(person % PhotoFootage::Rooms().size());
+      settings.rightArm = arm == PhotoFootage::kRight;
+      settings.passer = 0;  // nobody walks through: only the one cut-out is made
+      settings.distance =
+          people[person].fullBody ? PhotoFootage::Distance::Middle : PhotoFootage::Distance::Close;
+      settings.modelDir = vision::BodyAnalyzer::DefaultModelDir();
+      std::string error;
+      PhotoFootage maker(settings, PhotoFootage::RandomScript(0, 1), error);
+      EXPECT_EQ(error, "") << people[person].name;
+      if (!error.empty()) continue;
+      // Mid-wave the picture differs from the one before the wave where the arm swings.
+      cv::Mat before;
+      cv::Mat waving;
+      maker.Draw(0, before);
+      maker.Draw(static_cast<int>((PhotoFootage::kScriptStart + 0.6) * settings.fps), waving);
+      cv::Mat diff;
+      cv::absdiff(before, waving, diff);
+      cv::cvtColor(diff, diff, cv::COLOR_BGR2GRAY);
+      EXPECT_GT(cv::countNonZero(diff > 60), before.total() / 400) << people[person].name;
+    }
+  }
 }
 
 }  // namespace

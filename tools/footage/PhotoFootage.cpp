@@ -74,58 +74,41 @@ FootageScript PhotoFootage::RandomScript(int moves, unsigned seed) {
 const std::vector<PhotoFootage::Person>& PhotoFootage::People() {
   // The first two are the ones the vision was tuned on; the footballer's figures are the
   // photo footage test's.
+  static const char* const kDlib = "/usr/share/doc/libdlib19.1/examples/faces/";
+  static const std::string party = std::string(kDlib) + "2008_004176.jpg";
+  static const std::string office = std::string(kDlib) + "2009_004587.jpg";
+  static const std::string family = std::string(kDlib) + "2007_007763.jpg";
+  // clang-format off
   static const std::vector<Person> people = {
       {"a footballer", "opencv-doc", "messi5.jpg", {0.0F, 0.0F, 1.0F, 1.0F}, true, kLeft, true},
-      {"a basketball player (grey)",
-       "opencv-doc",
-       "basketball1.png",
-       {0.0F, 0.05F, 0.34F, 0.95F},
-       false,
-       kLeft | kRight,
-       true},
-      {"a man in a blue jacket in a field",
-       "darknet",
-       "/usr/share/darknet/data/person.jpg",
-       {0.22F, 0.15F, 0.24F, 0.78F},
-       false,
-       kRight,
-       true},
-      {"a man in a red suit",
-       "libdlib19.1",
-       "/usr/share/doc/libdlib19.1/examples/faces/2008_004176.jpg",
-       {0.67F, 0.1F, 0.33F, 0.9F},
-       false,
-       kLeft,
-       true},
-      {"a man in a blue shirt",
-       "libdlib19.1",
-       "/usr/share/doc/libdlib19.1/examples/faces/2009_004587.jpg",
-       {0.0F, 0.0F, 0.72F, 1.0F},
-       false,
-       kRight,
-       false},
-      {"a man in a gold jacket",
-       "libdlib19.1",
-       "/usr/share/doc/libdlib19.1/examples/faces/2008_004176.jpg",
-       {0.05F, 0.1F, 0.3F, 0.9F},
-       false,
-       kRight,
-       true},
+      {"a basketball player (grey)", "opencv-doc", "basketball1.png",
+       {0.0F, 0.05F, 0.34F, 0.95F}, false, kLeft | kRight, true},
+      {"a man in a blue jacket in a field", "darknet", "/usr/share/darknet/data/person.jpg",
+       {0.22F, 0.15F, 0.24F, 0.78F}, false, kRight, true},
+      {"a man in a red suit", "libdlib19.1", party.c_str(),
+       {0.67F, 0.1F, 0.33F, 0.9F}, false, kLeft, true},
+      {"a man in a blue shirt", "libdlib19.1", office.c_str(),
+       {0.0F, 0.0F, 0.72F, 1.0F}, false, kRight, false},
+      {"a man in a gold jacket", "libdlib19.1", party.c_str(),
+       {0.05F, 0.1F, 0.3F, 0.9F}, false, kRight, true},
+      {"a man in a white shirt", "libdlib19.1", family.c_str(),
+       {0.75F, 0.15F, 0.25F, 0.85F}, false, kLeft, false},
   };
+  // clang-format on
   return people;
 }
 
 const std::vector<PhotoFootage::Room>& PhotoFootage::Rooms() {
+  // clang-format off
   static const std::vector<Room> rooms = {
       {"a grey wall and door", "opencv-doc", "basketball1.png", {0.3F, 0.0F, 0.4F, 0.9F}},
-      {"a workshop",
-       "python3-skimage",
-       "/usr/lib/python3/dist-packages/skimage/data/motorcycle_left.png",
-       {0.0F, 0.0F, 1.0F, 1.0F}},
+      {"a workshop", "python3-skimage",
+       "/usr/lib/python3/dist-packages/skimage/data/motorcycle_left.png", {0.0F, 0.0F, 1.0F, 1.0F}},
       {"a wall papered green with a plant", "opencv-doc", "aloeL.jpg", {0.0F, 0.0F, 1.0F, 1.0F}},
       {"a shelf of toys", "opencv-doc", "rubberwhale1.png", {0.0F, 0.0F, 1.0F, 1.0F}},
       {"a street of brick houses", "opencv-doc", "leuvenA.jpg", {0.0F, 0.25F, 1.0F, 0.75F}},
   };
+  // clang-format on
   return rooms;
 }
 
@@ -219,15 +202,24 @@ PhotoFootage::CutPerson PhotoFootage::Cut(const Settings& settings, int person,
                         cvRound((box.x2 - box.x1) * crop.cols) + 16,
                         cvRound((box.y2 - box.y1) * crop.rows) + 16);
   out.cut.bgr = crop;
+  const auto& p = out.pose.points;
+  out.feet = std::max(p[kLeftAnkle].y, p[kRightAnkle].y);
+  out.knees = std::max(p[kLeftKnee].y, p[kRightKnee].y);
+  out.outline =
+      cv::Rect2f(box.x1 * static_cast<float>(crop.cols), box.y1 * static_cast<float>(crop.rows),
+                 (box.x2 - box.x1) * static_cast<float>(crop.cols),
+                 (box.y2 - box.y1) * static_cast<float>(crop.rows));
   if (who.boxCut) {
     out.cut.alpha = CutMask(crop, around);
     return out;
   }
   // GrabCut from the skeleton: the person's bones are the person, other people's are not, and
-  // outside the box around the person is the room.
+  // the region's edge is the room. The region is chosen around the person, legs the model does
+  // not read included.
   const int bone = std::max(2, cvRound(biggest * 0.1F));
+  const int edge = std::max(2, crop.cols / 50);
   cv::Mat mask(crop.size(), CV_8U, cv::Scalar(cv::GC_BGD));
-  mask(around & cv::Rect(0, 0, crop.cols, crop.rows)).setTo(cv::GC_PR_BGD);
+  mask(cv::Rect(edge, edge, crop.cols - 2 * edge, crop.rows - 2 * edge)).setTo(cv::GC_PR_BGD);
   for (std::size_t i = 0; i < poses.size(); ++i)
     if (i != best) DrawSkeleton(mask, poses[i], cv::GC_BGD, bone);
   DrawSkeleton(mask, out.pose, cv::GC_FGD, bone);
@@ -249,6 +241,14 @@ PhotoFootage::CutPerson PhotoFootage::Cut(const Settings& settings, int person,
       if (in.at<uchar>(y, x) != 0 && keep.count(labels.at<int>(y, x)) == 0) in.at<uchar>(y, x) = 0;
   in.convertTo(out.cut.alpha, CV_32F, 1.0 / 255.0);
   cv::GaussianBlur(out.cut.alpha, out.cut.alpha, cv::Size(5, 5), 0);
+  // Where the model does not read the feet, the cut-out's lowest row is the soles.
+  const cv::Rect outline = cv::boundingRect(in);
+  out.outline = outline;
+  const bool feetSeen = p[kLeftAnkle].seen >= 0.5F || p[kRightAnkle].seen >= 0.5F;
+  const float hips = (p[kLeftHip].y + p[kRightHip].y) * 0.5F;
+  if (!feetSeen) out.feet = static_cast<float>(outline.br().y);
+  if (!feetSeen && p[kLeftKnee].seen < 0.5F && p[kRightKnee].seen < 0.5F)
+    out.knees = hips + (out.feet - hips) * 0.5F;
   return out;
 }
 
@@ -381,11 +381,8 @@ PhotoFootage::PhotoFootage(Settings settings, FootageScript script, std::string&
     // Anyone else of the table, as tall in the picture as the player would be.
     CutPerson walker = Cut(settings_, settings_.passer, error);
     if (!error.empty()) return;
-    const Box around = BoxOf(walker.pose, walker.cut.bgr.cols, walker.cut.bgr.rows);
-    const float tall = around.Height() * static_cast<float>(walker.cut.bgr.rows);
-    walkerRows_ = tall / 0.9F;
-    walkerOrigin_ = {around.x1 * static_cast<float>(walker.cut.bgr.cols),
-                     around.y1 * static_cast<float>(walker.cut.bgr.rows) - 0.1F * walkerRows_};
+    walkerRows_ = walker.outline.height / 0.9F;
+    walkerOrigin_ = {walker.outline.x, walker.outline.y - 0.1F * walkerRows_};
     walker_ = walker.cut;
   }
 
@@ -395,8 +392,8 @@ PhotoFootage::PhotoFootage(Settings settings, FootageScript script, std::string&
   const float legsShrink = settings_.child ? kChildLegs : 1.0F;
   const float small = settings_.child ? kChildSize : 1.0F;
   const float top = neck_.y - (neck_.y - box.y1 * static_cast<float>(photo.rows)) * headGrows;
-  const float feet = hips_.y + (std::max(p[kLeftAnkle].y, p[kRightAnkle].y) - hips_.y) * legsShrink;
-  const float knees = hips_.y + (std::max(p[kLeftKnee].y, p[kRightKnee].y) - hips_.y) * legsShrink;
+  const float feet = hips_.y + (child.feet - hips_.y) * legsShrink;
+  const float knees = hips_.y + (child.knees - hips_.y) * legsShrink;
   const auto h = static_cast<float>(settings_.height);
   switch (settings_.distance) {
     case Distance::Far:

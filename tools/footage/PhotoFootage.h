@@ -115,6 +115,9 @@ class PhotoFootage {
   struct CutPerson {
     Cutout cut;
     vision::Pose pose;
+    cv::Rect2f outline;  // around the cut-out, from the crown to the soles
+    float feet = 0.0F;   // the soles' height (the ankles', as the model reads them)
+    float knees = 0.0F;
   };
   static CutPerson Cut(const Settings& settings, int person, std::string& error);
   void Place(cv::Mat& canvas, const Cutout& part, const cv::Matx23f& where) const;
