@@ -148,7 +148,7 @@ std::vector<FootageClip> Clips() {
       Photo({1, 1, Distance::Far, 30, true, true, 0, false, 1.0F, kWhite, kMoves, 103}),
       Photo({0, 1, Distance::Middle, 15, false, true, 1, true, 0.7F, kCool, kMoves, 104}),
       // Held out.
-      Photo({2, 2, Distance::Middle, 30, true, false, kNone, false, 1.0F, kWhite, kMoves, 201}),
+      Photo({2, 2, Distance::Middle, 15, true, false, kNone, false, 1.0F, kWhite, kMoves, 201}),
       Photo({2, 3, Distance::Far, 15, true, true, 5, false, 1.0F, kWarm, kMoves, 202}),
       Photo({2, 4, Distance::Close, 30, true, true, kNone, false, 1.0F, kWhite, kMoves, 203}),
       Photo({3, 2, Distance::Close, 15, false, true, kNone, false, 0.6F, kWhite, kMoves, 204}),
@@ -159,7 +159,7 @@ std::vector<FootageClip> Clips() {
       Photo({4, 4, Distance::Near, 15, true, true, kNone, false, 0.7F, kWhite, kMoves, 209}),
       Photo({5, 2, Distance::Far, 15, true, true, 3, false, 1.0F, kWhite, kMoves, 210}),
       Photo({5, 3, Distance::Middle, 15, true, true, kNone, false, 1.0F, kWarm, kMoves, 211}),
-      Photo({5, 4, Distance::Close, 30, true, true, 2, true, 1.0F, kWhite, kMoves, 212}),
+      Photo({5, 4, Distance::Close, 15, true, true, 2, true, 1.0F, kWhite, kMoves, 212}),
       Photo({2, 4, Distance::Near, 15, true, true, 3, false, 1.0F, kCool, kMoves, 213}),
       Photo({6, 3, Distance::Close, 15, false, true, kNone, false, 1.0F, kWhite, kMoves, 214}),
       Photo({6, 4, Distance::Close, 15, false, false, 5, true, 1.0F, kWarm, kMoves, 215}),
@@ -213,8 +213,9 @@ TEST(HeldOutFootage, EveryClipIsWhollyTuningOrWhollyHeldOut) {
 TEST(HeldOutFootage, MovesAreFoundOnFootageKeptOutOfTuning) {
   if (std::getenv("TOBBEL_JUDGE_HELD_OUT") == nullptr &&
       std::getenv("TOBBEL_JUDGE_TUNING") == nullptr)
-    GTEST_SKIP() << "open goal: today's vision finds 31 of 208 held-out moves (precision 0.97, "
-                    "recall 0.15) and locks 3 of 13 clips; TOBBEL_JUDGE_HELD_OUT=1 judges it";
+    GTEST_SKIP()
+        << "open goal: today's vision finds 50 of 210 held-out moves (precision 0.94, "
+           "recall 0.24), 6 of 15 clips lock within 1 s; TOBBEL_JUDGE_HELD_OUT=1 judges it";
   const std::vector<FootageClip> clips = HeldOutClips(false);
   const std::vector<FootageScore> scores = JudgeAll(clips);
   FootageScore all;
