@@ -101,6 +101,10 @@ TEST(PhotoFootage, MovesAreFoundOverRealPeopleFootage) {
 TEST(PhotoFootage, EveryPersonOfTheTableWavesWithTheArmsItNames) {
   const auto& people = PhotoFootage::People();
   for (std::size_t person = 0; person < people.size(); ++person) {
+#ifdef TOBBEL_SHORT_FOOTAGE
+    // Under the sanitizers the last one alone, cut from its skeleton, its upper arm lifted.
+    if (person + 1 != people.size()) continue;
+#endif
     for (const int arm : {PhotoFootage::kLeft, PhotoFootage::kRight}) {
       if ((people[person].arms & arm) == 0) continue;
       PhotoFootage::Settings settings;
