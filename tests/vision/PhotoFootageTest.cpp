@@ -2,29 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
-#include <map>
-#include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <vector>
 
+#include <opencv2/imgproc.hpp>
+
 #include "footage/PhotoFootage.h"
-#include "vision/PhaseRunner.h"
+#include "support/FootageJudge.h"
+#include "vision/BodyAnalyzer.h"
 
 namespace tobbel {
 namespace {
 
 using footage::PhotoFootage;
-using tobbel::ActionCode;
-using vision::PhaseRunner;
-
-ActionCode CodeOf(const std::string& move) {
-  if (move == "jump") return ActionCode::Jump;
-  if (move == "squat") return ActionCode::Squat;
-  if (move == "left") return ActionCode::StepTowardsPictureRight;  // the child's own left
-  if (move == "right") return ActionCode::StepTowardsPictureLeft;
-  return ActionCode::None;
-}
 
 struct Clip {
   const char* name;
@@ -38,18 +28,8 @@ struct Clip {
   unsigned seed;
 };
 
-struct Score {
-  int moves = 0;
-  int reported = 0;
-  int found = 0;
-  double lockDelay = -1.0;  // from the wave's start; negative: no lock
-};
-
-// Runs a clip as the game asks (find, lock, action), each picture through JPEG at quality 75,
-// and scores it: a move is found when its own action comes within kWithin of its start; every
-// other action counts against precision.
-Score RunClip(const Clip& c) {
-  constexpr double kWithin = 1.0;
+// Runs a clip as the game asks (find, lock, action) and scores it (tests/support/FootageJudge.h).
+FootageScore RunClip(const Clip& c) {
   PhotoFootage::Settings settings;
   settings.distance = c.distance;
   settings.fps = c.fps;
@@ -62,39 +42,7 @@ Score RunClip(const Clip& c) {
   std::string error;
   PhotoFootage maker(settings, PhotoFootage::RandomScript(c.moves, c.seed), error);
   EXPECT_EQ(error, "");
-  PhaseRunner runner;
-  std::vector<std::pair<double, ActionCode>> actions;
-  double lockedAt = -1.0;
-  cv::Mat picture;
-  std::vector<std::uint8_t> jpeg;
-  for (int f = 0; f < maker.Frames(); ++f) {
-    maker.Draw(f, picture);
-    cv::imencode(".jpg", picture, jpeg, {cv::IMWRITE_JPEG_QUALITY, 75});
-    const PhaseRunner::Frame seen =
-        runner.Next(cv::imdecode(jpeg, cv::IMREAD_COLOR), maker.Seconds(f));
-    if (seen.phase == PhaseRunner::Phase::Lock && seen.locked && lockedAt < 0)
-      lockedAt = seen.seconds;
-    if (seen.action != ActionCode::None) actions.emplace_back(seen.seconds, seen.action);
-  }
-  Score s;
-  s.reported = static_cast<int>(actions.size());
-  std::vector<bool> used(actions.size(), false);
-  for (const PhotoFootage::Move& m : maker.Truth()) {
-    if (m.move == "wave") {
-      if (lockedAt >= m.seconds) s.lockDelay = lockedAt - m.seconds;
-      continue;
-    }
-    ++s.moves;
-    for (std::size_t i = 0; i < actions.size(); ++i) {
-      if (used[i] || actions[i].second != CodeOf(m.move) || actions[i].first < m.seconds ||
-          actions[i].first > m.seconds + kWithin)
-        continue;
-      used[i] = true;
-      ++s.found;
-      break;
-    }
-  }
-  return s;
+  return JudgeFootage(maker);
 }
 
 // Footage of a real person (a photograph cut out and moved along the pose model's keypoints)
@@ -120,11 +68,11 @@ TEST(PhotoFootage, MovesAreFoundOverRealPeopleFootage) {
   clips = {clips[5]};
   clips[0].moves = 6;
 #endif
-  Score all;
+  FootageScore all;
   for (const Clip& c : clips) {
-    const Score s = RunClip(c);
-    const double precision = s.reported > 0 ? static_cast<double>(s.found) / s.reported : 1.0;
-    const double recall = static_cast<double>(s.found) / s.moves;
+    const FootageScore s = RunClip(c);
+    const double precision = s.Precision();
+    const double recall = s.Recall();
     std::printf(
         "photo footage %-40s moves %2d found %2d reported %2d precision %.2f recall "
         "%.2f lock after %.2f s\n",
@@ -133,9 +81,7 @@ TEST(PhotoFootage, MovesAreFoundOverRealPeopleFootage) {
     EXPECT_GE(recall, 0.85) << c.name;
     EXPECT_GE(s.lockDelay, 0.0) << c.name << ": the wave did not lock";
     EXPECT_LE(s.lockDelay, 1.0) << c.name;
-    all.moves += s.moves;
-    all.found += s.found;
-    all.reported += s.reported;
+    all.Add(s);
   }
   const double precision = static_cast<double>(all.found) / std::max(1, all.reported);
   const double recall = static_cast<double>(all.found) / all.moves;
@@ -148,6 +94,42 @@ TEST(PhotoFootage, MovesAreFoundOverRealPeopleFootage) {
   EXPECT_GE(precision, 0.95);
   EXPECT_GE(recall, 0.95);
 #endif
+}
+
+// Each person of the table is found in their photograph and waves with each arm it names, in
+// a room of their own, in the middle where the photograph has their feet, close otherwise.
+TEST(PhotoFootage, EveryPersonOfTheTableWavesWithTheArmsItNames) {
+  const auto& people = PhotoFootage::People();
+  for (std::size_t person = 0; person < people.size(); ++person) {
+#ifdef TOBBEL_SHORT_FOOTAGE
+    // Under the sanitizers the last one alone, cut from its skeleton, its upper arm lifted.
+    if (person + 1 != people.size()) continue;
+#endif
+    for (const int arm : {PhotoFootage::kLeft, PhotoFootage::kRight}) {
+      if ((people[person].arms & arm) == 0) continue;
+      PhotoFootage::Settings settings;
+      settings.person = static_cast<int>(person);
+      settings.room = static_cast<int>(person % PhotoFootage::Rooms().size());
+      settings.rightArm = arm == PhotoFootage::kRight;
+      settings.passer = 0;  // nobody walks through: only the one cut-out is made
+      settings.distance =
+          people[person].fullBody ? PhotoFootage::Distance::Middle : PhotoFootage::Distance::Close;
+      settings.modelDir = vision::BodyAnalyzer::DefaultModelDir();
+      std::string error;
+      PhotoFootage maker(settings, PhotoFootage::RandomScript(0, 1), error);
+      EXPECT_EQ(error, "") << people[person].name;
+      if (!error.empty()) continue;
+      // Mid-wave the picture differs from the one before the wave where the arm swings.
+      cv::Mat before;
+      cv::Mat waving;
+      maker.Draw(0, before);
+      maker.Draw(static_cast<int>((PhotoFootage::kScriptStart + 0.6) * settings.fps), waving);
+      cv::Mat diff;
+      cv::absdiff(before, waving, diff);
+      cv::cvtColor(diff, diff, cv::COLOR_BGR2GRAY);
+      EXPECT_GT(cv::countNonZero(diff > 60), before.total() / 400) << people[person].name;
+    }
+  }
 }
 
 }  // namespace

@@ -44,7 +44,13 @@ constexpr const char* kUsage =
     "  --dark          with --photo: a dark room\n"
     "  --nobody        with --photo: the room alone\n"
     "  --two-wavers    with --photo: two children side by side making the moves\n"
-    "  --distance close  with --photo: the head at the top edge, the hips low, the knees out\n";
+    "  --distance close  with --photo: the head at the top edge, the hips low, the knees out\n"
+    "  --person N      with --photo: who makes the moves, of the people listed by --people (0)\n"
+    "  --passer N      with --photo --walker: who walks through (1)\n"
+    "  --room N        with --photo: the room, of the rooms listed by --people (0)\n"
+    "  --child         with --photo: a child's proportions and size\n"
+    "  --right-arm     with --photo: the person's own right arm waves\n"
+    "  --people        lists the people and rooms of --photo and their packages\n";
 
 // --photo: the real person's footage, written like the synthetic one.
 int WritePhoto(const PhotoFootage::Settings& settings, const FootageScript& script,
@@ -105,6 +111,11 @@ int main(int argc, char** argv) {
   bool dark = false;
   bool nobody = false;
   bool twoWavers = false;
+  bool child = false;
+  bool rightArm = false;
+  int person = 0;
+  int passer = 1;
+  int room = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -131,6 +142,21 @@ int main(int argc, char** argv) {
       inFront = true;
       continue;
     }
+    if (a == "--people") {
+      int n = 0;
+      for (const PhotoFootage::Person& p : PhotoFootage::People())
+        std::cout << "person " << n++ << ": " << p.name << " (" << p.package << " " << p.photo
+                  << ")\n";
+      n = 0;
+      for (const PhotoFootage::Room& r : PhotoFootage::Rooms())
+        std::cout << "room " << n++ << ": " << r.name << " (" << r.package << " " << r.photo
+                  << ")\n";
+      return 0;
+    }
+    if (a == "--child" || a == "--right-arm") {
+      (a == "--child" ? child : rightArm) = true;
+      continue;
+    }
     if (a == "--dark" || a == "--nobody" || a == "--two-wavers") {
       (a == "--dark" ? dark : a == "--nobody" ? nobody : twoWavers) = true;
       continue;
@@ -146,6 +172,11 @@ int main(int argc, char** argv) {
       scriptFile = v;
     } else if (a == "--moves") {
       ok = static_cast<bool>(in >> moves) && moves >= 0;
+    } else if (a == "--person" || a == "--passer" || a == "--room") {
+      int& n = a == "--person" ? person : (a == "--passer" ? passer : room);
+      const auto count =
+          a == "--room" ? PhotoFootage::Rooms().size() : PhotoFootage::People().size();
+      ok = static_cast<bool>(in >> n) && n >= 0 && static_cast<std::size_t>(n) < count;
     } else if (a == "--seed") {
       ok = static_cast<bool>(in >> seed);
     } else if (a == "--size") {
@@ -205,6 +236,11 @@ int main(int argc, char** argv) {
     p.light = dark ? 0.15F : 1.0F;
     p.nobody = nobody;
     p.twoWavers = twoWavers;
+    p.person = person;
+    p.passer = passer;
+    p.room = room;
+    p.child = child;
+    p.rightArm = rightArm;
     p.seed = seed;
     p.modelDir = tobbel::vision::BodyAnalyzer::DefaultModelDir();
     return WritePhoto(p, script, out);
