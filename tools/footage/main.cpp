@@ -12,6 +12,7 @@
 #include "footage/FootageMaker.h"
 #include "footage/FootageScript.h"
 #include "footage/PhotoFootage.h"
+#include "footage/RenderedFootage.h"
 #include "platform/camera/JpegEncoder.h"
 #include "vision/BodyAnalyzer.h"
 
@@ -22,6 +23,7 @@ namespace {
 using tobbel::footage::FootageMaker;
 using tobbel::footage::FootageScript;
 using tobbel::footage::PhotoFootage;
+using tobbel::footage::RenderedFootage;
 
 constexpr const char* kUsage =
     "usage: tobbel-footage --out DIR [--script FILE | --moves N] [--seed S] [--size WxH]\n"
@@ -44,17 +46,19 @@ constexpr const char* kUsage =
     "  --dark          with --photo: a dark room\n"
     "  --nobody        with --photo: the room alone\n"
     "  --two-wavers    with --photo: two children side by side making the moves\n"
-    "  --distance close  with --photo: the head at the top edge, the hips low, the knees out\n";
+    "  --distance close  with --photo: the head at the top edge, the hips low, the knees out\n"
+    "  --rendered      a rendered 3-D child over a real room, with a webcam's faults and JPEG\n"
+    "                  at quality 75; moves wave, jump, squat, left, right; --walker,\n"
+    "                  --in-front, --light, --dark and --distance as with --photo\n"
+    "  --person N      with --rendered: which child, 0 ana, 1 ben, 2 cleo (0)\n"
+    "  --room N        with --rendered: 0 the grey wall, 1 blue, 2 green, 3 pink (0)\n"
+    "  --warm          with --rendered: a yellow lamp's light\n"
+    "  --right-arm     with --rendered: the child's right arm waves\n"
+    "  --high-wave     with --rendered: the waving arm held high\n";
 
-// --photo: the real person's footage, written like the synthetic one.
-int WritePhoto(const PhotoFootage::Settings& settings, const FootageScript& script,
-               const std::string& out) {
-  std::string error;
-  PhotoFootage maker(settings, script, error);
-  if (!error.empty()) {
-    std::cerr << "tobbel-footage: " << error << "\n";
-    return 1;
-  }
+// Writes the truth and the pictures of a photo or rendered footage maker.
+template <typename Maker>
+int WriteFrames(Maker& maker, double fps, const FootageScript& script, const std::string& out) {
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   if (ec) {
@@ -64,8 +68,8 @@ int WritePhoto(const PhotoFootage::Settings& settings, const FootageScript& scri
   std::ofstream(std::filesystem::path(out) / "script.txt") << script.Text();
   {
     std::ofstream truth(std::filesystem::path(out) / "truth.txt");
-    truth << "# footage seconds and the child's move; " << settings.fps << " pictures per second\n";
-    for (const PhotoFootage::Move& m : maker.Truth())
+    truth << "# footage seconds and the child's move; " << fps << " pictures per second\n";
+    for (const auto& m : maker.Truth())
       truth << m.seconds << " " << m.move << "\n";
   }
   cv::Mat picture;
@@ -82,6 +86,30 @@ int WritePhoto(const PhotoFootage::Settings& settings, const FootageScript& scri
   std::cout << maker.Frames() << " pictures, " << maker.Truth().size() << " moves in " << out
             << "\n";
   return 0;
+}
+
+// --photo: the real person's footage, written like the synthetic one.
+int WritePhoto(const PhotoFootage::Settings& settings, const FootageScript& script,
+               const std::string& out) {
+  std::string error;
+  PhotoFootage maker(settings, script, error);
+  if (!error.empty()) {
+    std::cerr << "tobbel-footage: " << error << "\n";
+    return 1;
+  }
+  return WriteFrames(maker, settings.fps, script, out);
+}
+
+// --rendered: a rendered child's footage.
+int WriteRendered(const RenderedFootage::Settings& settings, const FootageScript& script,
+                  const std::string& out) {
+  std::string error;
+  RenderedFootage maker(settings, script, error);
+  if (!error.empty()) {
+    std::cerr << "tobbel-footage: " << error << "\n";
+    return 1;
+  }
+  return WriteFrames(maker, settings.fps, script, out);
 }
 
 int Bad(const std::string& what) {
@@ -105,6 +133,12 @@ int main(int argc, char** argv) {
   bool dark = false;
   bool nobody = false;
   bool twoWavers = false;
+  bool rendered = false;
+  bool warm = false;
+  bool rightArm = false;
+  bool highWave = false;
+  int person = 0;
+  int room = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -129,6 +163,13 @@ int main(int argc, char** argv) {
     }
     if (a == "--in-front") {
       inFront = true;
+      continue;
+    }
+    if (a == "--rendered" || a == "--warm" || a == "--right-arm" || a == "--high-wave") {
+      (a == "--rendered"    ? rendered
+       : a == "--warm"      ? warm
+       : a == "--right-arm" ? rightArm
+                            : highWave) = true;
       continue;
     }
     if (a == "--dark" || a == "--nobody" || a == "--two-wavers") {
@@ -156,6 +197,10 @@ int main(int argc, char** argv) {
       ok = static_cast<bool>(in >> settings.fps) && settings.fps > 0 && settings.fps <= 240;
     } else if (a == "--noise") {
       ok = static_cast<bool>(in >> settings.noise) && settings.noise >= 0 && settings.noise <= 1;
+    } else if (a == "--person") {
+      ok = static_cast<bool>(in >> person) && person >= 0 && person < RenderedFootage::kPeople;
+    } else if (a == "--room") {
+      ok = static_cast<bool>(in >> room) && room >= 0 && room < RenderedFootage::kRooms;
     } else if (a == "--distance") {
       if (v == "close") {
         closer = true;
@@ -184,9 +229,34 @@ int main(int argc, char** argv) {
     text << file.rdbuf();
     script = FootageScript::Parse(text.str(), error);
   } else {
-    script = photo ? PhotoFootage::RandomScript(moves, seed) : FootageScript::Random(moves, seed);
+    // The rendered child makes the photo footage's moves, kept within the picture the same way.
+    script = photo || rendered ? PhotoFootage::RandomScript(moves, seed)
+                               : FootageScript::Random(moves, seed);
   }
   if (!error.empty()) return Bad(scriptFile + ": " + error);
+  if (rendered) {
+    RenderedFootage::Settings r;
+    r.width = settings.width;
+    r.height = settings.height;
+    r.fps = settings.fps;
+    r.distance = closer ? RenderedFootage::Distance::Close
+                 : settings.distance == FootageMaker::Distance::Near
+                     ? RenderedFootage::Distance::Near
+                     : (settings.distance == FootageMaker::Distance::Far
+                            ? RenderedFootage::Distance::Far
+                            : RenderedFootage::Distance::Middle);
+    r.passerBy = settings.walker;
+    r.passerInFront = inFront;
+    r.lamp = settings.light;
+    r.light = dark ? 0.15F : 1.0F;
+    r.warmLight = warm;
+    r.room = room;
+    r.person = person;
+    r.rightArm = rightArm;
+    r.highWave = highWave;
+    r.seed = seed;
+    return WriteRendered(r, script, out);
+  }
   if (photo) {
     PhotoFootage::Settings p;
     p.width = settings.width;
