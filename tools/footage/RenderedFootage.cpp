@@ -152,6 +152,12 @@ std::string RenderedFootage::PoseAt(double t, cv::Point2f& moved) const {
   return pose;
 }
 
+cv::Point2f RenderedFootage::HipsAt(double seconds) const {
+  cv::Point2f moved;
+  const PoseAtlas::Cell& cell = child_->At(PoseAt(seconds, moved));
+  return stand_ + moved + (cell.joints.at("hips") - hips_) * scale_;
+}
+
 void RenderedFootage::Place(cv::Mat& canvas, const PoseAtlas& atlas, const PoseAtlas::Cell& cell,
                             cv::Point2f from, cv::Point2f to, float scale) {
   // The cell's corner lands at `to + (corner - from) * scale`; only the part inside is warped.

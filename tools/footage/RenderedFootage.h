@@ -70,6 +70,10 @@ class RenderedFootage {
   void Draw(int frame, cv::Mat& bgr);
   // The pose the child shows at `seconds` and how far it is moved (picture pixels).
   [[nodiscard]] std::string PoseAt(double seconds, cv::Point2f& moved) const;
+  // Where the child's hips are at `seconds` (without the shake), and its shoulder-to-hip length,
+  // in picture pixels.
+  [[nodiscard]] cv::Point2f HipsAt(double seconds) const;
+  [[nodiscard]] float BodySize() const { return size_ * scale_; }
 
  private:
   // The cell drawn with the camera's picture point `from` at `to`, `scale` times as big.
