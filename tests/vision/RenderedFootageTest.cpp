@@ -65,12 +65,22 @@ TEST(RenderedFootage, TruthIsTheScriptsMovesAndOtherMovesAreRefused) {
   EXPECT_EQ(maker.Truth()[4].move, "right");
   EXPECT_GE(maker.Seconds(maker.Frames() - 1), 9.3) << "the last move is cut short";
   cv::Point2f moved;
-  EXPECT_EQ(maker.PoseAt(3.5 + 0.05, moved), "crouch_1");
+  EXPECT_EQ(maker.PoseAt(3.5 + 0.03, moved), "crouch_0");
+  EXPECT_EQ(maker.PoseAt(3.5 + 0.09, moved), "crouch_1") << "the take-off's crouch";
   EXPECT_EQ(maker.PoseAt(3.5 + 0.3, moved), "air");
   EXPECT_LT(moved.y, 0.0F) << "not off the floor in the air";
   EXPECT_EQ(maker.PoseAt(5.1 + 0.5, moved), "squat_4");
   EXPECT_EQ(maker.PoseAt(7.5, moved), "stand");
   EXPECT_NEAR(moved.x, 640.0F / 3.0F, 0.5F) << "one step to the child's left: the picture's right";
+
+  // The crouch goes as deep as asked, and no deeper.
+  for (const auto& [crouch, deepest] :
+       {std::pair{0.0F, "stand"}, std::pair{0.1F, "crouch_0"}, std::pair{0.7F, "crouch_2"}}) {
+    RenderedFootage::Settings s = Base();
+    s.crouch = crouch;
+    RenderedFootage jump(s, Script("1.0 jump\n"), error);
+    EXPECT_EQ(jump.PoseAt(1.0 + RenderedFootage::kCrouchSeconds - 0.01, moved), deepest) << crouch;
+  }
 
   RenderedFootage refused(Base(), Script("1.0 wave\n3.0 leave\n"), error);
   EXPECT_NE(error.find("leave"), std::string::npos) << error;

@@ -81,6 +81,13 @@ RenderedFootage::RenderedFootage(Settings settings, FootageScript script, std::s
   hips_ = j.at("hips");
   const cv::Point2f shoulders = (j.at("lshoulder") + j.at("rshoulder")) * 0.5F;
   size_ = static_cast<float>(cv::norm(hips_ - shoulders));
+  while (crouches_ < 3) {
+    const std::string next = "crouch_" + std::to_string(crouches_);
+    if (!child_->Has(next) ||
+        child_->At(next).joints.at("hips").y - hips_.y > (settings_.crouch + 0.02F) * size_)
+      break;
+    ++crouches_;
+  }
   const float top = stand.inPicture.y;
   const float feet = top + static_cast<float>(stand.inAtlas.height);
   const float knees = std::max(j.at("lknee").y, j.at("rknee").y);
@@ -122,7 +129,8 @@ std::string RenderedFootage::PoseAt(double t, cv::Point2f& moved) const {
                std::to_string(std::min(2, static_cast<int>(in / kStepSeconds * 3)));
     } else if (m.move == "jump" && in >= 0) {
       if (in < kCrouchSeconds) {
-        pose = "crouch_" + std::to_string(std::min(2, static_cast<int>(in / kCrouchSeconds * 3)));
+        const int deep = static_cast<int>(in / kCrouchSeconds * crouches_);
+        if (crouches_ > 0) pose = "crouch_" + std::to_string(std::min(crouches_ - 1, deep));
       } else if (in < kCrouchSeconds + kAirSeconds) {
         moved.y -= 0.6F * size_ * scale_ * Bell(in, kCrouchSeconds, kAirSeconds);
         const double air = in - kCrouchSeconds;

@@ -48,6 +48,10 @@ class RenderedFootage {
     int person = 0;              // which child: 0 ana, 1 ben, 2 cleo
     bool rightArm = false;       // the child's right arm waves (the left by default)
     bool highWave = false;       // the upper arm held high, not out at the shoulder's height
+    // How deep each jump's crouch goes before the take-off: the hips' drop in body sizes, down to
+    // the deepest rendered crouch within it (0.07, 0.28 and 0.57 are rendered; the pose model
+    // reads about two thirds of that). 0: no crouch.
+    float crouch = 0.3F;
     unsigned seed = 1;
     std::string renderDir;  // the atlases; empty: the ones committed beside this tool
     std::string photoDir = "/usr/share/doc/opencv-doc/examples/data";
@@ -89,6 +93,7 @@ class RenderedFootage {
   cv::Point2f hips_;    // of the standing pose, in the camera's picture
   float size_ = 1.0F;   // shoulders to hips, in the camera's picture
   float scale_ = 1.0F;  // the camera's picture to ours
+  int crouches_ = 0;    // the crouch pictures a take-off goes through
   cv::Point2f stand_;   // where the hips stand in our picture
   std::mt19937 noise_;
 };

@@ -54,7 +54,8 @@ constexpr const char* kUsage =
     "  --room N        with --rendered: 0 the grey wall, 1 blue, 2 green, 3 pink (0)\n"
     "  --warm          with --rendered: a yellow lamp's light\n"
     "  --right-arm     with --rendered: the child's right arm waves\n"
-    "  --high-wave     with --rendered: the waving arm held high\n";
+    "  --high-wave     with --rendered: the waving arm held high\n"
+    "  --crouch F      with --rendered: each jump's crouch, the hips' drop in body sizes (0.3)\n";
 
 // Writes the truth and the pictures of a photo or rendered footage maker.
 template <typename Maker>
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
   bool highWave = false;
   int person = 0;
   int room = 0;
+  float crouch = 0.3F;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -199,6 +201,8 @@ int main(int argc, char** argv) {
       ok = static_cast<bool>(in >> settings.noise) && settings.noise >= 0 && settings.noise <= 1;
     } else if (a == "--person") {
       ok = static_cast<bool>(in >> person) && person >= 0 && person < RenderedFootage::kPeople;
+    } else if (a == "--crouch") {
+      ok = static_cast<bool>(in >> crouch) && crouch >= 0 && crouch <= 1;
     } else if (a == "--room") {
       ok = static_cast<bool>(in >> room) && room >= 0 && room < RenderedFootage::kRooms;
     } else if (a == "--distance") {
@@ -254,6 +258,7 @@ int main(int argc, char** argv) {
     r.person = person;
     r.rightArm = rightArm;
     r.highWave = highWave;
+    r.crouch = crouch;
     r.seed = seed;
     return WriteRendered(r, script, out);
   }

@@ -29,8 +29,8 @@ OUT = arg("--out", "tools/footage/rendered")
 ONLY = arg("--people", "")
 ONLY_POSES = arg("--poses", "")
 SAMPLES = int(arg("--samples", "24"))
-RENDER_W, RENDER_H = 420, 560  # the camera's picture of one pose
-KEEP = 0.62  # the atlas keeps the figures at this scale of the camera's picture
+RENDER_W, RENDER_H = 480, 640  # the camera's picture of one pose
+KEEP = 1.0  # the atlas keeps the figures at this scale of the camera's picture
 
 # The people: skin, shirt, trousers, hair and shoes multiply the model's textures (the clothes'
 # textures made grey first), and a child's proportions (head, legs, arms, shoulders' width).
