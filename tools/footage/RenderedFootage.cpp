@@ -210,8 +210,8 @@ void RenderedFootage::Draw(int frame, cv::Mat& bgr) {
     bgr += cv::Scalar(0, 8, 20);
   }
   const auto passer = [&] {
-    const double phase = std::fmod(t, 9.0);
-    if (phase >= 4.0) return;
+    const double phase = std::fmod(t - settings_.passerFrom, 9.0);
+    if (t < settings_.passerFrom || phase >= 4.0) return;
     const PoseAtlas::Cell& step =
         walker_->At("walk_" + std::to_string(static_cast<int>(std::floor(t * 8.0 / 0.9)) % 8));
     const PoseAtlas::Cell& tall = walker_->At("stand");

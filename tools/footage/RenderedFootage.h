@@ -41,6 +41,7 @@ class RenderedFootage {
     Distance distance = Distance::Middle;
     bool passerBy = false;
     bool passerInFront = false;  // the passer-by crosses in front of the child, as big
+    double passerFrom = 0.0;     // when the passer-by first comes in; it crosses in 4 s every 9 s
     int room = 0;                // 0 the grey wall and door, 1 blue, 2 green, 3 warm pink walls
     float light = 1.0F;          // the room's light: 0.15 is a dark room
     bool warmLight = false;      // a yellow lamp's light instead of daylight
@@ -49,8 +50,7 @@ class RenderedFootage {
     bool rightArm = false;       // the child's right arm waves (the left by default)
     bool highWave = false;       // the upper arm held high, not out at the shoulder's height
     // How deep each jump's crouch goes before the take-off: the hips' drop in body sizes, down to
-    // the deepest rendered crouch within it (0.07, 0.28 and 0.57 are rendered; the pose model
-    // reads about two thirds of that). 0: no crouch.
+    // the deepest rendered crouch within it (0.05, 0.21 and 0.44 are rendered). 0: no crouch.
     float crouch = 0.3F;
     unsigned seed = 1;
     std::string renderDir;  // the atlases; empty: the ones committed beside this tool

@@ -55,7 +55,8 @@ constexpr const char* kUsage =
     "  --warm          with --rendered: a yellow lamp's light\n"
     "  --right-arm     with --rendered: the child's right arm waves\n"
     "  --high-wave     with --rendered: the waving arm held high\n"
-    "  --crouch F      with --rendered: each jump's crouch, the hips' drop in body sizes (0.3)\n";
+    "  --crouch F      with --rendered: each jump's crouch, the hips' drop in body sizes (0.3)\n"
+    "  --walker-at S   with --rendered --walker: when the passer-by first comes in (0 s)\n";
 
 // Writes the truth and the pictures of a photo or rendered footage maker.
 template <typename Maker>
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
   int person = 0;
   int room = 0;
   float crouch = 0.3F;
+  double walkerAt = 0.0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -201,6 +203,8 @@ int main(int argc, char** argv) {
       ok = static_cast<bool>(in >> settings.noise) && settings.noise >= 0 && settings.noise <= 1;
     } else if (a == "--person") {
       ok = static_cast<bool>(in >> person) && person >= 0 && person < RenderedFootage::kPeople;
+    } else if (a == "--walker-at") {
+      ok = static_cast<bool>(in >> walkerAt) && walkerAt >= 0;
     } else if (a == "--crouch") {
       ok = static_cast<bool>(in >> crouch) && crouch >= 0 && crouch <= 1;
     } else if (a == "--room") {
@@ -259,6 +263,7 @@ int main(int argc, char** argv) {
     r.rightArm = rightArm;
     r.highWave = highWave;
     r.crouch = crouch;
+    r.passerFrom = walkerAt;
     r.seed = seed;
     return WriteRendered(r, script, out);
   }

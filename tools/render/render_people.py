@@ -323,8 +323,10 @@ def pose_planted(arm, pose, rest_ankles):
 
 def joints(arm, cam, scene):
     """The joints in the camera's picture, pixels from the top left."""
+    # The hip joints are where the thighs turn (upperleg02's heads): the model's skeleton starts
+    # them higher, at the pelvis.
     names = {
-        "hips": ("root", "head"), "lhip": ("upperleg01_L", "head"), "rhip": ("upperleg01_R", "head"),
+        "lhip": ("upperleg02_L", "head"), "rhip": ("upperleg02_R", "head"),
         "lknee": ("lowerleg01_L", "head"), "rknee": ("lowerleg01_R", "head"),
         "lankle": ("lowerleg02_L", "tail"), "rankle": ("lowerleg02_R", "tail"),
         "lwrist": ("wrist_L", "head"), "rwrist": ("wrist_R", "head"),
@@ -332,9 +334,10 @@ def joints(arm, cam, scene):
         "lshoulder": ("upperarm02_L", "head"), "rshoulder": ("upperarm02_R", "head"),
         "neck": ("neck01", "head"), "headtop": ("head", "tail"),
     }
+    points = {key: arm.matrix_world @ getattr(arm.pose.bones[bone], end) for key, (bone, end) in names.items()}
+    points = {"hips": (points["lhip"] + points["rhip"]) / 2, **points}
     out = {}
-    for key, (bone, end) in names.items():
-        p = arm.matrix_world @ getattr(arm.pose.bones[bone], end)
+    for key, p in points.items():
         c = world_to_camera_view(scene, cam, p)
         out[key] = (c.x * RENDER_W, (1 - c.y) * RENDER_H)
     return out
