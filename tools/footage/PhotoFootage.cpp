@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 #include <set>
 
+#include "footage/WebcamFaults.h"
 #include "vision/BodyGeometry.h"
 #include "vision/PoseFollower.h"
 
@@ -549,16 +550,7 @@ void PhotoFootage::Draw(int frame, cv::Mat& bgr) {
   if (settings_.passerBy && settings_.passerInFront) passer();
   // A dark room: the sensor's noise stays as it is.
   if (settings_.light != 1.0F) bgr.convertTo(bgr, -1, settings_.light, 0);
-  // The webcam: exposure swinging slowly, sensor noise, a blurred picture now and then.
-  const double gain = 1.0 + 0.08 * std::sin(2 * std::numbers::pi * t / 7.0);
-  bgr.convertTo(bgr, -1, gain, 0);
-  cv::Mat grain(bgr.size(), CV_16SC3);
-  cv::randn(grain, 0, 5);
-  cv::Mat wide;
-  bgr.convertTo(wide, CV_16SC3);
-  wide += grain;
-  wide.convertTo(bgr, CV_8UC3);
-  if (frame % 17 == 5) cv::GaussianBlur(bgr, bgr, cv::Size(5, 5), 0);
+  WebcamFaults::Apply(bgr, t, frame);
 }
 
 }  // namespace tobbel::footage

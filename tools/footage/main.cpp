@@ -12,6 +12,7 @@
 #include "footage/FootageMaker.h"
 #include "footage/FootageScript.h"
 #include "footage/PhotoFootage.h"
+#include "footage/RenderedFootage.h"
 #include "platform/camera/JpegEncoder.h"
 #include "vision/BodyAnalyzer.h"
 
@@ -22,6 +23,7 @@ namespace {
 using tobbel::footage::FootageMaker;
 using tobbel::footage::FootageScript;
 using tobbel::footage::PhotoFootage;
+using tobbel::footage::RenderedFootage;
 
 constexpr const char* kUsage =
     "usage: tobbel-footage --out DIR [--script FILE | --moves N] [--seed S] [--size WxH]\n"
@@ -45,22 +47,25 @@ constexpr const char* kUsage =
     "  --nobody        with --photo: the room alone\n"
     "  --two-wavers    with --photo: two children side by side making the moves\n"
     "  --distance close  with --photo: the head at the top edge, the hips low, the knees out\n"
-    "  --person N      with --photo: who makes the moves, of the people listed by --people (0)\n"
+    "  --person N      who makes the moves: with --photo of the people listed by --people (0);\n"
+    "                  with --rendered which child, 0 ana, 1 ben, 2 cleo (0)\n"
     "  --passer N      with --photo --walker: who walks through (1)\n"
-    "  --room N        with --photo: the room, of the rooms listed by --people (0)\n"
+    "  --room N        with --photo: of the rooms listed by --people (0); with --rendered:\n"
+    "                  0 the grey wall, 1 blue, 2 green, 3 pink (0)\n"
     "  --child         with --photo: a child's proportions and size\n"
-    "  --right-arm     with --photo: the person's own right arm waves\n"
-    "  --people        lists the people and rooms of --photo and their packages\n";
+    "  --right-arm     with --photo or --rendered: the person's own right arm waves\n"
+    "  --people        lists the people and rooms of --photo and their packages\n"
+    "  --rendered      a rendered 3-D child over a real room, with a webcam's faults and JPEG\n"
+    "                  at quality 75; moves wave, jump, squat, left, right; --walker,\n"
+    "                  --in-front, --light, --dark and --distance as with --photo\n"
+    "  --warm          with --rendered: a yellow lamp's light\n"
+    "  --high-wave     with --rendered: the waving arm held high\n"
+    "  --crouch F      with --rendered: each jump's crouch, the hips' drop in body sizes (0.3)\n"
+    "  --walker-at S   with --rendered --walker: when the passer-by first comes in (0 s)\n";
 
-// --photo: the real person's footage, written like the synthetic one.
-int WritePhoto(const PhotoFootage::Settings& settings, const FootageScript& script,
-               const std::string& out) {
-  std::string error;
-  PhotoFootage maker(settings, script, error);
-  if (!error.empty()) {
-    std::cerr << "tobbel-footage: " << error << "\n";
-    return 1;
-  }
+// Writes the truth and the pictures of a photo or rendered footage maker.
+template <typename Maker>
+int WriteFrames(Maker& maker, double fps, const FootageScript& script, const std::string& out) {
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   if (ec) {
@@ -70,8 +75,8 @@ int WritePhoto(const PhotoFootage::Settings& settings, const FootageScript& scri
   std::ofstream(std::filesystem::path(out) / "script.txt") << script.Text();
   {
     std::ofstream truth(std::filesystem::path(out) / "truth.txt");
-    truth << "# footage seconds and the child's move; " << settings.fps << " pictures per second\n";
-    for (const PhotoFootage::Move& m : maker.Truth())
+    truth << "# footage seconds and the child's move; " << fps << " pictures per second\n";
+    for (const auto& m : maker.Truth())
       truth << m.seconds << " " << m.move << "\n";
   }
   cv::Mat picture;
@@ -88,6 +93,30 @@ int WritePhoto(const PhotoFootage::Settings& settings, const FootageScript& scri
   std::cout << maker.Frames() << " pictures, " << maker.Truth().size() << " moves in " << out
             << "\n";
   return 0;
+}
+
+// --photo: the real person's footage, written like the synthetic one.
+int WritePhoto(const PhotoFootage::Settings& settings, const FootageScript& script,
+               const std::string& out) {
+  std::string error;
+  PhotoFootage maker(settings, script, error);
+  if (!error.empty()) {
+    std::cerr << "tobbel-footage: " << error << "\n";
+    return 1;
+  }
+  return WriteFrames(maker, settings.fps, script, out);
+}
+
+// --rendered: a rendered child's footage.
+int WriteRendered(const RenderedFootage::Settings& settings, const FootageScript& script,
+                  const std::string& out) {
+  std::string error;
+  RenderedFootage maker(settings, script, error);
+  if (!error.empty()) {
+    std::cerr << "tobbel-footage: " << error << "\n";
+    return 1;
+  }
+  return WriteFrames(maker, settings.fps, script, out);
 }
 
 int Bad(const std::string& what) {
@@ -116,6 +145,11 @@ int main(int argc, char** argv) {
   int person = 0;
   int passer = 1;
   int room = 0;
+  bool rendered = false;
+  bool warm = false;
+  bool highWave = false;
+  float crouch = 0.3F;
+  double walkerAt = 0.0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -153,8 +187,13 @@ int main(int argc, char** argv) {
                   << ")\n";
       return 0;
     }
-    if (a == "--child" || a == "--right-arm") {
-      (a == "--child" ? child : rightArm) = true;
+    if (a == "--child" || a == "--right-arm" || a == "--rendered" || a == "--warm" ||
+        a == "--high-wave") {
+      (a == "--child"       ? child
+       : a == "--right-arm" ? rightArm
+       : a == "--rendered"  ? rendered
+       : a == "--warm"      ? warm
+                            : highWave) = true;
       continue;
     }
     if (a == "--dark" || a == "--nobody" || a == "--two-wavers") {
@@ -173,10 +212,9 @@ int main(int argc, char** argv) {
     } else if (a == "--moves") {
       ok = static_cast<bool>(in >> moves) && moves >= 0;
     } else if (a == "--person" || a == "--passer" || a == "--room") {
+      // Checked against the chosen footage's people and rooms once every option is read.
       int& n = a == "--person" ? person : (a == "--passer" ? passer : room);
-      const auto count =
-          a == "--room" ? PhotoFootage::Rooms().size() : PhotoFootage::People().size();
-      ok = static_cast<bool>(in >> n) && n >= 0 && static_cast<std::size_t>(n) < count;
+      ok = static_cast<bool>(in >> n) && n >= 0;
     } else if (a == "--seed") {
       ok = static_cast<bool>(in >> seed);
     } else if (a == "--size") {
@@ -187,6 +225,10 @@ int main(int argc, char** argv) {
       ok = static_cast<bool>(in >> settings.fps) && settings.fps > 0 && settings.fps <= 240;
     } else if (a == "--noise") {
       ok = static_cast<bool>(in >> settings.noise) && settings.noise >= 0 && settings.noise <= 1;
+    } else if (a == "--walker-at") {
+      ok = static_cast<bool>(in >> walkerAt) && walkerAt >= 0;
+    } else if (a == "--crouch") {
+      ok = static_cast<bool>(in >> crouch) && crouch >= 0 && crouch <= 1;
     } else if (a == "--distance") {
       if (v == "close") {
         closer = true;
@@ -206,6 +248,16 @@ int main(int argc, char** argv) {
     if (!ok) return Bad("bad value for " + a + ": " + v);
   }
   if (out.empty()) return Bad("--out is needed");
+  const auto people =
+      rendered ? static_cast<std::size_t>(RenderedFootage::kPeople) : PhotoFootage::People().size();
+  const auto rooms =
+      rendered ? static_cast<std::size_t>(RenderedFootage::kRooms) : PhotoFootage::Rooms().size();
+  if (static_cast<std::size_t>(person) >= people)
+    return Bad("bad value for --person: " + std::to_string(person));
+  if (static_cast<std::size_t>(passer) >= PhotoFootage::People().size())
+    return Bad("bad value for --passer: " + std::to_string(passer));
+  if (static_cast<std::size_t>(room) >= rooms)
+    return Bad("bad value for --room: " + std::to_string(room));
   FootageScript script;
   std::string error;
   if (!scriptFile.empty()) {
@@ -215,9 +267,36 @@ int main(int argc, char** argv) {
     text << file.rdbuf();
     script = FootageScript::Parse(text.str(), error);
   } else {
-    script = photo ? PhotoFootage::RandomScript(moves, seed) : FootageScript::Random(moves, seed);
+    // The rendered child makes the photo footage's moves, kept within the picture the same way.
+    script = photo || rendered ? PhotoFootage::RandomScript(moves, seed)
+                               : FootageScript::Random(moves, seed);
   }
   if (!error.empty()) return Bad(scriptFile + ": " + error);
+  if (rendered) {
+    RenderedFootage::Settings r;
+    r.width = settings.width;
+    r.height = settings.height;
+    r.fps = settings.fps;
+    r.distance = closer ? RenderedFootage::Distance::Close
+                 : settings.distance == FootageMaker::Distance::Near
+                     ? RenderedFootage::Distance::Near
+                     : (settings.distance == FootageMaker::Distance::Far
+                            ? RenderedFootage::Distance::Far
+                            : RenderedFootage::Distance::Middle);
+    r.passerBy = settings.walker;
+    r.passerInFront = inFront;
+    r.lamp = settings.light;
+    r.light = dark ? 0.15F : 1.0F;
+    r.warmLight = warm;
+    r.room = room;
+    r.person = person;
+    r.rightArm = rightArm;
+    r.highWave = highWave;
+    r.crouch = crouch;
+    r.passerFrom = walkerAt;
+    r.seed = seed;
+    return WriteRendered(r, script, out);
+  }
   if (photo) {
     PhotoFootage::Settings p;
     p.width = settings.width;
