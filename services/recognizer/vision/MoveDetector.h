@@ -21,9 +21,14 @@ namespace tobbel::vision {
 // pictures' own, so 15 and 30 pictures a second behave alike.
 class MoveDetector {
  public:
-  static constexpr float kJump = 0.12F;
+  static constexpr float kJump = 0.10F;
   static constexpr float kSquat = 0.13F;
   static constexpr float kStep = 0.18F;
+  static constexpr float kQuickStep = 0.09F;
+  // The model wavers a pixel or two whatever the body's size: a small child's quick step goes
+  // at least this many pixels.
+  static constexpr float kQuickStepPixels = 6.0F;
+  static constexpr float kStepSpeed = 1.0F;  // body sizes a second, since the picture before
   static constexpr double kRestSeconds = 0.2;
   static constexpr float kRestSpread = 0.08F;
   static constexpr double kMinMoveSeconds = 0.3;
@@ -43,11 +48,18 @@ class MoveDetector {
   struct Sample {
     double seconds;
     float shouldersY;
+    float shouldersX;
     float middleX;  // the hips' centre, or the shoulders' when the hips are out of view
     std::optional<float> hipsY;
     float size;
   };
   [[nodiscard]] bool AtRest(double seconds) const;
+  // The shoulders' height and the hips' centre within `scale` times kRestSpread over the
+  // window, its `newest` pictures left out.
+  [[nodiscard]] bool Still(std::size_t newest, float scale) const;
+  // The window's mean but its newest picture, empty when the hips were out of view in it.
+  [[nodiscard]] std::optional<Sample> RestOfWindow() const;
+  [[nodiscard]] bool QuickStep(const Sample& now, float sideways) const;
 
   std::optional<Sample> rest_;
   std::deque<Sample> recent_;
