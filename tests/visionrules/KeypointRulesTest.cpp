@@ -299,6 +299,18 @@ INSTANTIATE_TEST_SUITE_P(
                     return b;
                   }},
                  {}},
+        // One read that took in someone crossing in front: the hips and shoulders a step's way
+        // along, but the body smaller than it stands.
+        MoveCase{{"a read shrunk by someone in front is no step", 30, 3,
+                  [](double at) {
+                    Body b;
+                    if (at > 1.49 && at < 1.51) {
+                      b.size = 85.0F;
+                      b.x += 12.0F;
+                    }
+                    return b;
+                  }},
+                 {}},
         // Slow sway: rest follows it, and a step on its way is fast.
         MoveCase{{"swaying slowly from side to side", 30, 4,
                   [](double at) {

@@ -58,7 +58,8 @@ std::optional<MoveDetector::Sample> MoveDetector::RestOfWindow() const {
 bool MoveDetector::QuickStep(const Sample& now, float sideways) const {
   const float size = rest_->size;
   if (std::abs(sideways) <= std::max(kQuickStep, kQuickStepPixels / size) || recent_.size() < 3 ||
-      now.seconds - recent_.front().seconds < kRestSeconds - 1e-4 || !Still(1, 2.0F))
+      now.seconds - recent_.front().seconds < kRestSeconds - 1e-4 || !Still(1, 2.0F) ||
+      std::abs(now.size / size - 1.0F) > kSizeChange)
     return false;
   const Sample& before = recent_[recent_.size() - 2];
   const float side = sideways > 0 ? 1.0F : -1.0F;

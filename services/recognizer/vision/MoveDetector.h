@@ -31,6 +31,9 @@ class MoveDetector {
   // at least this many pixels.
   static constexpr float kQuickStepPixels = 6.0F;
   static constexpr float kStepSpeed = 1.0F;  // body sizes a second, since the picture before
+  // A step keeps the body's size; a read that shrinks or grows it more than this in one go
+  // took in someone crossing in front.
+  static constexpr float kSizeChange = 0.12F;
   static constexpr double kRestSeconds = 0.2;
   static constexpr float kRestSpread = 0.08F;
   static constexpr double kMinMoveSeconds = 0.3;
