@@ -195,6 +195,7 @@ float Ease(double t, double start, double length) {
 struct MoveCase {
   Track track;
   std::vector<ActionCode> actions;
+  double toldBy = 1.35;  // the latest picture time an action may be told at
 };
 
 class MoveRule : public ::testing::TestWithParam<MoveCase> {};
@@ -217,7 +218,7 @@ TEST_P(MoveRule, OneActionPerMove) {
   EXPECT_EQ(told, c.actions);
   for (double t : at) {
     EXPECT_GE(t, 1.0);
-    EXPECT_LE(t, 1.35) << "told late";
+    EXPECT_LE(t, c.toldBy) << "told late";
   }
 }
 
@@ -279,6 +280,45 @@ INSTANTIATE_TEST_SUITE_P(
                     return b;
                   }},
                  {ActionCode::StepTowardsPictureRight}},
+        // 0.12 of its size at 1.1 s, going at 2 sizes a second: before it goes kStep far.
+        MoveCase{{"a step is told on its way", 30, 3,
+                  [](double at) {
+                    Body b;
+                    b.x += 80.0F * Ease(at, 1.0, 0.4);
+                    return b;
+                  }},
+                 {ActionCode::StepTowardsPictureRight},
+                 1.11},
+        // A small child's 5-pixel jolt is a sixth of its size, as far as a step on its way, but
+        // no farther than the model wavers.
+        MoveCase{{"a small child's jolt is no step", 30, 3,
+                  [](double at) {
+                    Body b;
+                    b.size = 30.0F;
+                    if (at > 1.49 && at < 1.51) b.x += 5.0F;
+                    return b;
+                  }},
+                 {}},
+        // One read that took in someone crossing in front: the hips and shoulders a step's way
+        // along, but the body smaller than it stands.
+        MoveCase{{"a read shrunk by someone in front is no step", 30, 3,
+                  [](double at) {
+                    Body b;
+                    if (at > 1.49 && at < 1.51) {
+                      b.size = 85.0F;
+                      b.x += 12.0F;
+                    }
+                    return b;
+                  }},
+                 {}},
+        // Slow sway: rest follows it, and a step on its way is fast.
+        MoveCase{{"swaying slowly from side to side", 30, 4,
+                  [](double at) {
+                    Body b;
+                    b.x += static_cast<float>(10 * std::sin(2 * std::numbers::pi * 0.25 * at));
+                    return b;
+                  }},
+                 {}},
         MoveCase{{"far child steps", 30, 3,
                   [](double at) {
                     Body b;

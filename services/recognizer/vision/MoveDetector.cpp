@@ -15,24 +15,71 @@ void MoveDetector::Reset() {
 }
 
 bool MoveDetector::AtRest(double seconds) const {
-  if (recent_.size() < 2 || seconds - recent_.front().seconds < kRestSeconds) return false;
+  return recent_.size() >= 2 && seconds - recent_.front().seconds >= kRestSeconds && Still(0, 1.0F);
+}
+
+bool MoveDetector::Still(std::size_t newest, float scale) const {
+  if (recent_.size() < 2 + newest) return false;
+  const auto end = recent_.end() - static_cast<long>(newest);
   const auto spread = [&](auto value) {
     const auto [lo, hi] =
-        std::minmax_element(recent_.begin(), recent_.end(),
+        std::minmax_element(recent_.begin(), end,
                             [&](const Sample& a, const Sample& b) { return value(a) < value(b); });
     return value(*hi) - value(*lo);
   };
-  const float limit = kRestSpread * rest_->size;
+  const float limit = kRestSpread * scale * rest_->size;
   return spread([](const Sample& s) { return s.shouldersY; }) < limit &&
          spread([](const Sample& s) { return s.middleX; }) < limit;
+}
+
+std::optional<MoveDetector::Sample> MoveDetector::RestOfWindow() const {
+  Sample mean{.seconds = recent_.front().seconds,
+              .shouldersY = 0.0F,
+              .shouldersX = 0.0F,
+              .middleX = 0.0F,
+              .hipsY = 0.0F,
+              .size = 0.0F};
+  const std::size_t n = recent_.size() - 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Sample& s = recent_[i];
+    if (!s.hipsY) return std::nullopt;
+    mean.shouldersY += s.shouldersY / static_cast<float>(n);
+    mean.shouldersX += s.shouldersX / static_cast<float>(n);
+    mean.middleX += s.middleX / static_cast<float>(n);
+    *mean.hipsY += *s.hipsY / static_cast<float>(n);
+    mean.size += s.size / static_cast<float>(n);
+  }
+  return mean;
+}
+
+// Only out of a whole resting spell before it (a tenth of a millisecond spared for the pictures'
+// times), kept roughly still: right after the lock the window is too short to know where the
+// child stood, and a wave swings the shoulders and hips about.
+bool MoveDetector::QuickStep(const Sample& now, float sideways) const {
+  const float size = rest_->size;
+  if (std::abs(sideways) <= std::max(kQuickStep, kQuickStepPixels / size) || recent_.size() < 3 ||
+      now.seconds - recent_.front().seconds < kRestSeconds - 1e-4 || !Still(1, 2.0F) ||
+      std::abs(now.size / size - 1.0F) > kSizeChange)
+    return false;
+  const Sample& before = recent_[recent_.size() - 2];
+  const float side = sideways > 0 ? 1.0F : -1.0F;
+  const float speed = side * (now.middleX - before.middleX) / size /
+                      static_cast<float>(now.seconds - before.seconds);
+  const float shoulders = side * (now.shouldersX - rest_->shouldersX) / size;
+  return speed > kStepSpeed && shoulders > kQuickStep * 0.5F;
 }
 
 ActionCode MoveDetector::Update(const Pose& pose, double seconds) {
   const auto& p = pose.points;
   if (p[kLeftShoulder].seen < BodyGeometry::kSeen || p[kRightShoulder].seen < BodyGeometry::kSeen)
     return ActionCode::None;
-  Sample now{seconds, (p[kLeftShoulder].y + p[kRightShoulder].y) * 0.5F,
-             (p[kLeftShoulder].x + p[kRightShoulder].x) * 0.5F, std::nullopt, 0.0F};
+  const float shouldersX = (p[kLeftShoulder].x + p[kRightShoulder].x) * 0.5F;
+  Sample now{.seconds = seconds,
+             .shouldersY = (p[kLeftShoulder].y + p[kRightShoulder].y) * 0.5F,
+             .shouldersX = shouldersX,
+             .middleX = shouldersX,
+             .hipsY = std::nullopt,
+             .size = 0.0F};
   if (const std::optional<BodyGeometry> body = BodyGeometry::Of(pose)) {
     now.hipsY = body->hipsY;
     now.middleX = body->hipsX;
@@ -94,7 +141,7 @@ ActionCode MoveDetector::Update(const Pose& pose, double seconds) {
     if (-shouldersUp > kSquatDeep || (since >= kCrouchSeconds && deeper) ||
         since >= kStayDownSeconds)
       action = ActionCode::Squat;
-  } else if (hipsUp && std::abs(sideways) > kStep) {
+  } else if (hipsUp && (std::abs(sideways) > kStep || QuickStep(now, sideways))) {
     action =
         sideways < 0 ? ActionCode::StepTowardsPictureLeft : ActionCode::StepTowardsPictureRight;
   }
@@ -105,9 +152,11 @@ ActionCode MoveDetector::Update(const Pose& pose, double seconds) {
     last_ = action;
     return action;
   }
-  // A child who stays put drifts a little: rest follows while at rest, from the oldest picture
-  // of the resting spell, so the first pictures of a move are not taken in.
-  if (AtRest(seconds) && recent_.front().hipsY) rest_ = recent_.front();
+  // A child who stays put drifts a little: rest follows while at rest, the resting spell's mean
+  // without its newest picture, so the first picture of a move is not taken in.
+  if (AtRest(seconds)) {
+    if (const std::optional<Sample> mean = RestOfWindow()) rest_ = mean;
+  }
   return action;
 }
 
