@@ -44,7 +44,13 @@ constexpr const char* kUsage =
     "  --dark          with --photo: a dark room\n"
     "  --nobody        with --photo: the room alone\n"
     "  --two-wavers    with --photo: two children side by side making the moves\n"
-    "  --distance close  with --photo: the head at the top edge, the hips low, the knees out\n";
+    "  --distance close  with --photo: the head at the top edge, the hips low, the knees out\n"
+    "  --step-seconds S  with --photo: a sideways step takes S seconds (0.4)\n"
+    "  --step-width F    with --photo: a sideways step goes F of the picture's width (a third)\n"
+    "  --child-height F  with --photo: the child F of the picture's height, head to feet\n"
+    "  --mirrored      with --photo: the picture turned left for right (the other arm waves)\n"
+    "  (with --photo, a script may also say leave: out of the picture at its nearer side, and\n"
+    "  return: back to where the child stood)\n";
 
 // --photo: the real person's footage, written like the synthetic one.
 int WritePhoto(const PhotoFootage::Settings& settings, const FootageScript& script,
@@ -105,6 +111,10 @@ int main(int argc, char** argv) {
   bool dark = false;
   bool nobody = false;
   bool twoWavers = false;
+  bool mirrored = false;
+  double stepSeconds = PhotoFootage::kStepSeconds;
+  float stepWidth = 0.0F;
+  float childHeight = 0.0F;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -129,6 +139,10 @@ int main(int argc, char** argv) {
     }
     if (a == "--in-front") {
       inFront = true;
+      continue;
+    }
+    if (a == "--mirrored") {
+      mirrored = true;
       continue;
     }
     if (a == "--dark" || a == "--nobody" || a == "--two-wavers") {
@@ -156,6 +170,12 @@ int main(int argc, char** argv) {
       ok = static_cast<bool>(in >> settings.fps) && settings.fps > 0 && settings.fps <= 240;
     } else if (a == "--noise") {
       ok = static_cast<bool>(in >> settings.noise) && settings.noise >= 0 && settings.noise <= 1;
+    } else if (a == "--step-seconds") {
+      ok = static_cast<bool>(in >> stepSeconds) && stepSeconds >= 0.05 && stepSeconds <= 5;
+    } else if (a == "--step-width") {
+      ok = static_cast<bool>(in >> stepWidth) && stepWidth > 0 && stepWidth <= 1;
+    } else if (a == "--child-height") {
+      ok = static_cast<bool>(in >> childHeight) && childHeight > 0 && childHeight <= 3;
     } else if (a == "--distance") {
       if (v == "close") {
         closer = true;
@@ -205,6 +225,10 @@ int main(int argc, char** argv) {
     p.light = dark ? 0.15F : 1.0F;
     p.nobody = nobody;
     p.twoWavers = twoWavers;
+    p.stepSeconds = stepSeconds;
+    p.stepWidth = stepWidth;
+    p.childHeight = childHeight;
+    p.mirrored = mirrored;
     p.seed = seed;
     p.modelDir = tobbel::vision::BodyAnalyzer::DefaultModelDir();
     return WritePhoto(p, script, out);
