@@ -80,8 +80,7 @@ std::string Names(const std::set<RoomProblem>& told) {
 
 // Each of the room check's findings on footage made for it, a real person's photograph in a real
 // room with a webcam's faults: told while finding, and only that one; nobody in the room, nobody
-// locked. (Several waving: the detector finds one of two children side by side on this footage,
-// so that finding is judged on keypoint tracks in the rules' tests.)
+// locked. (Several waving: two children side by side are judged in WaveSizeFootageTest.)
 TEST(RoomCheckFootage, EachFindingOnFootageMadeForIt) {
   const RoomClip clips[] = {
       {"a lit room, one child in the middle", PhotoFootage::Distance::Middle, 1.0F, false, false,

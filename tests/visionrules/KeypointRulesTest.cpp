@@ -97,6 +97,26 @@ struct WaveCase {
   bool locks;
 };
 
+// Two children's arms do not come down in the same picture: a wave is known to have been under
+// way for a while after the arm is down, and not before the wave.
+TEST(WaveRules, AWaveIsKnownAWhileAfterTheArmIsDown) {
+  vision::WaveDetector wave;
+  constexpr double kFps = 30.0;
+  double downAt = -1.0;
+  for (int i = 0; i < static_cast<int>(3.0 * kFps); ++i) {
+    const double t = i / kFps;
+    // Waving from 0.3 s to 2 s, the arm down after.
+    (void)wave.Update(PoseOf(t < 2.0 ? Waving(t, true, 0.35F) : Body{}), t);
+    if (t < 0.3) {
+      EXPECT_FALSE(wave.SwungSince(0.0)) << t;
+    }
+    if (t >= 2.0 && downAt < 0) downAt = t;
+  }
+  EXPECT_FALSE(wave.Swinging());
+  EXPECT_TRUE(wave.SwungSince(downAt - 0.1));
+  EXPECT_FALSE(wave.SwungSince(downAt + 0.1));
+}
+
 class WaveRule : public ::testing::TestWithParam<WaveCase> {};
 
 // A wave locks within a second of its start, with either arm, at 15 or 30 pictures a second;

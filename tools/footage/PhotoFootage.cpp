@@ -255,11 +255,12 @@ PhotoFootage::CutPerson PhotoFootage::Cut(const Settings& settings, int person,
 
 PhotoFootage::PhotoFootage(Settings settings, FootageScript script, std::string& error)
     : settings_(std::move(settings)), noise_(settings_.seed) {
-  const std::set<std::string> made = {"wave", "jump", "squat", "left", "right"};
+  const std::set<std::string> made = {"wave", "jump", "squat", "left", "right", "leave", "return"};
   double end = kScriptStart;
   for (const FootageScript::Line& l : script.Lines()) {
     if (made.count(l.move) == 0) {
-      error = "photo footage makes only wave, jump, squat, left and right, not " + l.move;
+      error = "photo footage makes only wave, jump, squat, left, right, leave and return, not " +
+              l.move;
       return;
     }
     truth_.push_back({l.seconds, l.move});
@@ -414,6 +415,10 @@ PhotoFootage::PhotoFootage(Settings settings, FootageScript script, std::string&
       stand_ = {settings_.width * 0.5F, 1.02F * h - (knees - hips_.y) * scale_};
       break;
   }
+  if (settings_.childHeight > 0.0F) {
+    scale_ = settings_.childHeight * h / (feet - top);
+    stand_ = {settings_.width * 0.5F, 0.92F * h - (feet - hips_.y) * scale_};
+  }
 }
 
 void PhotoFootage::Place(cv::Mat& canvas, const Cutout& part, const cv::Matx23f& where) const {
@@ -461,16 +466,24 @@ void PhotoFootage::PlaceBody(cv::Mat& canvas, const cv::Matx23f& where) const {
        cv::Matx33f(head, 0, neck_.x * (1 - head), 0, head, neck_.y * (1 - head), 0, 0, 1));
 }
 
-void PhotoFootage::Draw(int frame, cv::Mat& bgr) {
-  const double t = Seconds(frame);
+PhotoFootage::Puppet PhotoFootage::At(double t) const {
   const auto w = static_cast<float>(settings_.width);
+  const float step = settings_.stepWidth > 0.0F ? w * settings_.stepWidth : w / 3.0F;
   float dx = 0.0F;
   float dy = 0.0F;  // in body sizes, down positive
   float angle = restAngle_;
   float lift = 0.0F;  // how far the upper arm is lifted, 0..1
+  float out = 0.0F;   // the way of the last leave, out of the picture
   for (const Move& m : truth_) {
     if (m.move == "left" || m.move == "right") {
-      dx += (m.move == "left" ? 1.0F : -1.0F) * (w / 3.0F) * Ease(t, m.seconds, kStepSeconds);
+      dx += (m.move == "left" ? 1.0F : -1.0F) * step * Ease(t, m.seconds, settings_.stepSeconds);
+    } else if (m.move == "leave") {
+      // Out at the nearer side, far enough for the whole body to be out.
+      out = (dx < 0.0F ? -1.0F : 1.0F) * (0.95F * w - std::abs(dx));
+      dx += out * Ease(t, m.seconds, kWalkSeconds);
+    } else if (m.move == "return") {
+      dx -= out * Ease(t, m.seconds, kWalkSeconds);
+      out = 0.0F;
     } else if (m.move == "jump" && settings_.crouch > 0.0F) {
       // Down over kCrouchSeconds and back up as the take-off begins.
       dy += settings_.crouch * Bell(t, m.seconds, 2 * kCrouchSeconds);
@@ -490,6 +503,23 @@ void PhotoFootage::Draw(int frame, cv::Mat& bgr) {
       lift = up;
     }
   }
+  return {dx, dy, angle, lift};
+}
+
+float PhotoFootage::ChildX(int frame) const {
+  const float side = settings_.twoWavers ? -static_cast<float>(settings_.width) / 4.0F : 0.0F;
+  const float x = (stand_.x + At(Seconds(frame)).dx + side) / static_cast<float>(settings_.width);
+  return settings_.mirrored ? 1.0F - x : x;
+}
+
+void PhotoFootage::Draw(int frame, cv::Mat& bgr) {
+  const double t = Seconds(frame);
+  const auto w = static_cast<float>(settings_.width);
+  const Puppet puppet = At(t);
+  const float dx = puppet.dx;
+  const float dy = puppet.dy;
+  const float angle = puppet.angle;
+  const float lift = puppet.lift;
   std::normal_distribution<float> shake(0.0F, 1.0F);
   const cv::Point2f offset(dx + shake(noise_), dy * size_ * scale_ + shake(noise_));
   bgr = room_.clone();
@@ -548,6 +578,7 @@ void PhotoFootage::Draw(int frame, cv::Mat& bgr) {
           cv::Matx23f(both(0, 0), both(0, 1), both(0, 2), both(1, 0), both(1, 1), both(1, 2)));
   }
   if (settings_.passerBy && settings_.passerInFront) passer();
+  if (settings_.mirrored) cv::flip(bgr, bgr, 1);
   // A dark room: the sensor's noise stays as it is.
   if (settings_.light != 1.0F) bgr.convertTo(bgr, -1, settings_.light, 0);
   WebcamFaults::Apply(bgr, t, frame);

@@ -32,6 +32,9 @@ class PhotoFootage {
   static constexpr float kChildHead = 1.3F;
   static constexpr float kChildLegs = 0.85F;
   static constexpr float kChildSize = 0.75F;
+  // A walk out of the picture at its nearer side (leave) or back to where the child stood
+  // (return).
+  static constexpr double kWalkSeconds = 0.8;
 
   enum class Distance { Close, Near, Middle, Far };
 
@@ -82,6 +85,12 @@ class PhotoFootage {
     bool child = false;      // a child's proportions: a larger head, shorter legs, smaller in all
     cv::Scalar tint{1.0, 1.0, 1.0};  // the room's light's colour, a factor for B, G and R
     double seconds = 0.0;  // at least this long, for footage without moves (walkers alone)
+    double stepSeconds = kStepSeconds;  // how long a sideways step takes
+    float stepWidth = 0.0F;             // of the picture's width; 0: a third
+    // The child from the top of the head to the feet, of the picture's height, the feet low in
+    // it; 0: by distance.
+    float childHeight = 0.0F;
+    bool mirrored = false;  // the picture turned left for right: the child waves the other arm
     unsigned seed = 1;
     std::string photoDir = "/usr/share/doc/opencv-doc/examples/data";
     std::string modelDir;  // the pose model, to read the cut-out's keypoints
@@ -97,7 +106,8 @@ class PhotoFootage {
   // Close: the top of the head at the picture's top edge and the hips low in it, so the waving
   // hand reaches the top edge and the knees and feet are out of the picture.
 
-  // Only the moves wave, jump, squat, left and right are made here. error says what is wrong.
+  // Only the moves wave, jump, squat, left, right, leave and return are made here. error says
+  // what is wrong.
   PhotoFootage(Settings settings, FootageScript script, std::string& error);
 
   [[nodiscard]] int Frames() const { return frames_; }
@@ -105,6 +115,9 @@ class PhotoFootage {
   [[nodiscard]] const std::vector<Move>& Truth() const { return truth_; }
   // One picture, in BGR order.
   void Draw(int frame, cv::Mat& bgr);
+  // Where the child's hips are in the picture, across it from 0 at the left edge to 1 at the
+  // right (the first child's, with two).
+  [[nodiscard]] float ChildX(int frame) const;
 
  private:
   struct Cutout {
@@ -122,6 +135,13 @@ class PhotoFootage {
   static CutPerson Cut(const Settings& settings, int person, std::string& error);
   void Place(cv::Mat& canvas, const Cutout& part, const cv::Matx23f& where) const;
   void PlaceBody(cv::Mat& canvas, const cv::Matx23f& where) const;
+  struct Puppet {
+    float dx = 0.0F;  // picture pixels
+    float dy = 0.0F;  // body sizes, down positive
+    float angle = 0.0F;
+    float lift = 0.0F;  // how far the upper arm is lifted, 0..1
+  };
+  [[nodiscard]] Puppet At(double t) const;
 
   Settings settings_;
   std::vector<Move> truth_;

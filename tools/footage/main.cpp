@@ -61,7 +61,13 @@ constexpr const char* kUsage =
     "  --warm          with --rendered: a yellow lamp's light\n"
     "  --high-wave     with --rendered: the waving arm held high\n"
     "  --crouch F      with --rendered: each jump's crouch, the hips' drop in body sizes (0.3)\n"
-    "  --walker-at S   with --rendered --walker: when the passer-by first comes in (0 s)\n";
+    "  --walker-at S   with --rendered --walker: when the passer-by first comes in (0 s)\n"
+    "  --step-seconds S  with --photo: a sideways step takes S seconds (0.4)\n"
+    "  --step-width F    with --photo: a sideways step goes F of the picture's width (a third)\n"
+    "  --child-height F  with --photo: the child F of the picture's height, head to feet\n"
+    "  --mirrored      with --photo: the picture turned left for right (the other arm waves)\n"
+    "  (with --photo, a script may also say leave: out of the picture at its nearer side, and\n"
+    "  return: back to where the child stood)\n";
 
 // Writes the truth and the pictures of a photo or rendered footage maker.
 template <typename Maker>
@@ -150,6 +156,10 @@ int main(int argc, char** argv) {
   bool highWave = false;
   float crouch = 0.3F;
   double walkerAt = 0.0;
+  bool mirrored = false;
+  double stepSeconds = PhotoFootage::kStepSeconds;
+  float stepWidth = 0.0F;
+  float childHeight = 0.0F;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -196,6 +206,10 @@ int main(int argc, char** argv) {
                             : highWave) = true;
       continue;
     }
+    if (a == "--mirrored") {
+      mirrored = true;
+      continue;
+    }
     if (a == "--dark" || a == "--nobody" || a == "--two-wavers") {
       (a == "--dark" ? dark : a == "--nobody" ? nobody : twoWavers) = true;
       continue;
@@ -229,6 +243,12 @@ int main(int argc, char** argv) {
       ok = static_cast<bool>(in >> walkerAt) && walkerAt >= 0;
     } else if (a == "--crouch") {
       ok = static_cast<bool>(in >> crouch) && crouch >= 0 && crouch <= 1;
+    } else if (a == "--step-seconds") {
+      ok = static_cast<bool>(in >> stepSeconds) && stepSeconds >= 0.05 && stepSeconds <= 5;
+    } else if (a == "--step-width") {
+      ok = static_cast<bool>(in >> stepWidth) && stepWidth > 0 && stepWidth <= 1;
+    } else if (a == "--child-height") {
+      ok = static_cast<bool>(in >> childHeight) && childHeight > 0 && childHeight <= 3;
     } else if (a == "--distance") {
       if (v == "close") {
         closer = true;
@@ -320,6 +340,10 @@ int main(int argc, char** argv) {
     p.room = room;
     p.child = child;
     p.rightArm = rightArm;
+    p.stepSeconds = stepSeconds;
+    p.stepWidth = stepWidth;
+    p.childHeight = childHeight;
+    p.mirrored = mirrored;
     p.seed = seed;
     p.modelDir = tobbel::vision::BodyAnalyzer::DefaultModelDir();
     return WritePhoto(p, script, out);

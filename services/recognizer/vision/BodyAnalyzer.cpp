@@ -9,35 +9,6 @@
 
 namespace tobbel::vision {
 
-namespace {
-
-// The colour of the trunk between the shoulders and the hips, as chromaticity (r and g of
-// r+g+b), from the inner part of that quadrilateral. Empty when the trunk is not in view.
-std::optional<cv::Vec2f> TrunkColour(const cv::Mat& rgb, const Pose& pose) {
-  const auto body = BodyGeometry::Of(pose);
-  if (!body) return std::nullopt;
-  const cv::Point2f centre((body->shouldersX + body->hipsX) * 0.5F,
-                           (body->shouldersY + body->hipsY) * 0.5F);
-  std::vector<cv::Point> corners;
-  for (Keypoint k : {kLeftShoulder, kRightShoulder, kRightHip, kLeftHip}) {
-    const cv::Point2f p(pose.points[k].x, pose.points[k].y);
-    corners.emplace_back(centre + (p - centre) * 0.4F);
-  }
-  // Only the quadrilateral's own rectangle is looked at: a small part of the picture.
-  const cv::Rect area = cv::boundingRect(corners) & cv::Rect(0, 0, rgb.cols, rgb.rows);
-  if (area.area() < 16) return std::nullopt;
-  for (cv::Point& c : corners)
-    c -= area.tl();
-  cv::Mat mask(area.size(), CV_8U, cv::Scalar(0));
-  cv::fillConvexPoly(mask, corners, cv::Scalar(255));
-  if (cv::countNonZero(mask) < 16) return std::nullopt;
-  const cv::Scalar mean = cv::mean(rgb(area), mask);
-  const double sum = mean[0] + mean[1] + mean[2] + 1.0;
-  return cv::Vec2f(static_cast<float>(mean[0] / sum), static_cast<float>(mean[1] / sum));
-}
-
-}  // namespace
-
 BodyAnalyzer::BodyAnalyzer(const std::string& modelDir) : follower_(modelDir) {
   cv::setNumThreads(kThreads);
 }
@@ -77,7 +48,7 @@ void BodyAnalyzer::Watch(const cv::Mat& bgr, double seconds) {
   for (const PoseFollower::Person& p : follower_.People()) {
     WaveDetector& wave = waves_[p.id];
     (void)wave.Update(p.pose, seconds);
-    bodies.push_back({&p.pose, wave.ArmUp(), wave.Swinging()});
+    bodies.push_back({&p.pose, wave.ArmUp(), wave.SwungSince(seconds - kSeveralSeconds)});
   }
   room_ = roomCheck_.Update(RoomCheck::Seen(bgr, bodies), seconds);
 }
@@ -88,21 +59,63 @@ std::vector<Box> BodyAnalyzer::Find(const cv::Mat& bgr, double seconds) {
   return Boxes();
 }
 
+const PoseFollower::Person* BodyAnalyzer::SeenAgain(const std::optional<ChildLooks>& looks,
+                                                    const Box& place, int besides) const {
+  const PoseFollower::Person* found = nullptr;
+  for (const PoseFollower::Person& p : follower_.People()) {
+    if (p.id == besides) continue;
+    const std::optional<ChildLooks> seen = ChildLooks::Of(rgb_, p.pose);
+    if (looks && seen) {
+      if (looks->Same(*seen) && found == nullptr) found = &p;
+      continue;
+    }
+    const Box b = BoxOf(p.pose, rgb_.cols, rgb_.rows);
+    const float x = b.CenterX();
+    const float y = (b.y1 + b.y2) * 0.5F;
+    if (x > place.x1 && x < place.x2 && y > place.y1 && y < place.y2 && found == nullptr)
+      found = &p;
+  }
+  return found;
+}
+
 BodyAnalyzer::Lock BodyAnalyzer::LockPhase(const cv::Mat& bgr, double seconds) {
-  // The game asks for a lock afresh after losing the child: a new wave is needed.
+  // The game asks for a lock afresh after losing the child: a new wave is needed, unless the
+  // same child is seen again soon.
   if (locked_) waves_.clear();
   locked_ = false;
-  Observe(bgr, pictures_ % kDetectorEvery == 0);
+  const bool seeking = lostLooks_ && seconds - lostAt_ <= kRefindSeconds;
+  Observe(bgr, pictures_ % kDetectorEvery == 0 || (seeking && pictures_ % kSeekEvery == 0));
   Watch(bgr, seconds);
-  // One who waved, big enough to be a player; nobody while several wave at once.
+  // One who waved, big enough to be a player; nobody while another waves too (a wave under way
+  // lately, or a forearm up: the model may be slower to read one child's wave than another's).
   const PoseFollower::Person* waver = nullptr;
-  int swinging = 0;
-  for (const PoseFollower::Person& p : follower_.People()) {
+  const auto waving = [&](const PoseFollower::Person& p) {
     const WaveDetector& wave = waves_[p.id];
-    if (wave.Swinging()) ++swinging;
-    if (waver == nullptr && wave.Waved() && RoomCheck::PlayerSized(p.pose, rgb_.rows)) waver = &p;
+    return wave.SwungSince(seconds - kSeveralSeconds) || wave.ArmUp();
+  };
+  for (const PoseFollower::Person& p : follower_.People()) {
+    if (waves_[p.id].Waved() && RoomCheck::PlayerSized(p.pose, rgb_.rows)) {
+      waver = &p;
+      break;
+    }
   }
-  if (swinging > 1) waver = nullptr;
+  bool back = false;  // the lost child seen again, without a wave
+  if (waver == nullptr && seeking) {
+    // Known by the looks alone here, not by the place: the game has heard of the loss.
+    const PoseFollower::Person* again = SeenAgain(lostLooks_, lostBox_, 0);
+    const std::optional<ChildLooks> seen =
+        again != nullptr ? ChildLooks::Of(rgb_, again->pose) : std::nullopt;
+    if (seen && lostLooks_->Same(*seen) && RoomCheck::PlayerSized(again->pose, rgb_.rows)) {
+      waver = again;
+      back = true;
+    }
+  }
+  if (waver != nullptr) {
+    const int id = waver->id;
+    if (std::any_of(follower_.People().begin(), follower_.People().end(),
+                    [&](const PoseFollower::Person& p) { return p.id != id && waving(p); }))
+      waver = nullptr;
+  }
   Lock reply;
   reply.boxes = Boxes();
   if (waver != nullptr) {
@@ -117,12 +130,41 @@ BodyAnalyzer::Lock BodyAnalyzer::LockPhase(const cv::Mat& bgr, double seconds) {
     childBox_ = first;
     follower_.KeepOnly(child_);
     childPose_ = waver->pose;
-    childColour_ = TrunkColour(rgb_, childPose_);
+    childLooks_ = ChildLooks::Of(rgb_, childPose_);
+    seenLast_ = true;
+    // Coming back in at a side, the child is still on its way back into place.
+    settledAt_ = back && (first.x1 <= kAtSide || first.x2 >= 1.0F - kAtSide)
+                     ? seconds + kSettleSeconds
+                     : 0.0;
+    strangerAt_.reset();
+    lostLooks_.reset();
     moves_.Reset();
     waves_.clear();
     roomCheck_.Reset();
   }
   reply.locked = locked_;
+  return reply;
+}
+
+double BodyAnalyzer::Stranger(const Pose& pose, double seconds) {
+  const std::optional<BodyGeometry> body = BodyGeometry::Of(pose);
+  if (!body) return 0.0;
+  const cv::Point2f hips(body->hipsX, body->hipsY);
+  if (!strangerAt_ || cv::norm(hips - *strangerAt_) > kStill * body->size) {
+    strangerAt_ = hips;
+    strangerSince_ = seconds;
+  }
+  return seconds - strangerSince_;
+}
+
+BodyAnalyzer::Action BodyAnalyzer::Lose(double seconds) {
+  locked_ = false;
+  lostLooks_ = childLooks_;
+  lostBox_ = childBox_;
+  lostAt_ = seconds;
+  Action reply;
+  reply.lost = true;
+  reply.box = {-1, -1, -1, -1};
   return reply;
 }
 
@@ -134,55 +176,61 @@ BodyAnalyzer::Action BodyAnalyzer::ActionPhase(const cv::Mat& bgr, double second
     reply.box = {-1, -1, -1, -1};
     return reply;
   }
-  Observe(bgr, false);
+  // Out of sight since the picture before: the detector looks over the whole picture each time.
+  Observe(bgr, !seenLast_);
   const auto& people = follower_.People();
-  auto child = std::find_if(people.begin(), people.end(),
-                            [&](const PoseFollower::Person& p) { return p.id == child_; });
-  if (child == people.end()) {
-    // Lost for a picture and found again by the detector: the body where the child just was.
-    child = std::find_if(people.begin(), people.end(), [&](const PoseFollower::Person& p) {
-      const Box b = BoxOf(p.pose, rgb_.cols, rgb_.rows);
-      const float x = b.CenterX();
-      const float y = (b.y1 + b.y2) * 0.5F;
-      return x > childBox_.x1 && x < childBox_.x2 && y > childBox_.y1 && y < childBox_.y2;
-    });
-    if (child != people.end()) child_ = child->id;
-  }
-  if (child == people.end()) {
-    if (seconds - childSeenAt_ > kLostSeconds) {
-      locked_ = false;
-      reply.lost = true;
-      reply.box = {-1, -1, -1, -1};
-      return reply;
+  const PoseFollower::Person* child = nullptr;
+  for (const PoseFollower::Person& p : people)
+    if (p.id == child_) child = &p;
+  if (child != nullptr && childLooks_) {
+    // Another body crossing in front reads as the child with other clothes: the child is out
+    // of sight for that picture, and is looked for again where it last was.
+    // One standing still that long in other clothes is the child itself.
+    const std::optional<ChildLooks> seen = ChildLooks::Of(rgb_, child->pose);
+    if (seen && childLooks_->OtherClothes(*seen)) {
+      if (Stranger(child->pose, seconds) < kStrangerSeconds) {
+        follower_.Restore(child_, childPose_);
+        child = nullptr;
+      } else {
+        childLooks_ = seen;
+      }
+    } else {
+      strangerAt_.reset();
     }
+  }
+  // Lost and found again by the detector.
+  if (child == nullptr) child = SeenAgain(childLooks_, childBox_, child_);
+  if (child == nullptr) {
+    seenLast_ = false;
+    if (seconds - childSeenAt_ > kSearchSeconds) return Lose(seconds);
     reply.box = childBox_;
     return reply;
   }
-  // Whoever else the detector found while the child was out of sight is not followed.
+  // Found again elsewhere after a while: the moves are read afresh from there, and a child
+  // coming back in at a side is still on its way back into place.
+  if (child->id != child_ && seconds - childSeenAt_ > kMovesGapSeconds) {
+    moves_.Reset();
+    const Box back = BoxOf(child->pose, rgb_.cols, rgb_.rows);
+    if (back.x1 <= kAtSide || back.x2 >= 1.0F - kAtSide) settledAt_ = seconds + kSettleSeconds;
+  }
+  child_ = child->id;
   const Pose pose = child->pose;
+  // Whoever else the detector found while the child was out of sight is not followed.
   follower_.KeepOnly(child_);
-  // Another body crossing in front reads as the child with other clothes: the child is out of
-  // sight for that picture, and is looked for again where it last was.
-  const std::optional<cv::Vec2f> colour = TrunkColour(rgb_, pose);
-  if (childColour_ && colour && cv::norm(*colour - *childColour_) > kColourChange) {
-    if (seconds - childSeenAt_ > kHiddenSeconds) {
-      locked_ = false;
-      reply.lost = true;
-      reply.box = {-1, -1, -1, -1};
-      return reply;
+  seenLast_ = true;
+  if (const std::optional<ChildLooks> seen = ChildLooks::Of(rgb_, pose)) {
+    if (childLooks_) {
+      childLooks_->Follow(*seen);
+    } else {
+      childLooks_ = seen;
     }
-    follower_.Restore(child_, childPose_);
-    reply.box = childBox_;
-    return reply;
-  }
-  if (colour) {
-    childColour_ = childColour_ ? *childColour_ * 0.95F + *colour * 0.05F : *colour;
   }
   childPose_ = pose;
   childSeenAt_ = seconds;
   childBox_ = BoxOf(pose, rgb_.cols, rgb_.rows);
   reply.box = childBox_;
   reply.action = moves_.Update(pose, seconds);
+  if (seconds < settledAt_) reply.action = ActionCode::None;
   return reply;
 }
 

@@ -45,6 +45,7 @@ bool WaveDetector::Update(const Pose& pose, double seconds) {
   const bool left = UpdateArm(left_, pose, kLeftWrist, kLeftElbow, seconds);
   const bool right = UpdateArm(right_, pose, kRightWrist, kRightElbow, seconds);
   waved_ = left || right;
+  if (Swinging()) swungAt_ = seconds;
   return waved_;
 }
 

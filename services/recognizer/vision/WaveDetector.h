@@ -29,6 +29,8 @@ class WaveDetector {
   // Whether the last Update said the person waved.
   [[nodiscard]] bool Waved() const { return waved_; }
   [[nodiscard]] bool Swinging() const { return !left_.turns.empty() || !right_.turns.empty(); }
+  // Whether a wave was under way at some picture since `since`.
+  [[nodiscard]] bool SwungSince(double since) const { return swungAt_ >= since; }
 
  private:
   struct Arm {
@@ -42,6 +44,7 @@ class WaveDetector {
   Arm left_;
   Arm right_;
   bool waved_ = false;
+  double swungAt_ = -1e9;
 };
 
 }  // namespace tobbel::vision
