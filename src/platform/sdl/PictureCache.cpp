@@ -354,6 +354,7 @@ bool PictureCache::MakeTiles(Entry& entry, Raster& raster, const Area& visible,
       parts.push_back(part);
     }
   }
+  const bool missing = !wanted.empty();
   if (wanted.size() > static_cast<std::size_t>(std::max(kTilesPerFrame - madeTiles_, 0))) {
     // More than a frame makes: the rest next frames, the preview standing in meanwhile.
     if (raster.preview == nullptr) {
@@ -368,7 +369,7 @@ bool PictureCache::MakeTiles(Entry& entry, Raster& raster, const Area& visible,
     parts.resize(keep);
   }
   const bool shown = !wanted.empty();
-  if (!shown && raster.preview != nullptr) {
+  if (!missing && raster.preview != nullptr) {
     // Every tile on the window is there: the preview is not needed any more.
     SDL_DestroyTexture(raster.preview);
     raster.preview = nullptr;

@@ -18,10 +18,14 @@ namespace tobbel {
 // Textures of the pictures under ResourceLoader::Shared(), made on first use. A PNG is one
 // texture at its own size. An SVG is rasterised for the size it is drawn at, because copying a
 // texture 1:1 is several times cheaper than scaling it (most of all in the software renderer):
+//   - a picture drawn for the first time gets a raster of exactly its size at once (it stands
+//     in until that size has been drawn steadily);
 //   - a size drawn in kSteadyFrames frames running gets a raster of exactly that size;
 //   - until then (and for sizes that change every frame, as in a tween) the raster of the next
 //     quarter-octave step (2^(1/4)) at or above the drawn size, on each side, serves, shrunk by
-//     at most a sixth, so a growing sprite makes a new raster only every few frames.
+//     at most a sixth, so a growing sprite makes a new raster only every few frames; a step above
+//     kLargePixels is made at half that size and stretched, and one at least half the drawn size
+//     serves meanwhile.
 // An SVG's natural size is the one it declares, read without rasterising it there. Rasters not
 // drawn for kKeepFrames frames are let go, steps that stood in after kStandInKeepFrames. Rasters
 // without a single see-through pixel are marked opaque and kept in the window's own pixel format,
@@ -32,7 +36,9 @@ namespace tobbel {
 // background) is made in tiles of kTileSide, only those on the window, and those let go once
 // off it for kStandInKeepFrames: a sky taller and wider than the window never holds the parts
 // not shown, and no full-size surface is ever made for it. The tiles are rasterised on a few
-// threads at once.
+// threads at once, at most kTilesPerFrame a frame (a small preview of the whole picture stands in
+// for the rest), and a few more a frame ahead of need: those under a camera picture and those
+// just off the window.
 //
 // A picture that cannot be had (no file, unreadable, above kMaxFileBytes or declaring a side above
 // kMaxRasterSide) is reported once and then skipped; the game goes on without it.
