@@ -69,6 +69,8 @@ class SdlRenderer final : public FrameRenderer {
   void SetDrawWhole(bool whole) { drawWhole_ = whole; }
   // The natural sizes of the pictures drawn (what a click is hit-tested against).
   [[nodiscard]] PictureSizes& Pictures() { return pictures_; }
+  // The pictures' rasters held now.
+  [[nodiscard]] std::size_t RasterCount() const { return pictures_.RasterCount(); }
   // Saves the window's next frame as a PNG file (for tools that pick their moment in play).
   void ScreenshotNextFrame(std::filesystem::path file) { screenshots_.Add({0.0, std::move(file)}); }
 
