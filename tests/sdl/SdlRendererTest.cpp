@@ -307,14 +307,19 @@ TEST_F(SdlRendererTest, ALargePictureComesInTilesOfWhatIsShown) {
     PictureCache::Drawable drawable = cache.Texture("Pic/half", 2000, 1000, Area{0, 0, 2000, 1000});
     EXPECT_EQ(made(drawable), static_cast<std::size_t>(PictureCache::kTilesPerFrame));
     EXPECT_NE(drawable.preview, nullptr);
-    const std::uint64_t first = drawable.serial;
+    // The tiles that came in a frame are told, to be drawn again where the preview was.
+    ASSERT_NE(drawable.fresh, nullptr);
+    EXPECT_EQ(drawable.fresh->size(), static_cast<std::size_t>(PictureCache::kTilesPerFrame));
+    std::size_t told = drawable.fresh->size();
     for (int frame = 0; frame < 10; ++frame) {
       cache.EndFrame();
       drawable = cache.Texture("Pic/half", 2000, 1000, Area{0, 0, 2000, 1000});
+      if (drawable.fresh != nullptr) told += drawable.fresh->size();
     }
     EXPECT_EQ(made(drawable), 32U);
+    EXPECT_EQ(told, 32U);
     EXPECT_EQ(drawable.preview, nullptr);
-    EXPECT_NE(drawable.serial, first);  // shown anew as the tiles came
+    EXPECT_EQ(drawable.fresh, nullptr);
   }
 }
 

@@ -373,7 +373,6 @@ bool PictureCache::MakeTiles(Entry& entry, Raster& raster, const Area& visible,
     // Every tile on the window is there: the preview is not needed any more.
     SDL_DestroyTexture(raster.preview);
     raster.preview = nullptr;
-    raster.serial = ++serials_;
   }
   if (wanted.empty()) {
     for (const auto& [at, part] : ahead) {
@@ -385,8 +384,13 @@ bool PictureCache::MakeTiles(Entry& entry, Raster& raster, const Area& visible,
   }
   if (wanted.empty()) return true;
   madeTiles_ += static_cast<int>(wanted.size());
-  // Tiles replacing the preview on the window: the picture shows differently.
-  if (shown && raster.preview != nullptr) raster.serial = ++serials_;
+  // Tiles replacing the preview on the window: those places show differently.
+  if (shown && raster.preview != nullptr) {
+    if (raster.freshFrame != frame_) raster.fresh.clear();
+    raster.freshFrame = frame_;
+    for (const SvgSizer::Part& part : parts)
+      raster.fresh.push_back({part.x, part.y, part.width, part.height});
+  }
   std::vector<std::string> texts;
   texts.reserve(parts.size());
   for (const SvgSizer::Part& part : parts) {
@@ -457,6 +461,7 @@ PictureCache::Drawable PictureCache::TiledDrawable(Raster& raster, const Area& v
   drawable.columns = raster.columns;
   drawable.preview = raster.preview;
   drawable.previewOpaque = raster.previewOpaque;
+  if (raster.freshFrame == frame && !raster.fresh.empty()) drawable.fresh = &raster.fresh;
   raster.lastUsed = frame;
   const TileSpan span = Span(raster.width, raster.height, visible);
   if (span.lastRow < span.firstRow) return drawable;

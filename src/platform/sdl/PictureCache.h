@@ -114,6 +114,8 @@ class PictureCache final : public PictureSizes {
     // Where tiles are still to come: the whole picture at a kPreviewShrink-th of its size.
     SDL_Texture* preview = nullptr;
     bool previewOpaque = false;
+    // The tiles that took the preview's place this frame (to be drawn again there); null: none.
+    const std::vector<Area>* fresh = nullptr;
 
     [[nodiscard]] bool Present() const { return texture != nullptr || tiles != nullptr; }
   };
@@ -156,6 +158,9 @@ class PictureCache final : public PictureSizes {
     // kPreviewShrink-th of the size, drawn stretched where a tile is still to come.
     SDL_Texture* preview = nullptr;
     bool previewOpaque = false;
+    // The tiles made in frame freshFrame where the preview was shown.
+    std::vector<Area> fresh;
+    std::uint64_t freshFrame = 0;
   };
   // A drawn size on its way to its own raster.
   struct Candidate {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -197,6 +198,7 @@ void SdlRenderer::Keep(const DrawCommand& command, Drawn& drawn) {
   }
   drawn.shown = nullptr;
   drawn.shownSerial = 0;
+  drawn.fresh.clear();
   drawn.scaled = false;
   drawn.opaque = {};
   drawn.bounds = Bounds(command, drawn);
@@ -254,6 +256,20 @@ SDL_Rect SdlRenderer::Bounds(const DrawCommand& command, Drawn& drawn) {
                                          : static_cast<const void*>(picture.tiles);
       drawn.shownSerial = picture.serial;
       if (!picture.Present()) return {};
+      if (picture.fresh != nullptr) {
+        const int left = static_cast<int>(
+            std::lround(command.centerX - (static_cast<float>(picture.width) * 0.5F)));
+        const int top = static_cast<int>(
+            std::lround(command.centerY - (static_cast<float>(picture.height) * 0.5F)));
+        for (const PictureCache::Area& area : *picture.fresh) {
+          SDL_Rect rect = {left + area.x, top + area.y, area.width, area.height};
+          if (command.clip.on) {
+            rect = Cut(rect,
+                       {command.clip.x, command.clip.y, command.clip.width, command.clip.height});
+          }
+          if (rect.w > 0 && rect.h > 0) drawn.fresh.push_back(rect);
+        }
+      }
       scaled = std::fabs(static_cast<float>(picture.width) - command.width) > 1.0F ||
                std::fabs(static_cast<float>(picture.height) - command.height) > 1.0F;
       if (!scaled && command.angle == 0.0F && !command.flipX && !command.flipY &&
@@ -347,8 +363,10 @@ SDL_Rect SdlRenderer::Bounds(const DrawCommand& command, Drawn& drawn) {
 
 bool SdlRenderer::Damage(int width, int height, bool whole) {
   damage_.clear();
-  const auto differs = [this] {
-    if (drawn_.size() != next_.size()) return true;
+  const bool fresh =
+      std::any_of(next_.begin(), next_.end(), [](const Drawn& d) { return !d.fresh.empty(); });
+  const auto differs = [this, fresh] {
+    if (fresh || drawn_.size() != next_.size()) return true;
     for (std::size_t i = 0; i < next_.size(); ++i) {
       if (!Same(drawn_[i], next_[i])) return true;
     }
@@ -394,6 +412,10 @@ bool SdlRenderer::Damage(int width, int height, bool whole) {
       AddDamage(drawn_[i].bounds);
     for (std::size_t i = head; i < next_.size() - tail; ++i)
       AddDamage(next_[i].bounds);
+  }
+  for (const Drawn& d : next_) {
+    for (const SDL_Rect& r : d.fresh)
+      AddDamage(r);
   }
   const SDL_Rect window = {0, 0, width, height};
   for (SDL_Rect& r : damage_)

@@ -99,6 +99,7 @@ class SdlRenderer final : public FrameRenderer {
     SDL_Rect bounds{};              // window pixels it may touch; empty: none
     bool scaled = false;            // drawn stretched: cut to a part, it samples differently
     SDL_Rect opaque{};              // where it hides what was drawn before it; empty: nowhere
+    std::vector<SDL_Rect> fresh;    // a tiled picture's tiles come in place of its preview
   };
 
   [[nodiscard]] static bool Same(const Drawn& a, const Drawn& b);
