@@ -136,6 +136,34 @@ TEST_F(CameraPreviewTest, EveryNewPictureInTheOneTextureMirroredForTheFrontCamer
   f.engine.SetRenderer(nullptr);
 }
 
+// Drawn smaller than the camera's pictures (the corner preview), a picture is uploaded at the
+// drawn size and still shows its halves where they belong, mirrored too.
+TEST_F(CameraPreviewTest, ASmallPreviewShowsThePictureAtItsDrawnSize) {
+  Node* canvas = f.Add("Canvas");
+  canvas->AddComponent<Canvas>();
+  Node* preview = canvas->CreateChild("rawImage");
+  auto* rect = preview->AddComponent<LayoutRect>();
+  rect->SetAnchorMin({0, 0});
+  rect->SetAnchorMax({0.1F, 0.1F});  // 40 x 30 at the window's bottom left, of 64 x 48
+  auto* raw = preview->AddComponent<RawImage>();
+  auto camera = std::make_shared<CameraTexture>("", 0, 0, service);
+  raw->SetCameraTexture(camera);
+  camera->Play();
+  SdlRenderer renderer(*window, f.engine.GetScene(), f.engine.Time(), nullptr,
+                       ScreenshotSchedule(std::vector<ScreenshotSchedule::Shot>{}));
+  f.engine.SetRenderer(&renderer);
+  f.Frames(1);
+  EXPECT_EQ(At(5, 285), Colour(0));  // the left half on the left
+  EXPECT_EQ(At(35, 285), Colour(2));
+  EXPECT_NE(At(60, 285), Colour(2));  // nothing of it past its 40 pixels
+  preview->SetLocalScale({-1, 1, 1});
+  f.Frames(1);
+  EXPECT_EQ(At(5, 285), Colour(3));  // picture 1 mirrored: its right half on the left
+  EXPECT_EQ(At(35, 285), Colour(1));
+  EXPECT_EQ(renderer.PixelTexturesMade(), 1U);
+  f.engine.SetRenderer(nullptr);
+}
+
 TEST_F(CameraPreviewTest, NothingIsDrawnBeforeTheFirstPicture) {
   Node* canvas = f.Add("Canvas");
   canvas->AddComponent<Canvas>();

@@ -304,27 +304,10 @@ bool PictureCache::MakeTiles(Entry& entry, Raster& raster, const Area& visible,
   };
   std::vector<std::size_t> wanted;
   std::vector<SvgSizer::Part> parts;
-  // Tiles made ahead, a few a frame when none is wanted at once: those under a camera picture
-  // (shown when it shrinks away), then the ring just off the window (shown when the view
-  // scrolls).
+  // Tiles made ahead, a few a frame when none is wanted at once: those under a camera picture,
+  // shown when it shrinks away. (Not the ring off the window: held for a scroll, it cost more
+  // memory than the few frames of preview a scroll shows at the edge.)
   std::vector<std::pair<std::size_t, SvgSizer::Part>> ahead;
-  const int rows = static_cast<int>(raster.tiles.size()) / raster.columns;
-  for (int row = std::max(span.firstRow - 1, 0); row <= std::min(span.lastRow + 1, rows - 1);
-       ++row) {
-    for (int column = std::max(span.firstColumn - 1, 0);
-         column <= std::min(span.lastColumn + 1, raster.columns - 1); ++column) {
-      if (row >= span.firstRow && row <= span.lastRow && column >= span.firstColumn &&
-          column <= span.lastColumn) {
-        continue;
-      }
-      Tile& tile = raster.tiles[indexOf(column, row)];
-      if (tile.made) {
-        tile.lastUsed = frame_;
-      } else {
-        ahead.emplace_back(indexOf(column, row), partOf(column, row));
-      }
-    }
-  }
   std::size_t underCamera = 0;
   for (int row = span.firstRow; row <= span.lastRow; ++row) {
     for (int column = span.firstColumn; column <= span.lastColumn; ++column) {
@@ -501,7 +484,7 @@ void PictureCache::EndFrame() {
   ++frame_;
   madeAhead_ = 0;
   madeTiles_ = 0;
-  if (frame_ % 60 != 0) return;
+  if (frame_ % kSweepFrames != 0) return;
   for (auto& [path, entry] : entries_) {
     std::erase_if(entry.rasters, [this](Raster& r) {
       const bool large = static_cast<long long>(r.width) * r.height > kLargePixels;

@@ -37,8 +37,7 @@ namespace tobbel {
 // off it for kStandInKeepFrames: a sky taller and wider than the window never holds the parts
 // not shown, and no full-size surface is ever made for it. The tiles are rasterised on a few
 // threads at once, at most kTilesPerFrame a frame (a small preview of the whole picture stands in
-// for the rest), and a few more a frame ahead of need: those under a camera picture and those
-// just off the window.
+// for the rest), and a few more a frame ahead of need: those under a camera picture.
 //
 // A picture that cannot be had (no file, unreadable, above kMaxFileBytes or declaring a side above
 // kMaxRasterSide) is reported once and then skipped; the game goes on without it.
@@ -46,8 +45,11 @@ class PictureCache final : public PictureSizes {
  public:
   static constexpr std::uint64_t kKeepFrames = 300;
   // A step raster that stood in while a size settled, or a raster above kLargePixels (a
-  // screen's background: megabytes each), goes once not drawn for this long.
-  static constexpr std::uint64_t kStandInKeepFrames = 30;
+  // screen's background: megabytes each), goes once not drawn for this long: a screen that went
+  // gives its memory back before the next one's pictures are all made.
+  static constexpr std::uint64_t kStandInKeepFrames = 12;
+  // Unused rasters are looked for every this many frames.
+  static constexpr std::uint64_t kSweepFrames = 6;
   static constexpr long long kLargePixels = 512 * 512;
   static constexpr int kSteadyFrames = 3;
   // No raster is made larger than this on either side; a picture declaring more is refused.

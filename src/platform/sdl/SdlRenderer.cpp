@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 #include "platform/camera/CameraTexture.h"
@@ -895,23 +897,40 @@ const SdlRenderer::PixelTexture* SdlRenderer::PixelsTexture(const RawImage& imag
     int pitch = 0;
     if (SDL_LockTexture(entry.texture, nullptr, &locked, &pitch) != 0) return nullptr;
     const std::uint8_t* from = camera->Pixels().data();
-    // The source pixel of each column, at its centre as a stretch samples it.
+    // Sampled as the renderer's smoothed stretch does: between the two source pixels nearest
+    // each pixel's centre on each side, weighted in 256ths.
+    const auto sample = [](int at, int out, int in) {
+      const double centre = ((at + 0.5) * in / out) - 0.5;
+      const int first = std::clamp(static_cast<int>(std::floor(centre)), 0, in - 1);
+      const int weight =
+          std::clamp(static_cast<int>(std::lround((centre - first) * 256.0)), 0, 256);
+      return Sample{first, std::min(first + 1, in - 1), weight};
+    };
     columns_.resize(static_cast<std::size_t>(width));
-    for (int x = 0; x < width; ++x) {
-      const int sourceX = static_cast<int>(((2LL * x) + 1) * pictureWidth / (2LL * width));
-      columns_[static_cast<std::size_t>(mirrored ? width - 1 - x : x)] = sourceX;
-    }
+    for (int x = 0; x < width; ++x)
+      columns_[static_cast<std::size_t>(mirrored ? width - 1 - x : x)] =
+          sample(x, width, pictureWidth);
+    const auto stride = static_cast<std::size_t>(pictureWidth) * 4U;
     for (int y = 0; y < height; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) +
                                                    (static_cast<std::ptrdiff_t>(y) * pitch));
-      const int sourceY = static_cast<int>(((2LL * y) + 1) * pictureHeight / (2LL * height));
-      const std::uint8_t* line =
-          from + (static_cast<std::size_t>(sourceY) * static_cast<std::size_t>(pictureWidth) * 4U);
+      const Sample down = sample(y, height, pictureHeight);
+      const std::uint8_t* upper = from + (static_cast<std::size_t>(down.first) * stride);
+      const std::uint8_t* lower = from + (static_cast<std::size_t>(down.second) * stride);
+      const int wy = down.weight;
       for (int x = 0; x < width; ++x) {
-        const std::uint8_t* in =
-            line + (static_cast<std::size_t>(columns_[static_cast<std::size_t>(x)]) * 4U);
-        row[x] = (std::uint32_t{in[3]} << 24U) | (std::uint32_t{in[0]} << 16U) |
-                 (std::uint32_t{in[1]} << 8U) | std::uint32_t{in[2]};
+        const Sample& across = columns_[static_cast<std::size_t>(x)];
+        const std::size_t a = static_cast<std::size_t>(across.first) * 4U;
+        const std::size_t b = static_cast<std::size_t>(across.second) * 4U;
+        const int wx = across.weight;
+        std::uint32_t channels[4];
+        for (std::size_t c = 0; c < 4; ++c) {
+          const int top = (upper[a + c] * (256 - wx)) + (upper[b + c] * wx);
+          const int bottom = (lower[a + c] * (256 - wx)) + (lower[b + c] * wx);
+          channels[c] =
+              static_cast<std::uint32_t>(((top * (256 - wy)) + (bottom * wy) + 32768) >> 16);
+        }
+        row[x] = (channels[3] << 24U) | (channels[0] << 16U) | (channels[1] << 8U) | channels[2];
       }
     }
     SDL_UnlockTexture(entry.texture);

@@ -171,9 +171,15 @@ class SdlRenderer final : public FrameRenderer {
   };
   std::vector<Occluder> occluders_;
   std::vector<PictureCache::Area> hiddenParts_;  // of the picture being asked for
-  std::vector<int> columns_;                     // a camera upload's source column of each column
-  bool bandsDrawing_ = false;  // a picture is being drawn in bands around a camera picture
-  std::vector<bool> same_;     // this frame's commands alike the last frame's, place by place
+  // A camera upload's two source pixels for a pixel on one side, and the second's weight.
+  struct Sample {
+    int first = 0;
+    int second = 0;
+    int weight = 0;  // of 256
+  };
+  std::vector<Sample> columns_;  // of each column
+  bool bandsDrawing_ = false;    // a picture is being drawn in bands around a camera picture
+  std::vector<bool> same_;       // this frame's commands alike the last frame's, place by place
   Camera::Color lastBackground_{};
   int frameWidth_ = 0;  // this frame's window size
   int frameHeight_ = 0;
