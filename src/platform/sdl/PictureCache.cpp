@@ -384,6 +384,7 @@ bool PictureCache::MakeTiles(Entry& entry, Raster& raster, const Area& visible,
   // textures are made here, on the renderer's thread.
   std::vector<SDL_Surface*> surfaces(wanted.size(), nullptr);
   std::vector<Band::Kind> kinds(wanted.size(), Band::Kind::Mixed);
+  std::vector<std::vector<Band>> bandsOf(wanted.size());
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
     for (std::size_t i = next++; i < wanted.size(); i = next++) {
@@ -395,6 +396,7 @@ bool PictureCache::MakeTiles(Entry& entry, Raster& raster, const Area& visible,
       if (surface == nullptr) continue;
       const std::vector<Band> bands = RowBands(surface);
       kinds[i] = bands.size() == 1 ? bands.front().kind : Band::Kind::Mixed;
+      if (bands.size() > 1) bandsOf[i] = bands;
       if (kinds[i] == Band::Kind::Opaque && surface->format->format != SDL_PIXELFORMAT_RGB888) {
         if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
           SDL_FreeSurface(surface);
@@ -424,6 +426,7 @@ bool PictureCache::MakeTiles(Entry& entry, Raster& raster, const Area& visible,
       continue;
     }
     tile.kind = kinds[i];
+    tile.bands = std::move(bandsOf[i]);
     if (tile.kind != Band::Kind::Clear) {
       tile.texture = SDL_CreateTextureFromSurface(renderer_, surface);
       if (tile.texture != nullptr) SDL_SetTextureBlendMode(tile.texture, SDL_BLENDMODE_BLEND);

@@ -92,6 +92,9 @@ class PictureCache final : public PictureSizes {
     bool made = false;
     Band::Kind kind = Band::Kind::Mixed;
     std::uint64_t lastUsed = 0;
+    // A mixed tile's rows by what they let through (the edge of a hill): its clear rows are
+    // skipped and its opaque ones copied without blending.
+    std::vector<Band> bands;
   };
 
   struct Drawable {

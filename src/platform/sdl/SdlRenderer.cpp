@@ -649,10 +649,22 @@ void SdlRenderer::DrawTiles(const DrawCommand& command, const PictureCache::Draw
       continue;
     }
     Tint(tile.texture, command.color);
-    SDL_SetTextureBlendMode(tile.texture, tile.kind == PictureCache::Band::Kind::Opaque && !faded
-                                              ? SDL_BLENDMODE_NONE
-                                              : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(renderer, tile.texture, nullptr, &to);
+    if (tile.bands.empty()) {
+      SDL_SetTextureBlendMode(tile.texture, tile.kind == PictureCache::Band::Kind::Opaque && !faded
+                                                ? SDL_BLENDMODE_NONE
+                                                : SDL_BLENDMODE_BLEND);
+      SDL_RenderCopy(renderer, tile.texture, nullptr, &to);
+      continue;
+    }
+    for (const PictureCache::Band& band : tile.bands) {
+      if (band.kind == PictureCache::Band::Kind::Clear) continue;
+      SDL_SetTextureBlendMode(tile.texture, band.kind == PictureCache::Band::Kind::Opaque && !faded
+                                                ? SDL_BLENDMODE_NONE
+                                                : SDL_BLENDMODE_BLEND);
+      const SDL_Rect from = {0, band.top, to.w, band.bottom - band.top};
+      const SDL_Rect into = {to.x, to.y + band.top, to.w, band.bottom - band.top};
+      SDL_RenderCopy(renderer, tile.texture, &from, &into);
+    }
   }
 }
 
