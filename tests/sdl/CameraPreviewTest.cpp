@@ -3,16 +3,21 @@
 // node's x scale is negative (as the preview of a front camera is).
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/camera/CameraService.h"
 #include "platform/camera/CameraSource.h"
 #include "platform/camera/CameraTexture.h"
+#include "platform/resource/ResourceLoader.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/LayoutRect.h"
 #include "platform/scene/RawImage.h"
+#include "platform/scene/SpriteRenderer.h"
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
@@ -131,6 +136,34 @@ TEST_F(CameraPreviewTest, EveryNewPictureInTheOneTextureMirroredForTheFrontCamer
   f.engine.SetRenderer(nullptr);
 }
 
+// Drawn smaller than the camera's pictures (the corner preview), a picture is uploaded at the
+// drawn size and still shows its halves where they belong, mirrored too.
+TEST_F(CameraPreviewTest, ASmallPreviewShowsThePictureAtItsDrawnSize) {
+  Node* canvas = f.Add("Canvas");
+  canvas->AddComponent<Canvas>();
+  Node* preview = canvas->CreateChild("rawImage");
+  auto* rect = preview->AddComponent<LayoutRect>();
+  rect->SetAnchorMin({0, 0});
+  rect->SetAnchorMax({0.1F, 0.1F});  // 40 x 30 at the window's bottom left, of 64 x 48
+  auto* raw = preview->AddComponent<RawImage>();
+  auto camera = std::make_shared<CameraTexture>("", 0, 0, service);
+  raw->SetCameraTexture(camera);
+  camera->Play();
+  SdlRenderer renderer(*window, f.engine.GetScene(), f.engine.Time(), nullptr,
+                       ScreenshotSchedule(std::vector<ScreenshotSchedule::Shot>{}));
+  f.engine.SetRenderer(&renderer);
+  f.Frames(1);
+  EXPECT_EQ(At(5, 285), Colour(0));  // the left half on the left
+  EXPECT_EQ(At(35, 285), Colour(2));
+  EXPECT_NE(At(60, 285), Colour(2));  // nothing of it past its 40 pixels
+  preview->SetLocalScale({-1, 1, 1});
+  f.Frames(1);
+  EXPECT_EQ(At(5, 285), Colour(3));  // picture 1 mirrored: its right half on the left
+  EXPECT_EQ(At(35, 285), Colour(1));
+  EXPECT_EQ(renderer.PixelTexturesMade(), 1U);
+  f.engine.SetRenderer(nullptr);
+}
+
 TEST_F(CameraPreviewTest, NothingIsDrawnBeforeTheFirstPicture) {
   Node* canvas = f.Add("Canvas");
   canvas->AddComponent<Canvas>();
@@ -144,6 +177,47 @@ TEST_F(CameraPreviewTest, NothingIsDrawnBeforeTheFirstPicture) {
   f.Frames(2);
   EXPECT_EQ(renderer.PixelTexturesMade(), 0U);
   f.engine.SetRenderer(nullptr);
+}
+
+// A picture wholly under the camera picture (the lock's full-window preview) is neither
+// rasterised nor drawn; once the preview shrinks off it, it is drawn where it was.
+TEST_F(CameraPreviewTest, APictureUnderTheWholeWindowPreviewWaitsUntilItShows) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("tobbel-preview-cover-" + std::to_string(getpid()));
+  fs::create_directories(dir / "Pic");
+  std::ofstream(dir / "Pic" / "white.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+      << R"(<rect width="100" height="100" fill="#ffffff"/></svg>)";
+  const fs::path previousRoot = ResourceLoader::Shared().Root();
+  ResourceLoader::Shared().SetRoot(dir);
+  Node* sprite = f.Add("sprite");
+  sprite->AddComponent<SpriteRenderer>()->SetSprite("Pic/white");
+  Node* canvas = f.Add("Canvas");
+  canvas->AddComponent<Canvas>();
+  Node* preview = canvas->CreateChild("rawImage");
+  auto* rect = preview->AddComponent<LayoutRect>();
+  rect->SetAnchorMin({0, 0});
+  rect->SetAnchorMax({1, 1});
+  auto camera = std::make_shared<CameraTexture>("", 0, 0, service);
+  preview->AddComponent<RawImage>()->SetCameraTexture(camera);
+  camera->Play();
+  {
+    SdlRenderer renderer(*window, f.engine.GetScene(), f.engine.Time(), nullptr,
+                         ScreenshotSchedule(std::vector<ScreenshotSchedule::Shot>{}));
+    f.engine.SetRenderer(&renderer);
+    f.Frames(3);
+    EXPECT_EQ(renderer.RasterCount(), 0U);
+    EXPECT_NE(At(200, 150), 0xFFFFFFU);  // the camera's picture
+    // The preview shrinks to the top left corner: the sprite (at the centre) shows.
+    rect->SetAnchorMax({0.25F, 0.25F});
+    f.Frames(2);
+    EXPECT_EQ(renderer.RasterCount(), 1U);
+    EXPECT_EQ(At(200, 150), 0xFFFFFFU);
+    f.engine.SetRenderer(nullptr);
+  }
+  ResourceLoader::Shared().SetRoot(previousRoot);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -61,6 +61,20 @@ TEST(FrameStats, MeanMaxAndNinetyNinthPercentile) {
   EXPECT_NEAR(stats.P99Ms(), 2.1, 1e-9);
 }
 
+TEST(FrameStats, TheSettledMaxLeavesOutTheFramesBeforeSettling) {
+  FrameStats stats;
+  stats.Add(90.0);  // loading the first screen
+  EXPECT_FALSE(stats.Settled());
+  stats.Settle();
+  EXPECT_TRUE(stats.Settled());
+  EXPECT_DOUBLE_EQ(stats.SettledMaxMs(), 0.0);
+  stats.Add(4.0);
+  stats.Add(12.5);
+  stats.Add(3.0);
+  EXPECT_DOUBLE_EQ(stats.SettledMaxMs(), 12.5);
+  EXPECT_DOUBLE_EQ(stats.MaxMs(), 90.0);
+}
+
 TEST(FrameStats, FewFramesReportTheSlowestAsThePercentile) {
   FrameStats stats;
   stats.Add(1.0);

@@ -267,6 +267,77 @@ TEST_F(SdlRendererTest, SvgRastersFollowTheDrawnSize) {
   EXPECT_NE(cache.Texture("Pic/half", 200, 100).texture, nullptr);
 }
 
+TEST_F(SdlRendererTest, ALargePictureComesInTilesOfWhatIsShown) {
+  using Area = PictureCache::Area;
+  const auto made = [](const PictureCache::Drawable& drawable) {
+    std::size_t count = 0;
+    for (const PictureCache::Tile& tile : *drawable.tiles)
+      count += tile.made ? 1 : 0;
+    return count;
+  };
+  {
+    // 2000 x 1000 in tiles of 256: 8 x 4. Its top left 600 x 300 on the window: 3 x 2 tiles.
+    PictureCache cache(window->Renderer());
+    const PictureCache::Drawable drawable =
+        cache.Texture("Pic/half", 2000, 1000, Area{0, 0, 600, 300});
+    EXPECT_EQ(drawable.texture, nullptr);
+    ASSERT_NE(drawable.tiles, nullptr);
+    EXPECT_EQ(drawable.tiles->size(), 32U);
+    EXPECT_EQ(drawable.columns, 8);
+    EXPECT_EQ(made(drawable), 6U);
+    EXPECT_FALSE((*drawable.tiles)[3].made);  // the fourth column is off the window
+    EXPECT_TRUE(drawable.opaque);
+    EXPECT_EQ(drawable.inner.width, 600);
+    EXPECT_EQ(drawable.inner.height, 300);
+    // Drawn whole (turned, say), the same size is a raster of its own.
+    EXPECT_NE(cache.Texture("Pic/half", 2000, 1000).texture, nullptr);
+    EXPECT_EQ(cache.RasterCount(), 2U);
+  }
+  {
+    // Under a camera picture the tiles wait, but for a few a frame made ahead.
+    PictureCache cache(window->Renderer());
+    const PictureCache::Drawable drawable =
+        cache.Texture("Pic/half", 2000, 1000, Area{0, 0, 1000, 500}, {Area{-10, -10, 1100, 600}});
+    EXPECT_EQ(made(drawable), static_cast<std::size_t>(PictureCache::kTilesAheadPerFrame));
+    EXPECT_FALSE(drawable.opaque);
+  }
+  {
+    // More tiles than a frame makes: the small preview stands in until the last is there.
+    PictureCache cache(window->Renderer());
+    PictureCache::Drawable drawable = cache.Texture("Pic/half", 2000, 1000, Area{0, 0, 2000, 1000});
+    EXPECT_EQ(made(drawable), static_cast<std::size_t>(PictureCache::kTilesPerFrame));
+    EXPECT_NE(drawable.preview, nullptr);
+    // The tiles that came in a frame are told, to be drawn again where the preview was.
+    ASSERT_NE(drawable.fresh, nullptr);
+    EXPECT_EQ(drawable.fresh->size(), static_cast<std::size_t>(PictureCache::kTilesPerFrame));
+    std::size_t told = drawable.fresh->size();
+    for (int frame = 0; frame < 10; ++frame) {
+      cache.EndFrame();
+      drawable = cache.Texture("Pic/half", 2000, 1000, Area{0, 0, 2000, 1000});
+      if (drawable.fresh != nullptr) told += drawable.fresh->size();
+    }
+    EXPECT_EQ(made(drawable), 32U);
+    EXPECT_EQ(told, 32U);
+    EXPECT_EQ(drawable.preview, nullptr);
+    EXPECT_EQ(drawable.fresh, nullptr);
+  }
+}
+
+TEST_F(SdlRendererTest, ALargePictureDrawnInTilesLooksAsOneRaster) {
+  // 2000 x 1000 about the window's centre: red to x 540, blue after, from y 40 to 1040.
+  Sprite("Pic/half", {0, 0, 0})->SetLocalScale({10, 10, 1});
+  for (const int frames : {1, 8}) {  // the first from the preview, then from the tiles
+    SCOPED_TRACE(frames);
+    const PngPicture picture = Shoot(frames);
+    EXPECT_TRUE(Near(picture.At(100, 540), kRed, 8)) << ToString(picture.At(100, 540));
+    EXPECT_TRUE(Near(picture.At(530, 300), kRed, 8)) << ToString(picture.At(530, 300));
+    EXPECT_TRUE(Near(picture.At(550, 900), kBlue, 8)) << ToString(picture.At(550, 900));
+    EXPECT_TRUE(Near(picture.At(1070, 1030), kBlue, 8)) << ToString(picture.At(1070, 1030));
+    EXPECT_TRUE(Near(picture.At(540, 20), kSky, 2)) << ToString(picture.At(540, 20));
+    EXPECT_TRUE(Near(picture.At(300, 1060), kSky, 2)) << ToString(picture.At(300, 1060));
+  }
+}
+
 TEST_F(SdlRendererTest, PicturesWithoutSeeThroughPixelsAreOpaque) {
   std::ofstream(dir / "res" / "Pic" / "dot.svg")
       << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)"

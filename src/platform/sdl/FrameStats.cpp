@@ -10,6 +10,7 @@ void FrameStats::Add(double milliseconds) {
   ++count_;
   total_ += ms;
   max_ = std::max(max_, ms);
+  if (settled_) settledMax_ = std::max(settledMax_, ms);
   const auto bin = static_cast<std::size_t>(ms / kBinMs);
   ++bins_[std::min(bin, kBins - 1)];
 }

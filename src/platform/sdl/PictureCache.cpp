@@ -4,9 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/device/Log.h"
 #include "platform/resource/FileReader.h"
@@ -117,7 +119,18 @@ std::vector<Band> RowBands(SDL_Surface* surface) {
 PictureCache::~PictureCache() {
   for (auto& [path, entry] : entries_) {
     for (Raster& raster : entry.rasters)
-      SDL_DestroyTexture(raster.texture);
+      Free(raster);
+  }
+}
+
+void PictureCache::Free(Raster& raster) {
+  SDL_DestroyTexture(raster.texture);
+  raster.texture = nullptr;
+  SDL_DestroyTexture(raster.preview);
+  raster.preview = nullptr;
+  for (Tile& tile : raster.tiles) {
+    SDL_DestroyTexture(tile.texture);
+    tile = {};
   }
 }
 
@@ -142,6 +155,16 @@ std::optional<PictureSizes::Size> PictureCache::NaturalSize(std::string_view pat
 }
 
 PictureCache::Drawable PictureCache::Texture(std::string_view path, float width, float height) {
+  return Get(path, width, height, nullptr, nullptr);
+}
+
+PictureCache::Drawable PictureCache::Texture(std::string_view path, float width, float height,
+                                             const Area& visible, const std::vector<Area>& hidden) {
+  return Get(path, width, height, &visible, &hidden);
+}
+
+PictureCache::Drawable PictureCache::Get(std::string_view path, float width, float height,
+                                         const Area* visible, const std::vector<Area>* hidden) {
   Entry& entry = Lookup(path);
   if (entry.missing) return {};
   Raster* raster = nullptr;
@@ -159,17 +182,28 @@ PictureCache::Drawable PictureCache::Texture(std::string_view path, float width,
     const float limit = static_cast<float>(kMaxRasterSide) / static_cast<float>(largest);
     const int exactW = static_cast<int>(std::lround(width));
     const int exactH = static_cast<int>(std::lround(height));
-    raster = Find(entry, exactW, exactH);
+    const bool tiles = visible != nullptr;
+    raster = Find(entry, exactW, exactH, tiles);
+    // Made at first sight, it stands in until its size has been drawn steadily.
+    if (raster != nullptr && raster->standIn && Steady(entry, exactW, exactH)) {
+      raster->standIn = false;
+    }
+    const bool first = entry.rasters.empty();
+    // A picture drawn for the first time gets its own size at once: most stay at it (a level's
+    // sky), and rasterising it first at a step and again three frames later doubled the work.
     if (raster == nullptr && exactW >= 1 && exactH >= 1 && exactW <= kMaxRasterSide &&
-        exactH <= kMaxRasterSide && Steady(entry, exactW, exactH)) {
+        exactH <= kMaxRasterSide && (first || Steady(entry, exactW, exactH))) {
       // The size has settled: the steps that stood in on the way (a preview growing to the
       // whole window: tens of megabytes) are not needed any more.
-      std::erase_if(entry.rasters, [this](const Raster& r) {
+      std::erase_if(entry.rasters, [this](Raster& r) {
         if (!r.standIn || r.lastUsed == frame_) return false;
-        SDL_DestroyTexture(r.texture);
+        Free(r);
         return true;
       });
-      raster = Rasterise(entry, path, exactW, exactH);
+      raster = tiles && static_cast<long long>(exactW) * exactH > kLargePixels
+                   ? Tiled(entry, exactW, exactH)
+                   : Rasterise(entry, path, exactW, exactH);
+      if (raster != nullptr && first) raster->standIn = true;
     }
     if (raster == nullptr) {
       // The larger scale is stepped, and the other side by the step of its share of it: a
@@ -186,34 +220,288 @@ PictureCache::Drawable PictureCache::Texture(std::string_view path, float width,
       };
       const int stepW = side(entry.natural.width, scaleW >= scaleH ? step : step * share);
       const int stepH = side(entry.natural.height, scaleH > scaleW ? step : step * share);
-      raster = Find(entry, stepW, stepH);
+      raster = Find(entry, stepW, stepH, false);
       // A shrinking sprite (a preview going back to its corner) is served by a raster it already
       // has, up to twice its size, rather than a new one every quarter octave.
       if (raster == nullptr) raster = Larger(entry, width, height);
+      // A large picture on its way (a preview growing to the whole window and back) is
+      // stretched from a raster of at least half its size, and a new one is made at half the
+      // step: rasterising every quarter octave at full size took tens of milliseconds a frame
+      // and held several full-window rasters at once.
+      const bool large = static_cast<long long>(stepW) * stepH > kLargePixels;
+      if (raster == nullptr && large) raster = Smaller(entry, width, height);
       if (raster == nullptr) {
-        raster = Rasterise(entry, path, stepW, stepH);
+        raster = large ? Rasterise(entry, path, std::max(1, stepW / 2), std::max(1, stepH / 2))
+                       : Rasterise(entry, path, stepW, stepH);
         if (raster != nullptr) raster->standIn = true;
       }
     }
     // Drawn from whatever raster there is when a new one cannot be made.
-    if (raster == nullptr && !entry.rasters.empty()) raster = &entry.rasters.front();
+    for (std::size_t i = 0; raster == nullptr && i < entry.rasters.size(); ++i) {
+      if (tiles || entry.rasters[i].tiles.empty()) raster = &entry.rasters[i];
+    }
   }
   if (raster == nullptr) return {};
   raster->lastUsed = frame_;
+  if (!raster->tiles.empty()) {
+    if (!MakeTiles(entry, *raster, *visible, *hidden) && !entry.rasterFailed) {
+      Log::Error("picture raster failed: " + std::string(path));
+      entry.rasterFailed = true;
+    }
+    return TiledDrawable(*raster, *visible, frame_);
+  }
   return {raster->texture, raster->opaque, raster->width, raster->height,
           &raster->bands,  raster->inner,  raster->serial};
 }
 
+PictureCache::Raster* PictureCache::Tiled(Entry& entry, int width, int height) {
+  Raster raster;
+  raster.width = width;
+  raster.height = height;
+  raster.columns = (width + kTileSide - 1) / kTileSide;
+  const int rows = (height + kTileSide - 1) / kTileSide;
+  raster.tiles.resize(static_cast<std::size_t>(raster.columns) * static_cast<std::size_t>(rows));
+  raster.lastUsed = frame_;
+  raster.serial = ++serials_;
+  entry.rasters.push_back(std::move(raster));
+  return &entry.rasters.back();
+}
+
+namespace {
+
+// The tiles' columns and rows that meet a visible part of a raster; empty when it is.
+struct TileSpan {
+  int firstColumn = 0;
+  int lastColumn = -1;
+  int firstRow = 0;
+  int lastRow = -1;
+};
+
+TileSpan Span(int width, int height, const PictureCache::Area& visible) {
+  const int left = std::max(visible.x, 0);
+  const int top = std::max(visible.y, 0);
+  const int right = std::min(visible.x + visible.width, width);
+  const int bottom = std::min(visible.y + visible.height, height);
+  if (right <= left || bottom <= top) return {};
+  constexpr int side = PictureCache::kTileSide;
+  return {left / side, (right - 1) / side, top / side, (bottom - 1) / side};
+}
+
+}  // namespace
+
+bool PictureCache::MakeTiles(Entry& entry, Raster& raster, const Area& visible,
+                             const std::vector<Area>& hidden) {
+  const TileSpan span = Span(raster.width, raster.height, visible);
+  if (span.lastRow < span.firstRow) return true;
+  const auto partOf = [&raster](int column, int row) {
+    return SvgSizer::Part{column * kTileSide, row * kTileSide,
+                          std::min(kTileSide, raster.width - (column * kTileSide)),
+                          std::min(kTileSide, raster.height - (row * kTileSide))};
+  };
+  const auto indexOf = [&raster](int column, int row) {
+    return (static_cast<std::size_t>(row) * static_cast<std::size_t>(raster.columns)) +
+           static_cast<std::size_t>(column);
+  };
+  std::vector<std::size_t> wanted;
+  std::vector<SvgSizer::Part> parts;
+  // Tiles made ahead, a few a frame when none is wanted at once: those under a camera picture,
+  // shown when it shrinks away. (Not the ring off the window: held for a scroll, it cost more
+  // memory than the few frames of preview a scroll shows at the edge.)
+  std::vector<std::pair<std::size_t, SvgSizer::Part>> ahead;
+  std::size_t underCamera = 0;
+  for (int row = span.firstRow; row <= span.lastRow; ++row) {
+    for (int column = span.firstColumn; column <= span.lastColumn; ++column) {
+      const std::size_t at = indexOf(column, row);
+      Tile& tile = raster.tiles[at];
+      const SvgSizer::Part part = partOf(column, row);
+      // What of the tile is on the window, wholly under a camera picture: not needed yet.
+      const int shownX = std::max(part.x, visible.x);
+      const int shownY = std::max(part.y, visible.y);
+      const int shownRight = std::min(part.x + part.width, visible.x + visible.width);
+      const int shownBottom = std::min(part.y + part.height, visible.y + visible.height);
+      const bool covered = std::any_of(hidden.begin(), hidden.end(), [&](const Area& a) {
+        return a.x <= shownX && a.y <= shownY && a.x + a.width >= shownRight &&
+               a.y + a.height >= shownBottom;
+      });
+      if (covered) {
+        if (tile.made) {
+          tile.lastUsed = frame_;
+        } else {
+          ahead.insert(ahead.begin() + static_cast<std::ptrdiff_t>(underCamera++), {at, part});
+        }
+        continue;
+      }
+      tile.lastUsed = frame_;
+      if (tile.made) continue;
+      wanted.push_back(at);
+      parts.push_back(part);
+    }
+  }
+  const bool missing = !wanted.empty();
+  if (wanted.size() > static_cast<std::size_t>(std::max(kTilesPerFrame - madeTiles_, 0))) {
+    // More than a frame makes: the rest next frames, the preview standing in meanwhile.
+    if (raster.preview == nullptr) {
+      const int w = std::max(1, (raster.width + kPreviewShrink - 1) / kPreviewShrink);
+      const int h = std::max(1, (raster.height + kPreviewShrink - 1) / kPreviewShrink);
+      Raster small = Load(entry, w, h, nullptr);
+      raster.preview = small.texture;
+      raster.previewOpaque = small.opaque;
+    }
+    const auto keep = static_cast<std::size_t>(std::max(kTilesPerFrame - madeTiles_, 0));
+    wanted.resize(keep);
+    parts.resize(keep);
+  }
+  const bool shown = !wanted.empty();
+  if (!missing && raster.preview != nullptr) {
+    // Every tile on the window is there: the preview is not needed any more.
+    SDL_DestroyTexture(raster.preview);
+    raster.preview = nullptr;
+  }
+  if (wanted.empty()) {
+    for (const auto& [at, part] : ahead) {
+      if (madeAhead_ >= kTilesAheadPerFrame) break;
+      ++madeAhead_;
+      wanted.push_back(at);
+      parts.push_back(part);
+    }
+  }
+  if (wanted.empty()) return true;
+  madeTiles_ += static_cast<int>(wanted.size());
+  // Tiles replacing the preview on the window: those places show differently.
+  if (shown && raster.preview != nullptr) {
+    if (raster.freshFrame != frame_) raster.fresh.clear();
+    raster.freshFrame = frame_;
+    for (const SvgSizer::Part& part : parts)
+      raster.fresh.push_back({part.x, part.y, part.width, part.height});
+  }
+  std::vector<std::string> texts;
+  texts.reserve(parts.size());
+  for (const SvgSizer::Part& part : parts) {
+    texts.push_back(SvgSizer::ResizedPart(entry.svgText, raster.width, raster.height, part,
+                                          entry.natural.width, entry.natural.height));
+  }
+  // Rasterising is most of the work and touches nothing shared: a few threads share it. The
+  // textures are made here, on the renderer's thread.
+  std::vector<SDL_Surface*> surfaces(wanted.size(), nullptr);
+  std::vector<Band::Kind> kinds(wanted.size(), Band::Kind::Mixed);
+  std::vector<std::vector<Band>> bandsOf(wanted.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < wanted.size(); i = next++) {
+      SDL_Surface* surface = nullptr;
+      if (SDL_RWops* rw = SDL_RWFromConstMem(texts[i].data(), static_cast<int>(texts[i].size()))) {
+        surface = IMG_LoadSVG_RW(rw);
+        SDL_RWclose(rw);
+      }
+      if (surface == nullptr) continue;
+      const std::vector<Band> bands = RowBands(surface);
+      kinds[i] = bands.size() == 1 ? bands.front().kind : Band::Kind::Mixed;
+      if (bands.size() > 1) bandsOf[i] = bands;
+      if (kinds[i] == Band::Kind::Opaque && surface->format->format != SDL_PIXELFORMAT_RGB888) {
+        if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
+          SDL_FreeSurface(surface);
+          surface = rgb;
+        }
+      }
+      surfaces[i] = surface;
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    const std::size_t threads = std::min<std::size_t>(wanted.size(), kMostTileThreads);
+    for (std::size_t i = 1; i < threads; ++i)
+      helpers.emplace_back(work);
+    work();
+  }
+  bool made = true;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    Tile& tile = raster.tiles[wanted[i]];
+    tile.made = true;
+    tile.lastUsed = frame_;
+    SDL_Surface* surface = surfaces[i];
+    if (surface == nullptr) {
+      // Shown as nothing rather than tried again every frame.
+      tile.kind = Band::Kind::Clear;
+      made = false;
+      continue;
+    }
+    tile.kind = kinds[i];
+    tile.bands = std::move(bandsOf[i]);
+    if (tile.kind != Band::Kind::Clear) {
+      tile.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+      if (tile.texture != nullptr) SDL_SetTextureBlendMode(tile.texture, SDL_BLENDMODE_BLEND);
+      made = made && tile.texture != nullptr;
+    }
+    SDL_FreeSurface(surface);
+  }
+  return made;
+}
+
+PictureCache::Drawable PictureCache::TiledDrawable(Raster& raster, const Area& visible,
+                                                   std::uint64_t frame) {
+  Drawable drawable;
+  drawable.width = raster.width;
+  drawable.height = raster.height;
+  drawable.serial = raster.serial;
+  drawable.tiles = &raster.tiles;
+  drawable.columns = raster.columns;
+  drawable.preview = raster.preview;
+  drawable.previewOpaque = raster.previewOpaque;
+  if (raster.freshFrame == frame && !raster.fresh.empty()) drawable.fresh = &raster.fresh;
+  raster.lastUsed = frame;
+  const TileSpan span = Span(raster.width, raster.height, visible);
+  if (span.lastRow < span.firstRow) return drawable;
+  bool all = true;
+  int runTop = 0;
+  int bestTop = 0;
+  int bestRows = 0;
+  for (int row = span.firstRow; row <= span.lastRow; ++row) {
+    bool opaque = true;
+    for (int column = span.firstColumn; column <= span.lastColumn && opaque; ++column) {
+      opaque = raster.tiles[(static_cast<std::size_t>(row) * raster.columns) + column].kind ==
+               Band::Kind::Opaque;
+    }
+    all = all && opaque;
+    if (!opaque) {
+      runTop = row + 1;
+      continue;
+    }
+    if (row + 1 - runTop > bestRows) {
+      bestTop = runTop;
+      bestRows = row + 1 - runTop;
+    }
+  }
+  drawable.opaque = all;
+  if (bestRows > 0) {
+    const int left = std::max(visible.x, 0);
+    const int right = std::min(visible.x + visible.width, raster.width);
+    const int top = std::max(bestTop * kTileSide, visible.y);
+    const int bottom =
+        std::min({(bestTop + bestRows) * kTileSide, visible.y + visible.height, raster.height});
+    drawable.inner = {left, top, right - left, bottom - top};
+  }
+  return drawable;
+}
+
 void PictureCache::EndFrame() {
   ++frame_;
-  if (frame_ % 60 != 0) return;
+  madeAhead_ = 0;
+  madeTiles_ = 0;
+  if (frame_ % kSweepFrames != 0) return;
   for (auto& [path, entry] : entries_) {
-    std::erase_if(entry.rasters, [this](const Raster& r) {
+    std::erase_if(entry.rasters, [this](Raster& r) {
       const bool large = static_cast<long long>(r.width) * r.height > kLargePixels;
       if (frame_ - r.lastUsed <= (r.standIn || large ? kStandInKeepFrames : kKeepFrames)) {
+        // Tiles that went off the window (a sky the level scrolled past) go on their own.
+        for (Tile& tile : r.tiles) {
+          if (tile.made && frame_ - tile.lastUsed > kStandInKeepFrames) {
+            SDL_DestroyTexture(tile.texture);
+            tile = {};
+          }
+        }
         return false;
       }
-      SDL_DestroyTexture(r.texture);
+      Free(r);
       return true;
     });
     std::erase_if(entry.candidates,
@@ -221,16 +509,29 @@ void PictureCache::EndFrame() {
   }
 }
 
-PictureCache::Raster* PictureCache::Find(Entry& entry, int width, int height) {
+PictureCache::Raster* PictureCache::Find(Entry& entry, int width, int height, bool tiles) {
   for (Raster& r : entry.rasters) {
-    if (r.width == width && r.height == height) return &r;
+    if (r.width == width && r.height == height && (tiles || r.tiles.empty())) return &r;
   }
   return nullptr;
+}
+
+PictureCache::Raster* PictureCache::Smaller(Entry& entry, float width, float height) {
+  Raster* best = nullptr;
+  for (Raster& r : entry.rasters) {
+    if (!r.tiles.empty()) continue;
+    const auto w = static_cast<float>(r.width);
+    const auto h = static_cast<float>(r.height);
+    if (w > width || h > height || 2.0F * w < width || 2.0F * h < height) continue;
+    if (best == nullptr || r.width * r.height > best->width * best->height) best = &r;
+  }
+  return best;
 }
 
 PictureCache::Raster* PictureCache::Larger(Entry& entry, float width, float height) {
   Raster* best = nullptr;
   for (Raster& r : entry.rasters) {
+    if (!r.tiles.empty()) continue;  // drawn stretched, it must be whole
     const auto w = static_cast<float>(r.width);
     const auto h = static_cast<float>(r.height);
     if (w < width || h < height || w > 2.0F * width || h > 2.0F * height) continue;

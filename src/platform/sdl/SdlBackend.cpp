@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -26,6 +27,12 @@ void ApplySleepTimeout(int timeout) {
   } else {
     SDL_EnableScreenSaver();
   }
+}
+
+std::string Milliseconds(double ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", ms);
+  return text;
 }
 
 }  // namespace
@@ -98,7 +105,9 @@ SdlBackend::~SdlBackend() {
     const SdlRenderer::Presents& presents = renderer_->PresentCounts();
     Log::Debug("render: " + renderer_->Stats().Summary() + "; presented whole " +
                std::to_string(presents.whole) + ", by damage " + std::to_string(presents.damaged) +
-               ", unchanged " + std::to_string(presents.unchanged));
+               ", unchanged " + std::to_string(presents.unchanged) +
+               "; max after the first second " + Milliseconds(renderer_->Stats().SettledMaxMs()) +
+               " ms");
     for (const ScreenshotSchedule::Shot& shot : renderer_->Screenshots().Remaining()) {
       Log::Error("screenshot " + shot.file.string() + " not taken: the run ended before " +
                  std::to_string(shot.seconds) + " s");

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 #include "platform/camera/CameraTexture.h"
@@ -95,6 +98,9 @@ void SdlRenderer::Render() {
   builder_.Build(scene_, width, height, toast_ != nullptr ? toast_->Visible() : std::string_view());
 
   const std::vector<DrawCommand>& commands = builder_.Commands();
+  frameWidth_ = width;
+  frameHeight_ = height;
+  FindOccluders(commands);
   next_.resize(commands.size());
   for (std::size_t i = 0; i < commands.size(); ++i)
     Keep(commands[i], next_[i]);
@@ -136,6 +142,9 @@ void SdlRenderer::Render() {
       }
       // Wholly cut away: nothing to draw (an empty clip rect would mean no clip to SDL).
       if (clip.on && (clip.width == 0 || clip.height == 0)) continue;
+      // Touching nothing (hidden, missing): not drawn, so a hidden picture is not rasterised.
+      const SDL_Rect& bounds = next_[static_cast<std::size_t>(&command - commands.data())].bounds;
+      if (bounds.w <= 0 || bounds.h <= 0) continue;
       Draw(command);
     }
     if (clip.on) SDL_RenderSetClipRect(renderer, nullptr);
@@ -160,6 +169,7 @@ void SdlRenderer::Render() {
   lastBackground_ = sky;
   drawn_.swap(next_);
   EndFrame();
+  if (!stats_.Settled() && time_.Time() >= 1.0) stats_.Settle();
   stats_.Add(
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 }
@@ -190,6 +200,7 @@ void SdlRenderer::Keep(const DrawCommand& command, Drawn& drawn) {
   }
   drawn.shown = nullptr;
   drawn.shownSerial = 0;
+  drawn.fresh.clear();
   drawn.scaled = false;
   drawn.opaque = {};
   drawn.bounds = Bounds(command, drawn);
@@ -233,11 +244,34 @@ SDL_Rect SdlRenderer::Bounds(const DrawCommand& command, Drawn& drawn) {
   SDL_Rect bounds{};
   switch (command.kind) {
     case DrawCommand::Kind::Picture: {
-      const PictureCache::Drawable picture =
-          pictures_.Texture(command.source, command.width, command.height);
-      shown = picture.texture;
+      // Wholly under a camera picture (the lock's full-window preview): not rasterised, nor
+      // kept, until it shows.
+      SDL_Rect around = Around(command.centerX, command.centerY, command.width, command.height,
+                               command.angle, kMargin);
+      if (command.clip.on) {
+        around =
+            Cut(around, {command.clip.x, command.clip.y, command.clip.width, command.clip.height});
+      }
+      if (Hidden(command, around)) return {};
+      const PictureCache::Drawable picture = Picture(command);
+      shown = picture.texture != nullptr ? static_cast<const void*>(picture.texture)
+                                         : static_cast<const void*>(picture.tiles);
       drawn.shownSerial = picture.serial;
-      if (picture.texture == nullptr) return {};
+      if (!picture.Present()) return {};
+      if (picture.fresh != nullptr) {
+        const int left = static_cast<int>(
+            std::lround(command.centerX - (static_cast<float>(picture.width) * 0.5F)));
+        const int top = static_cast<int>(
+            std::lround(command.centerY - (static_cast<float>(picture.height) * 0.5F)));
+        for (const PictureCache::Area& area : *picture.fresh) {
+          SDL_Rect rect = {left + area.x, top + area.y, area.width, area.height};
+          if (command.clip.on) {
+            rect = Cut(rect,
+                       {command.clip.x, command.clip.y, command.clip.width, command.clip.height});
+          }
+          if (rect.w > 0 && rect.h > 0) drawn.fresh.push_back(rect);
+        }
+      }
       scaled = std::fabs(static_cast<float>(picture.width) - command.width) > 1.0F ||
                std::fabs(static_cast<float>(picture.height) - command.height) > 1.0F;
       if (!scaled && command.angle == 0.0F && !command.flipX && !command.flipY &&
@@ -264,6 +298,16 @@ SDL_Rect SdlRenderer::Bounds(const DrawCommand& command, Drawn& drawn) {
           drawn.opaque = Cut(drawn.opaque, {command.clip.x, command.clip.y, command.clip.width,
                                             command.clip.height});
         }
+      } else if (!scaled && command.color[3] >= 1.0F && picture.tiles != nullptr) {
+        // Its inner part is already cut to what is on the window.
+        const PictureCache::Area& inner = picture.inner;
+        const int left = static_cast<int>(
+            std::lround(command.centerX - (static_cast<float>(picture.width) * 0.5F)));
+        const int top = static_cast<int>(
+            std::lround(command.centerY - (static_cast<float>(picture.height) * 0.5F)));
+        if (inner.width > 0 && inner.height > 0) {
+          drawn.opaque = {left + inner.x, top + inner.y, inner.width, inner.height};
+        }
       }
       bounds = Around(command.centerX, command.centerY, command.width, command.height,
                       command.angle, kMargin);
@@ -277,8 +321,19 @@ SDL_Rect SdlRenderer::Bounds(const DrawCommand& command, Drawn& drawn) {
           it->second.lastUsed = frame_;
         }
       }
-      bounds = Around(command.centerX, command.centerY, command.width, command.height,
-                      command.angle, kMargin);
+      if (command.angle == 0.0F && !command.flipY &&
+          (!command.flipX ||
+           (command.pixels != nullptr && command.pixels->GetCameraTexture() != nullptr))) {
+        // Drawn on whole pixels (Draw: a camera picture is uploaded mirrored).
+        bounds = Snapped(command);
+        scaled = !CameraAtDrawnSize(command);
+      } else {
+        bounds = Around(command.centerX, command.centerY, command.width, command.height,
+                        command.angle, kMargin);
+      }
+      for (const Occluder& occluder : occluders_) {
+        if (&command == &builder_.Commands()[occluder.index]) drawn.opaque = occluder.rect;
+      }
       break;
     case DrawCommand::Kind::Text: {
       const PlacedText placed = PlaceText(command);
@@ -310,8 +365,10 @@ SDL_Rect SdlRenderer::Bounds(const DrawCommand& command, Drawn& drawn) {
 
 bool SdlRenderer::Damage(int width, int height, bool whole) {
   damage_.clear();
-  const auto differs = [this] {
-    if (drawn_.size() != next_.size()) return true;
+  const bool fresh =
+      std::any_of(next_.begin(), next_.end(), [](const Drawn& d) { return !d.fresh.empty(); });
+  const auto differs = [this, fresh] {
+    if (fresh || drawn_.size() != next_.size()) return true;
     for (std::size_t i = 0; i < next_.size(); ++i) {
       if (!Same(drawn_[i], next_[i])) return true;
     }
@@ -357,6 +414,10 @@ bool SdlRenderer::Damage(int width, int height, bool whole) {
       AddDamage(drawn_[i].bounds);
     for (std::size_t i = head; i < next_.size() - tail; ++i)
       AddDamage(next_[i].bounds);
+  }
+  for (const Drawn& d : next_) {
+    for (const SDL_Rect& r : d.fresh)
+      AddDamage(r);
   }
   const SDL_Rect window = {0, 0, width, height};
   for (SDL_Rect& r : damage_)
@@ -466,15 +527,20 @@ void SdlRenderer::Draw(const DrawCommand& command) {
     case DrawCommand::Kind::Pixels:
       // A mirrored camera picture is uploaded mirrored: the software renderer's flipped copy
       // costs many times a plain one.
-      if (const PixelTexture* pixels = PixelsTexture(
-              *command.pixels, command.pixels->GetCameraTexture() != nullptr && command.flipX)) {
+      if (const PixelTexture* pixels = PixelsTexture(*command.pixels, command)) {
         Tint(pixels->texture, command.color);
         SDL_SetTextureBlendMode(pixels->texture, pixels->opaque && command.color[3] >= 1.0F
                                                      ? SDL_BLENDMODE_NONE
                                                      : SDL_BLENDMODE_BLEND);
         DrawCommand placed = command;
         if (pixels->mirrored) placed.flipX = false;
-        Copy(window_.Renderer(), pixels->texture, placed, command.width, command.height);
+        if (placed.angle == 0.0F && !placed.flipX && !placed.flipY) {
+          // On whole pixels, so that what it covers is known exactly (FindOccluders).
+          const SDL_Rect to = Snapped(command);
+          SDL_RenderCopy(window_.Renderer(), pixels->texture, nullptr, &to);
+        } else {
+          Copy(window_.Renderer(), pixels->texture, placed, command.width, command.height);
+        }
       }
       break;
     case DrawCommand::Kind::Text:
@@ -486,11 +552,168 @@ void SdlRenderer::Draw(const DrawCommand& command) {
   }
 }
 
-void SdlRenderer::DrawPicture(const DrawCommand& command) {
-  const PictureCache::Drawable picture =
-      pictures_.Texture(command.source, command.width, command.height);
-  if (picture.texture == nullptr) return;
+void SdlRenderer::FindOccluders(const std::vector<DrawCommand>& commands) {
+  occluders_.clear();
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const DrawCommand& command = commands[i];
+    if (command.kind != DrawCommand::Kind::Pixels || command.pixels == nullptr ||
+        command.angle != 0.0F || command.color[3] < 1.0F) {
+      continue;
+    }
+    const CameraTexture* camera = command.pixels->GetCameraTexture();
+    if (camera == nullptr || camera->PictureWidth() <= 0 || camera->PictureHeight() <= 0) continue;
+    // A camera picture is opaque and drawn on whole pixels.
+    if (command.flipY) continue;
+    SDL_Rect rect = Snapped(command);
+    if (command.clip.on) {
+      rect = Cut(rect, {command.clip.x, command.clip.y, command.clip.width, command.clip.height});
+    }
+    if (rect.w > 0 && rect.h > 0) occluders_.push_back({i, rect});
+  }
+}
+
+bool SdlRenderer::Hidden(const DrawCommand& command, const SDL_Rect& rect) const {
+  if (occluders_.empty() || rect.w <= 0 || rect.h <= 0) return false;
+  const std::vector<DrawCommand>& commands = builder_.Commands();
+  if (&command < commands.data() || &command >= commands.data() + commands.size()) return false;
+  const auto index = static_cast<std::size_t>(&command - commands.data());
+  for (const Occluder& occluder : occluders_) {
+    SDL_Rect inside{};
+    if (occluder.index > index && SDL_IntersectRect(&occluder.rect, &rect, &inside) == SDL_TRUE &&
+        inside.w == rect.w && inside.h == rect.h) {
+      return true;
+    }
+  }
+  return false;
+}
+
+PictureCache::Drawable SdlRenderer::Picture(const DrawCommand& command) {
+  if (command.angle != 0.0F || command.flipX || command.flipY) {
+    return pictures_.Texture(command.source, command.width, command.height);
+  }
+  // Where its own-size raster lands (as DrawPicture places it), cut to the window and the clip.
+  const int w = static_cast<int>(std::lround(command.width));
+  const int h = static_cast<int>(std::lround(command.height));
+  const int left = static_cast<int>(std::lround(command.centerX - (static_cast<float>(w) * 0.5F)));
+  const int top = static_cast<int>(std::lround(command.centerY - (static_cast<float>(h) * 0.5F)));
+  SDL_Rect on = Cut({left, top, w, h}, {0, 0, frameWidth_, frameHeight_});
+  if (command.clip.on) {
+    on = Cut(on, {command.clip.x, command.clip.y, command.clip.width, command.clip.height});
+  }
+  const PictureCache::Area visible = {on.x - left, on.y - top, on.w, on.h};
+  // The parts under a later camera picture need no tiles yet.
+  hiddenParts_.clear();
+  const std::vector<DrawCommand>& commands = builder_.Commands();
+  if (&command >= commands.data() && &command < commands.data() + commands.size()) {
+    const auto index = static_cast<std::size_t>(&command - commands.data());
+    for (const Occluder& occluder : occluders_) {
+      if (occluder.index <= index) continue;
+      hiddenParts_.push_back(
+          {occluder.rect.x - left, occluder.rect.y - top, occluder.rect.w, occluder.rect.h});
+    }
+  }
+  return pictures_.Texture(command.source, command.width, command.height, visible, hiddenParts_);
+}
+
+void SdlRenderer::DrawTiles(const DrawCommand& command, const PictureCache::Drawable& picture) {
   SDL_Renderer* renderer = window_.Renderer();
+  const int left =
+      static_cast<int>(std::lround(command.centerX - (static_cast<float>(picture.width) * 0.5F)));
+  const int top =
+      static_cast<int>(std::lround(command.centerY - (static_cast<float>(picture.height) * 0.5F)));
+  SDL_Rect area = {0, 0, frameWidth_, frameHeight_};
+  if (SDL_RenderIsClipEnabled(renderer) == SDL_TRUE) SDL_RenderGetClipRect(renderer, &area);
+  const bool faded = command.color[3] < 1.0F;
+  constexpr int side = PictureCache::kTileSide;
+  const std::vector<PictureCache::Tile>& tiles = *picture.tiles;
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const PictureCache::Tile& tile = tiles[i];
+    if (tile.texture == nullptr && (tile.made || picture.preview == nullptr)) continue;
+    const int column = static_cast<int>(i % static_cast<std::size_t>(picture.columns));
+    const int row = static_cast<int>(i / static_cast<std::size_t>(picture.columns));
+    const int x = column * side;
+    const int y = row * side;
+    const SDL_Rect to = {left + x, top + y, std::min(side, picture.width - x),
+                         std::min(side, picture.height - y)};
+    if (SDL_HasIntersection(&to, &area) == SDL_FALSE) continue;
+    if (!tile.made) {
+      // Still to come: its part of the small preview, stretched.
+      constexpr int shrink = PictureCache::kPreviewShrink;
+      const SDL_Rect from = {x / shrink, y / shrink, std::max(1, to.w / shrink),
+                             std::max(1, to.h / shrink)};
+      Tint(picture.preview, command.color);
+      SDL_SetTextureBlendMode(picture.preview, picture.previewOpaque && !faded
+                                                   ? SDL_BLENDMODE_NONE
+                                                   : SDL_BLENDMODE_BLEND);
+      SDL_RenderCopy(renderer, picture.preview, &from, &to);
+      continue;
+    }
+    Tint(tile.texture, command.color);
+    if (tile.bands.empty()) {
+      SDL_SetTextureBlendMode(tile.texture, tile.kind == PictureCache::Band::Kind::Opaque && !faded
+                                                ? SDL_BLENDMODE_NONE
+                                                : SDL_BLENDMODE_BLEND);
+      SDL_RenderCopy(renderer, tile.texture, nullptr, &to);
+      continue;
+    }
+    for (const PictureCache::Band& band : tile.bands) {
+      if (band.kind == PictureCache::Band::Kind::Clear) continue;
+      SDL_SetTextureBlendMode(tile.texture, band.kind == PictureCache::Band::Kind::Opaque && !faded
+                                                ? SDL_BLENDMODE_NONE
+                                                : SDL_BLENDMODE_BLEND);
+      const SDL_Rect from = {0, band.top, to.w, band.bottom - band.top};
+      const SDL_Rect into = {to.x, to.y + band.top, to.w, band.bottom - band.top};
+      SDL_RenderCopy(renderer, tile.texture, &from, &into);
+    }
+  }
+}
+
+void SdlRenderer::DrawPicture(const DrawCommand& command) {
+  const PictureCache::Drawable picture = Picture(command);
+  if (picture.tiles != nullptr) {
+    DrawTiles(command, picture);
+    return;
+  }
+  if (picture.texture == nullptr) return;
+  // Under a camera picture drawn later (a preview's frame behind it): only the bands around it
+  // are drawn, not the many pixels it hides.
+  SDL_Renderer* renderer = window_.Renderer();
+  const SDL_Rect bounds = Around(command.centerX, command.centerY, command.width, command.height,
+                                 command.angle, kMargin);
+  const std::vector<DrawCommand>& commands = builder_.Commands();
+  if (!bandsDrawing_ && &command >= commands.data() &&
+      &command < commands.data() + commands.size()) {
+    const auto index = static_cast<std::size_t>(&command - commands.data());
+    for (const Occluder& occluder : occluders_) {
+      SDL_Rect under{};
+      if (occluder.index <= index ||
+          SDL_IntersectRect(&occluder.rect, &bounds, &under) == SDL_FALSE ||
+          static_cast<long long>(under.w) * under.h * 4 <
+              static_cast<long long>(bounds.w) * bounds.h) {
+        continue;
+      }
+      SDL_Rect area = {0, 0, frameWidth_, frameHeight_};
+      const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+      if (clipped) SDL_RenderGetClipRect(renderer, &area);
+      const SDL_Rect& o = occluder.rect;
+      const SDL_Rect bands[4] = {
+          {bounds.x, bounds.y, bounds.w, o.y - bounds.y},
+          {bounds.x, o.y + o.h, bounds.w, bounds.y + bounds.h - (o.y + o.h)},
+          {bounds.x, o.y, o.x - bounds.x, o.h},
+          {o.x + o.w, o.y, bounds.x + bounds.w - (o.x + o.w), o.h},
+      };
+      bandsDrawing_ = true;
+      for (const SDL_Rect& band : bands) {
+        const SDL_Rect cut = Cut(band, area);
+        if (cut.w <= 0 || cut.h <= 0) continue;
+        SDL_RenderSetClipRect(renderer, &cut);
+        DrawPicture(command);
+      }
+      bandsDrawing_ = false;
+      SDL_RenderSetClipRect(renderer, clipped ? &area : nullptr);
+      return;
+    }
+  }
   Tint(picture.texture, command.color);
   const bool faded = command.color[3] < 1.0F;
   const auto blend = [faded](bool opaque) {
@@ -554,7 +777,7 @@ bool SdlRenderer::CoversWindow(const DrawCommand& command, int width, int height
       command.centerY + (command.height * 0.5F) < static_cast<float>(height)) {
     return false;
   }
-  return pictures_.Texture(command.source, command.width, command.height).opaque;
+  return Picture(command).opaque;
 }
 
 SdlRenderer::PlacedText SdlRenderer::PlaceText(const DrawCommand& command) {
@@ -624,17 +847,42 @@ void SdlRenderer::DrawToast(const DrawCommand& command) {
   Copy(renderer, text->texture, command, w, h);
 }
 
-const SdlRenderer::PixelTexture* SdlRenderer::PixelsTexture(const RawImage& image, bool mirrored) {
+SDL_Rect SdlRenderer::Snapped(const DrawCommand& command) {
+  const auto left = static_cast<int>(std::lround(command.centerX - (command.width * 0.5F)));
+  const auto top = static_cast<int>(std::lround(command.centerY - (command.height * 0.5F)));
+  const auto right = static_cast<int>(std::lround(command.centerX + (command.width * 0.5F)));
+  const auto bottom = static_cast<int>(std::lround(command.centerY + (command.height * 0.5F)));
+  return {left, top, right - left, bottom - top};
+}
+
+bool SdlRenderer::CameraAtDrawnSize(const DrawCommand& command) {
+  const CameraTexture* camera =
+      command.pixels != nullptr ? command.pixels->GetCameraTexture() : nullptr;
+  if (camera == nullptr || command.angle != 0.0F || command.flipY) return false;
+  const SDL_Rect to = Snapped(command);
+  return to.w >= 1 && to.h >= 1 && to.w <= camera->PictureWidth() &&
+         to.h <= camera->PictureHeight();
+}
+
+const SdlRenderer::PixelTexture* SdlRenderer::PixelsTexture(const RawImage& image,
+                                                            const DrawCommand& command) {
   const CameraTexture* camera = image.GetCameraTexture();
-  const int width = camera != nullptr ? camera->PictureWidth() : image.PixelWidth();
-  const int height = camera != nullptr ? camera->PictureHeight() : image.PixelHeight();
+  const bool mirrored = camera != nullptr && command.flipX;
+  const int pictureWidth = camera != nullptr ? camera->PictureWidth() : image.PixelWidth();
+  const int pictureHeight = camera != nullptr ? camera->PictureHeight() : image.PixelHeight();
   const std::uint64_t version =
       camera != nullptr ? camera->PictureVersion() : image.PixelsVersion();
-  if (width <= 0 || height <= 0) return nullptr;  // a camera before its first picture
+  if (pictureWidth <= 0 || pictureHeight <= 0) return nullptr;  // a camera before its first one
+  // A camera picture drawn smaller than it is (the corner preview) is uploaded at the drawn size,
+  // sampled as a stretch would: the upload and the copy both touch only the pixels shown.
+  const bool atDrawnSize = CameraAtDrawnSize(command);
+  const SDL_Rect drawnRect = Snapped(command);
+  const int width = atDrawnSize ? drawnRect.w : pictureWidth;
+  const int height = atDrawnSize ? drawnRect.h : pictureHeight;
   PixelTexture& entry = pixelTextures_[image.Id()];
   entry.lastUsed = frame_;
   if (entry.texture != nullptr && entry.source == camera && entry.version == version &&
-      entry.mirrored == mirrored) {
+      entry.mirrored == mirrored && entry.width == width && entry.height == height) {
     return &entry;
   }
   // A camera picture goes in the window's own pixel layout, so drawing it converts nothing.
@@ -661,14 +909,40 @@ const SdlRenderer::PixelTexture* SdlRenderer::PixelsTexture(const RawImage& imag
     int pitch = 0;
     if (SDL_LockTexture(entry.texture, nullptr, &locked, &pitch) != 0) return nullptr;
     const std::uint8_t* from = camera->Pixels().data();
+    // Sampled as the renderer's smoothed stretch does: between the two source pixels nearest
+    // each pixel's centre on each side, weighted in 256ths.
+    const auto sample = [](int at, int out, int in) {
+      const double centre = ((at + 0.5) * in / out) - 0.5;
+      const int first = std::clamp(static_cast<int>(std::floor(centre)), 0, in - 1);
+      const int weight =
+          std::clamp(static_cast<int>(std::lround((centre - first) * 256.0)), 0, 256);
+      return Sample{first, std::min(first + 1, in - 1), weight};
+    };
+    columns_.resize(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+      columns_[static_cast<std::size_t>(mirrored ? width - 1 - x : x)] =
+          sample(x, width, pictureWidth);
+    const auto stride = static_cast<std::size_t>(pictureWidth) * 4U;
     for (int y = 0; y < height; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) +
                                                    (static_cast<std::ptrdiff_t>(y) * pitch));
-      const std::uint8_t* in = from + (static_cast<std::size_t>(y) * width * 4U);
-      for (int x = 0; x < width; ++x, in += 4) {
-        const std::uint32_t argb = (std::uint32_t{in[3]} << 24U) | (std::uint32_t{in[0]} << 16U) |
-                                   (std::uint32_t{in[1]} << 8U) | std::uint32_t{in[2]};
-        row[mirrored ? width - 1 - x : x] = argb;
+      const Sample down = sample(y, height, pictureHeight);
+      const std::uint8_t* upper = from + (static_cast<std::size_t>(down.first) * stride);
+      const std::uint8_t* lower = from + (static_cast<std::size_t>(down.second) * stride);
+      const int wy = down.weight;
+      for (int x = 0; x < width; ++x) {
+        const Sample& across = columns_[static_cast<std::size_t>(x)];
+        const std::size_t a = static_cast<std::size_t>(across.first) * 4U;
+        const std::size_t b = static_cast<std::size_t>(across.second) * 4U;
+        const int wx = across.weight;
+        std::uint32_t channels[4];
+        for (std::size_t c = 0; c < 4; ++c) {
+          const int top = (upper[a + c] * (256 - wx)) + (upper[b + c] * wx);
+          const int bottom = (lower[a + c] * (256 - wx)) + (lower[b + c] * wx);
+          channels[c] =
+              static_cast<std::uint32_t>(((top * (256 - wy)) + (bottom * wy) + 32768) >> 16);
+        }
+        row[x] = (channels[3] << 24U) | (channels[0] << 16U) | (channels[1] << 8U) | channels[2];
       }
     }
     SDL_UnlockTexture(entry.texture);

@@ -69,6 +69,8 @@ class SdlRenderer final : public FrameRenderer {
   void SetDrawWhole(bool whole) { drawWhole_ = whole; }
   // The natural sizes of the pictures drawn (what a click is hit-tested against).
   [[nodiscard]] PictureSizes& Pictures() { return pictures_; }
+  // The pictures' rasters held now.
+  [[nodiscard]] std::size_t RasterCount() const { return pictures_.RasterCount(); }
   // Saves the window's next frame as a PNG file (for tools that pick their moment in play).
   void ScreenshotNextFrame(std::filesystem::path file) { screenshots_.Add({0.0, std::move(file)}); }
 
@@ -97,6 +99,7 @@ class SdlRenderer final : public FrameRenderer {
     SDL_Rect bounds{};              // window pixels it may touch; empty: none
     bool scaled = false;            // drawn stretched: cut to a part, it samples differently
     SDL_Rect opaque{};              // where it hides what was drawn before it; empty: nowhere
+    std::vector<SDL_Rect> fresh;    // a tiled picture's tiles come in place of its preview
   };
 
   [[nodiscard]] static bool Same(const Drawn& a, const Drawn& b);
@@ -113,6 +116,15 @@ class SdlRenderer final : public FrameRenderer {
   static int WatchWindow(void* self, SDL_Event* event);
   void Draw(const DrawCommand& command);
   void DrawPicture(const DrawCommand& command);
+  // The picture's raster for the command; one drawn unturned is asked for with the part of it on
+  // the window, so a large one comes in tiles.
+  [[nodiscard]] PictureCache::Drawable Picture(const DrawCommand& command);
+  void DrawTiles(const DrawCommand& command, const PictureCache::Drawable& picture);
+  // Where this frame's camera pictures hide wholly what is drawn before them, in command order.
+  void FindOccluders(const std::vector<DrawCommand>& commands);
+  // Whether the rectangle is hidden by a camera picture drawn after the command (one of this
+  // frame's list).
+  [[nodiscard]] bool Hidden(const DrawCommand& command, const SDL_Rect& rect) const;
   [[nodiscard]] bool CoversWindow(const DrawCommand& command, int width, int height);
   void DrawText(const DrawCommand& command);
   // Where and from what a text is drawn: a glyph run (an outlined, unturned text that fits) or a
@@ -127,7 +139,12 @@ class SdlRenderer final : public FrameRenderer {
   };
   [[nodiscard]] PlacedText PlaceText(const DrawCommand& command);
   void DrawToast(const DrawCommand& command);
-  [[nodiscard]] const PixelTexture* PixelsTexture(const RawImage& image, bool mirrored);
+  [[nodiscard]] const PixelTexture* PixelsTexture(const RawImage& image,
+                                                  const DrawCommand& command);
+  // The whole-pixel rectangle a raw image is drawn in when unturned.
+  [[nodiscard]] static SDL_Rect Snapped(const DrawCommand& command);
+  // A camera picture drawn unturned no larger than it is: uploaded at the drawn size.
+  [[nodiscard]] static bool CameraAtDrawnSize(const DrawCommand& command);
   void TakeDueScreenshots();
   void EndFrame();
 
@@ -148,8 +165,24 @@ class SdlRenderer final : public FrameRenderer {
   std::vector<Drawn> drawn_;  // the last frame's
   std::vector<Drawn> next_;   // this frame's, becoming drawn_
   std::vector<SDL_Rect> damage_;
-  std::vector<bool> same_;  // this frame's commands alike the last frame's, place by place
+  struct Occluder {
+    std::size_t index = 0;  // the command's
+    SDL_Rect rect{};
+  };
+  std::vector<Occluder> occluders_;
+  std::vector<PictureCache::Area> hiddenParts_;  // of the picture being asked for
+  // A camera upload's two source pixels for a pixel on one side, and the second's weight.
+  struct Sample {
+    int first = 0;
+    int second = 0;
+    int weight = 0;  // of 256
+  };
+  std::vector<Sample> columns_;  // of each column
+  bool bandsDrawing_ = false;    // a picture is being drawn in bands around a camera picture
+  std::vector<bool> same_;       // this frame's commands alike the last frame's, place by place
   Camera::Color lastBackground_{};
+  int frameWidth_ = 0;  // this frame's window size
+  int frameHeight_ = 0;
   int lastWidth_ = -1;
   int lastHeight_ = -1;
   // The window's pixels are lost or not yet drawn; set by an event watch, which SDL may call on

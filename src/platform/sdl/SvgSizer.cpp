@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 namespace tobbel {
@@ -129,6 +130,11 @@ std::optional<SvgSizer::Declared> SvgSizer::DeclaredSize(std::string_view svg) {
 
 std::string SvgSizer::Resized(std::string_view svg, int width, int height, int naturalWidth,
                               int naturalHeight) {
+  return ResizedPart(svg, width, height, {0, 0, width, height}, naturalWidth, naturalHeight);
+}
+
+std::string SvgSizer::ResizedPart(std::string_view svg, int width, int height, const Part& part,
+                                  int naturalWidth, int naturalHeight) {
   std::size_t open = svg.find("<svg");
   while (open != std::string_view::npos && open + 4 < svg.size() && !IsSpace(svg[open + 4]) &&
          svg[open + 4] != '>') {
@@ -145,11 +151,31 @@ std::string SvgSizer::Resized(std::string_view svg, int width, int height, int n
     while (Remove(tag, name)) {
     }
   }
-  if (!Has(tag, "viewBox")) {
+  const bool whole = part.x == 0 && part.y == 0 && part.width == width && part.height == height;
+  if (!whole) {
+    double box[4] = {0, 0, static_cast<double>(naturalWidth), static_cast<double>(naturalHeight)};
+    if (auto given = Attribute(tag, "viewBox")) {
+      std::replace(given->begin(), given->end(), ',', ' ');
+      double read[4] = {};
+      if (std::sscanf(given->c_str(), "%lf %lf %lf %lf", &read[0], &read[1], &read[2], &read[3]) ==
+          4) {
+        std::copy(std::begin(read), std::end(read), std::begin(box));
+      }
+    }
+    while (Remove(tag, "viewBox")) {
+    }
+    const double perX = box[2] / width;
+    const double perY = box[3] / height;
+    char narrowed[160];
+    std::snprintf(narrowed, sizeof narrowed, " viewBox=\"%.10g %.10g %.10g %.10g\"",
+                  box[0] + (part.x * perX), box[1] + (part.y * perY), part.width * perX,
+                  part.height * perY);
+    tag += narrowed;
+  } else if (!Has(tag, "viewBox")) {
     tag += " viewBox=\"0 0 " + std::to_string(naturalWidth) + " " + std::to_string(naturalHeight) +
            "\"";
   }
-  tag += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+  tag += " width=\"" + std::to_string(part.width) + "\" height=\"" + std::to_string(part.height) +
          "\" preserveAspectRatio=\"none\"";
 
   std::string out(svg.substr(0, open + 4));

@@ -25,6 +25,19 @@ class SvgSizer {
   // The text unchanged when it has no <svg> root element.
   [[nodiscard]] static std::string Resized(std::string_view svg, int width, int height,
                                            int naturalWidth, int naturalHeight);
+
+  // A part of the picture drawn at width x height: the partWidth x partHeight pixels from
+  // (partX, partY) of it, alone at that size (its viewBox narrowed to them), so a large picture
+  // can be rasterised a tile at a time.
+  struct Part {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+  };
+  [[nodiscard]] static std::string ResizedPart(std::string_view svg, int width, int height,
+                                               const Part& part, int naturalWidth,
+                                               int naturalHeight);
 };
 
 }  // namespace tobbel
