@@ -106,6 +106,9 @@ FootageClip Photo(const PhotoClip& c) {
   s.passerBy = c.passer >= 0;
   if (c.passer >= 0) s.passer = c.passer;
   s.passerInFront = c.inFront;
+  // One crossing in front for the whole wave hides the child it is to lock: it crosses after.
+  if (c.inFront && c.moves >= 0)
+    s.passerFrom = PhotoFootage::kScriptStart + PhotoFootage::kWaveSeconds;
   s.light = c.light;
   s.tint = c.tint;
   s.seed = c.seed;
