@@ -44,7 +44,12 @@ const std::vector<PoseFollower::Person>& PoseFollower::Update(const cv::Mat& rgb
   }
   people_ = std::move(kept);
   if (people_.empty() || (lookForMore && people_.size() < kMostPeople)) {
-    for (const PersonDetector::Found& f : detector_.Detect(rgb, kMostPeople)) {
+    std::vector<PersonDetector::Found> found = detector_.Detect(rgb, kMostPeople);
+    // Nobody at all in the whole picture: perhaps a child too far for it, looked for enlarged
+    // with the regular looks for more (never while one locked child alone is followed).
+    if (found.empty() && people_.empty() && lookForMore)
+      found = detector_.DetectInParts(rgb, kMostPeople);
+    for (const PersonDetector::Found& f : found) {
       if (people_.size() >= kMostPeople) break;
       const bool known = std::any_of(people_.begin(), people_.end(),
                                      [&](const Person& k) { return SameBody(k.pose.next, f.roi); });
