@@ -46,9 +46,8 @@ const std::vector<PoseFollower::Person>& PoseFollower::Update(const cv::Mat& rgb
   if (people_.empty() || (lookForMore && people_.size() < kMostPeople)) {
     std::vector<PersonDetector::Found> found = detector_.Detect(rgb, kMostPeople);
     // Nobody at all in the whole picture: perhaps a child too far for it, looked for enlarged
-    // with the regular looks for more (never while one locked child alone is followed).
-    if (found.empty() && people_.empty() && lookForMore)
-      found = detector_.DetectInParts(rgb, kMostPeople);
+    // (three more runs of the detector, only while nobody at all is followed).
+    if (found.empty() && people_.empty()) found = detector_.DetectInParts(rgb, kMostPeople);
     for (const PersonDetector::Found& f : found) {
       if (people_.size() >= kMostPeople) break;
       const bool known = std::any_of(people_.begin(), people_.end(),
