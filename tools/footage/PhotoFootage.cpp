@@ -156,7 +156,7 @@ void DrawSkeleton(cv::Mat& mask, const Pose& pose, int value, int width) {
 
 }  // namespace
 
-PhotoFootage::CutPerson PhotoFootage::Cut(const Settings& settings, int person,
+PhotoFootage::CutPerson PhotoFootage::Cut(const Settings& settings, int person, bool skeleton,
                                           std::string& error) {
   CutPerson out;
   if (person < 0 || person >= static_cast<int>(People().size())) {
@@ -210,7 +210,7 @@ PhotoFootage::CutPerson PhotoFootage::Cut(const Settings& settings, int person,
       cv::Rect2f(box.x1 * static_cast<float>(crop.cols), box.y1 * static_cast<float>(crop.rows),
                  (box.x2 - box.x1) * static_cast<float>(crop.cols),
                  (box.y2 - box.y1) * static_cast<float>(crop.rows));
-  if (who.boxCut) {
+  if (who.boxCut && !skeleton) {
     out.cut.alpha = CutMask(crop, around);
     return out;
   }
@@ -277,7 +277,7 @@ PhotoFootage::PhotoFootage(Settings settings, FootageScript script, std::string&
     error = std::string("the photograph of ") + room.name + " is missing (" + room.package + ")";
     return;
   }
-  CutPerson child = Cut(settings_, settings_.person, error);
+  CutPerson child = Cut(settings_, settings_.person, false, error);
   if (!error.empty()) return;
   const cv::Mat photo = child.cut.bgr;
   const Pose pose = child.pose;
@@ -379,11 +379,13 @@ PhotoFootage::PhotoFootage(Settings settings, FootageScript script, std::string&
     walker_.alpha = CutMask(players, player, {players.cols * 13 / 100, players.rows * 23 / 100},
                             {players.cols * 13 / 100, players.rows * 9 / 10});
     walkerRows_ = static_cast<float>(players.rows);
+    walkerTall_ = static_cast<float>(player.height);
   } else if (settings_.passerBy) {
     // Anyone else of the table, as tall in the picture as the player would be.
-    CutPerson walker = Cut(settings_, settings_.passer, error);
+    CutPerson walker = Cut(settings_, settings_.passer, true, error);
     if (!error.empty()) return;
     walkerRows_ = walker.outline.height / 0.9F;
+    walkerTall_ = walker.outline.height;
     walkerOrigin_ = {walker.outline.x, walker.outline.y - 0.1F * walkerRows_};
     walker_ = walker.cut;
   }
@@ -419,6 +421,7 @@ PhotoFootage::PhotoFootage(Settings settings, FootageScript script, std::string&
     scale_ = settings_.childHeight * h / (feet - top);
     stand_ = {settings_.width * 0.5F, 0.92F * h - (feet - hips_.y) * scale_};
   }
+  childTall_ = (feet - top) * scale_;
 }
 
 void PhotoFootage::Place(cv::Mat& canvas, const Cutout& part, const cv::Matx23f& where) const {
@@ -532,10 +535,13 @@ void PhotoFootage::Draw(int frame, cv::Mat& bgr) {
   }
   const auto passer = [&] {
     const double period = 9.0;
-    const double phase = std::fmod(t, period);
+    if (t < settings_.passerFrom) return;
+    const double phase = std::fmod(t - settings_.passerFrom, period);
     if (phase >= 4.0) return;
-    const float s = (settings_.passerInFront ? 0.9F : 0.55F) *
-                    static_cast<float>(settings_.height) / walkerRows_;
+    float s = (settings_.passerInFront ? 0.9F : 0.55F) * static_cast<float>(settings_.height) /
+              walkerRows_;
+    // Behind is farther from the camera: never taller than most of the child (a far child).
+    if (!settings_.passerInFront) s = std::min(s, 0.8F * childTall_ / walkerTall_);
     const float x = static_cast<float>(-0.3 + 1.3 * phase / 4.0) * w;
     const cv::Matx23f there(
         s, 0, x - s * walkerOrigin_.x, 0, s,

@@ -90,7 +90,8 @@ class PhotoFootage {
     // The child from the top of the head to the feet, of the picture's height, the feet low in
     // it; 0: by distance.
     float childHeight = 0.0F;
-    bool mirrored = false;  // the picture turned left for right: the child waves the other arm
+    bool mirrored = false;    // the picture turned left for right: the child waves the other arm
+    double passerFrom = 0.0;  // when the passer-by's first crossing starts
     unsigned seed = 1;
     std::string photoDir = "/usr/share/doc/opencv-doc/examples/data";
     std::string modelDir;  // the pose model, to read the cut-out's keypoints
@@ -132,7 +133,9 @@ class PhotoFootage {
     float feet = 0.0F;   // the soles' height (the ankles', as the model reads them)
     float knees = 0.0F;
   };
-  static CutPerson Cut(const Settings& settings, int person, std::string& error);
+  // skeleton: cut from the skeleton even where the table says a box will do (a passer-by, whose
+  // photograph's ground and ball must not walk along).
+  static CutPerson Cut(const Settings& settings, int person, bool skeleton, std::string& error);
   void Place(cv::Mat& canvas, const Cutout& part, const cv::Matx23f& where) const;
   void PlaceBody(cv::Mat& canvas, const cv::Matx23f& where) const;
   struct Puppet {
@@ -152,6 +155,8 @@ class PhotoFootage {
   Cutout upperArm_;  // the waving arm's upper arm, when it hangs and is lifted to wave
   Cutout walker_;
   float walkerRows_ = 1.0F;   // the walker's photograph's height for its scale
+  float walkerTall_ = 1.0F;   // the walker's height in its photograph
+  float childTall_ = 1.0F;    // the child's height in the picture, standing
   cv::Point2f walkerOrigin_;  // what is placed where the walker's photograph's corner would be
   cv::Point2f elbow_;
   cv::Point2f shoulder_;

@@ -113,4 +113,27 @@ std::vector<PersonDetector::Found> PersonDetector::Detect(const cv::Mat& rgb, st
   return found;
 }
 
+std::vector<PersonDetector::Found> PersonDetector::DetectInParts(const cv::Mat& rgb,
+                                                                 std::size_t most) {
+  std::vector<Found> found;
+  const int w = rgb.cols / 2;
+  const int h = rgb.rows * 3 / 4;
+  for (const int x : {0, rgb.cols / 4, rgb.cols - w}) {
+    for (Found f : Detect(rgb(cv::Rect(x, rgb.rows - h, w, h)), most)) {
+      f.roi.cx += static_cast<float>(x);
+      f.roi.cy += static_cast<float>(rgb.rows - h);
+      // The halves overlap: a body seen in two of them is one.
+      const bool twice = std::any_of(found.begin(), found.end(), [&](const Found& k) {
+        return std::hypot(k.roi.cx - f.roi.cx, k.roi.cy - f.roi.cy) <
+               0.25F * std::min(k.roi.size, f.roi.size);
+      });
+      if (!twice) found.push_back(f);
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return a.score > b.score; });
+  if (found.size() > most) found.resize(most);
+  return found;
+}
+
 }  // namespace tobbel::vision

@@ -26,6 +26,10 @@ class PersonDetector {
   };
   // rgb: a picture in RGB order. Strongest first, at most `most`.
   std::vector<Found> Detect(const cv::Mat& rgb, std::size_t most);
+  // The same over the picture's lower three quarters in three overlapping halves, each enlarged
+  // to the detector's input: a child far from the camera is too small for it in the whole
+  // picture. The squares are in the whole picture's pixels; strongest first, at most `most`.
+  std::vector<Found> DetectInParts(const cv::Mat& rgb, std::size_t most);
 
  private:
   cv::dnn::Net net_;

@@ -92,7 +92,11 @@ const std::vector<PoseFollower::Person>& PoseFollower::Update(const cv::Mat& rgb
   }
   people_ = std::move(kept);
   if (people_.empty() || (lookForMore && people_.size() < kMostPeople)) {
-    for (const PersonDetector::Found& f : Detect(rgb, lookForMore)) {
+    std::vector<PersonDetector::Found> found = Detect(rgb, lookForMore);
+    // Nobody at all in the whole picture: perhaps a child too far for it, looked for enlarged
+    // (three more runs of the detector, only while nobody at all is followed).
+    if (found.empty() && people_.empty()) found = detector_.DetectInParts(rgb, kMostPeople);
+    for (const PersonDetector::Found& f : found) {
       if (people_.size() >= kMostPeople) break;
       const bool known = std::any_of(people_.begin(), people_.end(),
                                      [&](const Person& k) { return SameBody(k.pose.next, f.roi); });
