@@ -45,10 +45,19 @@ void BodyAnalyzer::Watch(const cv::Mat& bgr, double seconds) {
                         [&](const PoseFollower::Person& p) { return p.id == w.first; });
   });
   std::vector<RoomCheck::Body> bodies;
+  bool swung = false;
   for (const PoseFollower::Person& p : follower_.People()) {
     WaveDetector& wave = waves_[p.id];
     (void)wave.Update(p.pose, seconds);
-    bodies.push_back({&p.pose, wave.ArmUp(), wave.SwungSince(seconds - kSeveralSeconds)});
+    const bool lately = wave.SwungSince(seconds - kSeveralSeconds);
+    swung = swung || lately;
+    bodies.push_back({&p.pose, wave.ArmUp(), lately});
+  }
+  // Waving as the lock phase tells it, so the room check names why nobody is locked: beside a
+  // wave under way, a forearm up is another wave the model reads no swing of yet.
+  if (swung) {
+    for (RoomCheck::Body& b : bodies)
+      b.swinging = b.swinging || b.armUp;
   }
   room_ = roomCheck_.Update(RoomCheck::Seen(bgr, bodies), seconds);
 }
