@@ -227,8 +227,10 @@ BodyAnalyzer::Action BodyAnalyzer::ActionPhase(const cv::Mat& bgr, double second
   // Whoever else the detector found while the child was out of sight is not followed.
   follower_.KeepOnly(child_);
   seenLast_ = true;
+  bool covered = false;
   if (const std::optional<ChildLooks> seen = ChildLooks::Of(rgb_, pose)) {
     if (childLooks_) {
+      covered = childLooks_->PartlyCovered(*seen);
       childLooks_->Follow(*seen);
     } else {
       childLooks_ = seen;
@@ -238,7 +240,9 @@ BodyAnalyzer::Action BodyAnalyzer::ActionPhase(const cv::Mat& bgr, double second
   childSeenAt_ = seconds;
   childBox_ = BoxOf(pose, rgb_.cols, rgb_.rows);
   reply.box = childBox_;
-  reply.action = moves_.Update(pose, seconds);
+  // Partly covered by someone in front: the keypoints are pulled towards them, so they tell no
+  // move and teach the move rules no place to stand.
+  if (!covered) reply.action = moves_.Update(pose, seconds);
   if (seconds < settledAt_) reply.action = ActionCode::None;
   return reply;
 }
