@@ -45,10 +45,19 @@ void BodyAnalyzer::Watch(const cv::Mat& bgr, double seconds) {
                         [&](const PoseFollower::Person& p) { return p.id == w.first; });
   });
   std::vector<RoomCheck::Body> bodies;
+  bool swung = false;
   for (const PoseFollower::Person& p : follower_.People()) {
     WaveDetector& wave = waves_[p.id];
     (void)wave.Update(p.pose, seconds);
-    bodies.push_back({&p.pose, wave.ArmUp(), wave.SwungSince(seconds - kSeveralSeconds)});
+    const bool lately = wave.SwungSince(seconds - kSeveralSeconds);
+    swung = swung || lately;
+    bodies.push_back({&p.pose, wave.ArmUp(), lately});
+  }
+  // Waving as the lock phase tells it, so the room check names why nobody is locked: beside a
+  // wave under way, a forearm up is another wave the model reads no swing of yet.
+  if (swung) {
+    for (RoomCheck::Body& b : bodies)
+      b.swinging = b.swinging || b.armUp;
   }
   room_ = roomCheck_.Update(RoomCheck::Seen(bgr, bodies), seconds);
 }
@@ -218,8 +227,10 @@ BodyAnalyzer::Action BodyAnalyzer::ActionPhase(const cv::Mat& bgr, double second
   // Whoever else the detector found while the child was out of sight is not followed.
   follower_.KeepOnly(child_);
   seenLast_ = true;
+  bool covered = false;
   if (const std::optional<ChildLooks> seen = ChildLooks::Of(rgb_, pose)) {
     if (childLooks_) {
+      covered = childLooks_->PartlyCovered(*seen);
       childLooks_->Follow(*seen);
     } else {
       childLooks_ = seen;
@@ -229,7 +240,9 @@ BodyAnalyzer::Action BodyAnalyzer::ActionPhase(const cv::Mat& bgr, double second
   childSeenAt_ = seconds;
   childBox_ = BoxOf(pose, rgb_.cols, rgb_.rows);
   reply.box = childBox_;
-  reply.action = moves_.Update(pose, seconds);
+  // Partly covered by someone in front: the keypoints are pulled towards them, so they tell no
+  // move and teach the move rules no place to stand.
+  if (!covered) reply.action = moves_.Update(pose, seconds);
   if (seconds < settledAt_) reply.action = ActionCode::None;
   return reply;
 }

@@ -39,6 +39,10 @@ bool ChildLooks::OtherClothes(const ChildLooks& seen) const {
   return cv::norm(seen.colour_ - colour_) > kColourChange;
 }
 
+bool ChildLooks::PartlyCovered(const ChildLooks& seen) const {
+  return cv::norm(seen.colour_ - colour_) > kColourChange * kPartlyCovered;
+}
+
 bool ChildLooks::Same(const ChildLooks& seen) const {
   return !OtherClothes(seen) && seen.size_ < size_ * kSizeChange &&
          seen.size_ * kSizeChange > size_;

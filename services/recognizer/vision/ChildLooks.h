@@ -17,12 +17,16 @@ class ChildLooks {
   // The child's size (shoulders to hips) comes back within this factor: a step nearer or
   // further, the model's wavering on a body coming back into the picture.
   static constexpr float kSizeChange = 1.5F;
+  static constexpr float kPartlyCovered = 0.5F;  // of kColourChange
 
   // The looks of a body in an RGB picture; empty when its trunk is not in view.
   static std::optional<ChildLooks> Of(const cv::Mat& rgb, const Pose& pose);
 
   // Whether these clothes are another body's.
   [[nodiscard]] bool OtherClothes(const ChildLooks& seen) const;
+  // Whether these clothes are partly another body's: someone crossing in front begins to cover
+  // the child, and the keypoints read then are pulled towards them.
+  [[nodiscard]] bool PartlyCovered(const ChildLooks& seen) const;
   // Whether a body read with these looks is the child: the same clothes and about the same size.
   [[nodiscard]] bool Same(const ChildLooks& seen) const;
   // Brings the looks slowly towards those seen on the child (the room's light drifts).
