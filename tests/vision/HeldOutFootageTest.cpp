@@ -217,8 +217,8 @@ TEST(HeldOutFootage, MovesAreFoundOnFootageKeptOutOfTuning) {
   if (std::getenv("TOBBEL_JUDGE_HELD_OUT") == nullptr &&
       std::getenv("TOBBEL_JUDGE_TUNING") == nullptr)
     GTEST_SKIP()
-        << "open goal: today's vision finds 85 of 210 held-out moves (precision 0.89, "
-           "recall 0.40), 10 of 15 clips lock within 1 s; TOBBEL_JUDGE_HELD_OUT=1 judges it";
+        << "open goal: today's vision finds 119 of 210 held-out moves (precision 0.86, "
+           "recall 0.57), 10 of 15 clips lock within 1 s; TOBBEL_JUDGE_HELD_OUT=1 judges it";
   const std::vector<FootageClip> clips = HeldOutClips(false);
   const std::vector<FootageScore> scores = JudgeAll(clips);
   FootageScore all;
