@@ -19,7 +19,11 @@ std::string FirstLine(const cv::Exception& e) {
 
 cv::dnn::Net ModelFile::Load(const std::string& path, const std::string& what, int side,
                              const std::vector<Output>& outputs) {
+  // Under TSan our layers, run on TBB's workers whose hand-offs it cannot see, raise a report at
+  // every copy and a picture takes minutes: OpenCV's own layers serve there.
+#ifndef TOBBEL_OPENCV_LAYERS_ONLY
   ModelLayers::Install();
+#endif
   cv::dnn::Net net;
   try {
     net = cv::dnn::readNetFromONNX(path);
