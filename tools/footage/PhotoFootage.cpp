@@ -1,4 +1,5 @@
 #include "footage/PhotoFootage.h"
+#include "footage/Easing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,17 +18,6 @@ namespace tobbel::footage {
 namespace {
 
 using namespace tobbel::vision;
-
-float Bell(double t, double start, double length) {
-  if (t < start || t > start + length) return 0.0F;
-  return static_cast<float>(std::sin(std::numbers::pi * (t - start) / length));
-}
-
-float Ease(double t, double start, double length) {
-  if (t <= start) return 0.0F;
-  if (t >= start + length) return 1.0F;
-  return static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * (t - start) / length));
-}
 
 // A person cut out of a photograph: GrabCut started from a box around them and, where the
 // colours alone do not tell them from the room (a grey photograph), a line known to be on them.

@@ -1,4 +1,5 @@
 #include "footage/RenderedFootage.h"
+#include "footage/Easing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,17 +13,6 @@
 namespace tobbel::footage {
 
 namespace {
-
-float Bell(double t, double start, double length) {
-  if (t < start || t > start + length) return 0.0F;
-  return static_cast<float>(std::sin(std::numbers::pi * (t - start) / length));
-}
-
-float Ease(double t, double start, double length) {
-  if (t <= start) return 0.0F;
-  if (t >= start + length) return 1.0F;
-  return static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * (t - start) / length));
-}
 
 // The walls' paint, BGR, over the grey of the photograph's wall (0: the photograph as it is).
 const cv::Scalar kPaint[RenderedFootage::kRooms] = {
